@@ -1,0 +1,34 @@
+# The project's everyday commands; CMake presets do the real work.
+PRESET ?= default
+JOBS ?= $(shell nproc)
+BUILD_DIR = build/$(PRESET)
+
+.PHONY: all deps configure build run test test-asan bench clean
+
+all: build
+
+deps:
+	@tools/deps.sh
+
+configure: deps
+	@cmake --preset $(PRESET) >/dev/null
+
+build: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS)
+
+run: build
+	@tools/run.sh $(BUILD_DIR)/korvane
+
+test: build
+	@ctest --preset $(PRESET) -j $(JOBS)
+
+test-asan:
+	@$(MAKE) --no-print-directory test PRESET=asan
+
+bench: deps
+	@cmake --preset bench >/dev/null
+	@cmake --build --preset bench -j $(JOBS)
+	@tools/bench.sh build/bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/runtime.h"
+#include "state/app_state.h"
+#include "state/save_file.h"
+
+#include <string>
+
+namespace korvane {
+
+struct Platform;
+
+// The whole app on one platform: its shared values, its save file and its
+// runtime, wired to the app's scenes and resident controllers.
+class App {
+public:
+    explicit App(Platform&, RuntimeObserver* = nullptr, std::string save_name = std::string(SaveFile::default_name));
+
+    void start() { m_runtime.start(); }
+    void post(InputEvent event) { m_runtime.post(std::move(event)); }
+    void run_frame() { m_runtime.run_frame(); }
+
+    Runtime& runtime() { return m_runtime; }
+    AppState& state() { return m_state; }
+    SaveFile& save_file() { return m_save_file; }
+
+private:
+    AppState m_state;
+    SaveFile m_save_file;
+    Runtime m_runtime;
+};
+
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/draw_list.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+#include <type_traits>
+
+namespace korvane {
+
+// One piece of a text: words or a whole number, so that screens can write
+// "Progress of Level 3" without building a string.
+class TextPiece {
+public:
+    TextPiece(std::string_view text) : m_text(text) {}
+    TextPiece(const char* text) : m_text(text) {}
+    template<typename T>
+        requires std::is_integral_v<T>
+    TextPiece(T number) : m_number(static_cast<std::int64_t>(number)), m_is_number(true) {}
+
+    void append_to(std::string&) const;
+
+private:
+    std::string_view m_text;
+    std::int64_t m_number { 0 };
+    bool m_is_number { false };
+};
+
+// What a controller's draw handler draws with. The current text colour is
+// shared by every screen and kept from frame to frame and scene to scene.
+class Canvas {
+public:
+    Canvas(DrawList& list, Colour& colour) : m_list(list), m_colour(colour) {}
+
+    void set_colour(Colour colour) { m_colour = colour; }
+    Colour colour() const { return m_colour; }
+
+    // A text with its top at y, centred on x unless told otherwise.
+    void text(int font, double x, double y, std::string_view text, Align align = Align::Center)
+    {
+        m_list.add_text(font, x, y, align, m_colour, text);
+    }
+    void text(int font, double x, double y, std::initializer_list<TextPiece> pieces, Align align = Align::Center);
+
+    // An image centred on (x, y); frame is a frame number or animated_frame.
+    void image(std::string_view name, int frame, double x, double y) { m_list.add_image(name, frame, x, y); }
+
+private:
+    DrawList& m_list;
+    Colour& m_colour;
+};
+
+}

@@ -1,0 +1,190 @@
+#include "platform/headless/headless_platform.h"
+
+#include "platform/calendar.h"
+#include "platform/headless/text_format.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace korvane {
+
+namespace {
+
+constexpr std::int64_t us_per_day = 86'400'000'000;
+std::int64_t const epoch_1899 = days_from_civil(1899, 12, 30);
+
+}
+
+std::int64_t to_microseconds(const LocalTime& t)
+{
+    std::int64_t const days = days_from_civil(t.year, t.month, t.day) - epoch_1899;
+    return days * us_per_day + ((t.hour * 60LL + t.minute) * 60LL + t.second) * 1'000'000LL + t.microsecond;
+}
+
+LocalTime from_microseconds(std::int64_t us)
+{
+    std::int64_t days = us / us_per_day;
+    std::int64_t rest = us % us_per_day;
+    if (rest < 0) {
+        rest += us_per_day;
+        --days;
+    }
+    LocalTime t;
+    civil_from_days(days + epoch_1899, t.year, t.month, t.day);
+    std::int64_t const seconds = rest / 1'000'000;
+    t.hour = static_cast<int>(seconds / 3600);
+    t.minute = static_cast<int>(seconds / 60 % 60);
+    t.second = static_cast<int>(seconds % 60);
+    t.microsecond = static_cast<int>(rest % 1'000'000);
+    return t;
+}
+
+HeadlessPlatform::HeadlessPlatform(std::ostream& out, Options options)
+    : m_out(out)
+    , m_files(options.data_dir)
+    , m_platform { *this, m_files, *this, *this, *this, *this, *this, *this }
+    , m_system(options.system)
+    , m_random(options.seed)
+    , m_base_us(to_microseconds(options.start))
+{
+}
+
+void HeadlessPlatform::set_clock(const LocalTime& t)
+{
+    m_base_us = to_microseconds(t);
+    m_frames = 0;
+}
+
+LocalTime HeadlessPlatform::now() const
+{
+    // 30 frames a second: frame n is n * 1e6 / 30 microseconds after the base.
+    auto const elapsed = static_cast<std::int64_t>(m_frames * 1'000'000 / 30);
+    return from_microseconds(m_base_us + elapsed);
+}
+
+bool HeadlessPlatform::modal_open() const
+{
+    return std::any_of(m_messages.begin(), m_messages.end(), [](auto const& m) { return m.kind == MessageKind::Modal; });
+}
+
+bool HeadlessPlatform::dismiss()
+{
+    if (m_messages.empty())
+        return false;
+    m_messages.pop_back();
+    return true;
+}
+
+std::optional<int> HeadlessPlatform::open_question() const
+{
+    if (m_questions.empty())
+        return std::nullopt;
+    return m_questions.back();
+}
+
+void HeadlessPlatform::close_question(int id) { std::erase(m_questions, id); }
+
+std::optional<HeadlessPlatform::PendingNotification> HeadlessPlatform::take_earliest_notification()
+{
+    if (m_pending.empty())
+        return std::nullopt;
+    auto earliest = std::min_element(m_pending.begin(), m_pending.end(), [](auto const& a, auto const& b) {
+        return to_microseconds(a.fire_at) < to_microseconds(b.fire_at);
+    });
+    PendingNotification taken = *earliest;
+    m_pending.erase(earliest);
+    return taken;
+}
+
+void HeadlessPlatform::keep_awake() { m_out << "keep-awake\n"; }
+void HeadlessPlatform::play_sound(std::string_view sound) { m_out << "sound " << sound << '\n'; }
+void HeadlessPlatform::open_link(std::string_view url) { m_out << "link " << url << '\n'; }
+void HeadlessPlatform::log(std::string_view line) { m_out << "log " << line << '\n'; }
+
+std::size_t HeadlessPlatform::pick(std::size_t count)
+{
+    if (count <= 1)
+        return 0;
+    // Rejection keeps every index equally likely.
+    std::uint64_t const n = count;
+    std::uint64_t const limit = std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % n;
+    std::uint64_t value = 0;
+    do
+        value = m_random();
+    while (value >= limit);
+    return static_cast<std::size_t>(value % n);
+}
+
+void HeadlessPlatform::show_message(MessageKind kind, std::string_view text)
+{
+    m_out << "message " << (kind == MessageKind::Modal ? "modal " : "async ") << quoted(text) << '\n';
+    m_messages.push_back({ kind, std::string(text) });
+}
+
+int HeadlessPlatform::ask_integer(std::string_view prompt, long long preset)
+{
+    int const id = m_next_question++;
+    m_questions.push_back(id);
+    m_out << "question " << id << ' ' << quoted(prompt) << ' ' << preset << '\n';
+    return id;
+}
+
+int HeadlessPlatform::schedule(const LocalTime& fire_at, std::string_view title, std::string_view body, std::string_view payload)
+{
+    int const id = m_next_notification++;
+    m_pending.push_back({ id, fire_at, std::string(title), std::string(body), std::string(payload) });
+    m_out << "notify schedule " << time_text(fire_at) << ' ' << quoted(title) << ' ' << quoted(body) << ' ' << quoted(payload)
+          << '\n';
+    return id;
+}
+
+std::vector<int> HeadlessPlatform::pending() const
+{
+    std::vector<int> ids;
+    for (auto const& notification : m_pending)
+        ids.push_back(notification.id);
+    return ids;
+}
+
+void HeadlessPlatform::cancel(int id)
+{
+    m_out << "notify cancel " << id << '\n';
+    std::erase_if(m_pending, [id](auto const& n) { return n.id == id; });
+}
+
+void HeadlessPlatform::initialise(std::string_view banner_unit, std::string_view interstitial_unit)
+{
+    m_out << "ads init " << quoted(banner_unit) << ' ' << quoted(interstitial_unit) << '\n';
+}
+
+void HeadlessPlatform::add_banner() { m_out << "ads banner\n"; }
+void HeadlessPlatform::load_interstitial() { m_out << "ads load\n"; }
+
+void HeadlessPlatform::show_interstitial()
+{
+    m_out << "ads show\n";
+    m_interstitial_ready = false;
+}
+
+void HeadlessPlatform::initialise() { m_out << "fb init\n"; }
+
+void HeadlessPlatform::log_in(const std::vector<std::string>& permissions)
+{
+    m_out << "fb login";
+    for (auto const& permission : permissions)
+        m_out << ' ' << permission;
+    m_out << '\n';
+}
+
+void HeadlessPlatform::graph_request(std::string_view path, std::string_view method, std::vector<GraphField> fields)
+{
+    m_out << "fb graph " << path << ' ' << method << '\n';
+    for (auto const& field : fields)
+        m_out << "  " << field.name << '=' << quoted(field.value) << '\n';
+}
+
+void HeadlessPlatform::scene_started(Scene scene) { m_out << "scene " << scene_name(scene) << '\n'; }
+void HeadlessPlatform::controller_created(std::string_view name) { m_out << "create " << name << '\n'; }
+void HeadlessPlatform::controller_ended(std::string_view name) { m_out << "end " << name << '\n'; }
+
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "app/runtime.h"
+#include "platform/platform.h"
+#include "platform/posix/posix_file_store.h"
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+// The app's platform with no window: every outside effect is printed as one
+// line, and the driver plays the user, the clock and the outside services.
+class HeadlessPlatform final
+    : public Clock
+    , public System
+    , public Random
+    , public Dialogs
+    , public Notifications
+    , public Ads
+    , public Facebook
+    , public RuntimeObserver {
+public:
+    struct Options {
+        std::string data_dir;
+        LocalTime start;
+        OperatingSystem system { OperatingSystem::Other };
+        std::uint64_t seed { 0 };
+    };
+    HeadlessPlatform(std::ostream& out, Options);
+
+    Platform& platform() { return m_platform; }
+
+    // The clock: each frame moves it on by 1/30 s.
+    void advance_frame() { ++m_frames; }
+    void move_clock(std::int64_t microseconds) { m_base_us += microseconds; }
+    void set_clock(const LocalTime&);
+
+    struct OpenMessage {
+        MessageKind kind;
+        std::string text;
+    };
+    bool modal_open() const;
+    const std::vector<OpenMessage>& open_messages() const { return m_messages; }
+    // Closes the topmost message box; false when none is open.
+    bool dismiss();
+
+    // The most recently asked question still open.
+    std::optional<int> open_question() const;
+    void close_question(int id);
+
+    struct PendingNotification {
+        int id;
+        LocalTime fire_at;
+        std::string title;
+        std::string body;
+        std::string payload;
+    };
+    const std::vector<PendingNotification>& pending_notifications() const { return m_pending; }
+    // Takes the one due first off the pending list.
+    std::optional<PendingNotification> take_earliest_notification();
+
+    void set_login_status(LoginStatus status) { m_login_status = status; }
+    void set_interstitial_ready() { m_interstitial_ready = true; }
+
+    // Clock
+    LocalTime now() const override;
+    // System
+    OperatingSystem operating_system() const override { return m_system; }
+    void keep_awake() override;
+    void play_sound(std::string_view sound) override;
+    void open_link(std::string_view url) override;
+    void log(std::string_view line) override;
+    // Random
+    std::size_t pick(std::size_t count) override;
+    // Dialogs
+    void show_message(MessageKind, std::string_view text) override;
+    int ask_integer(std::string_view prompt, long long preset) override;
+    // Notifications
+    int schedule(const LocalTime& fire_at, std::string_view title, std::string_view body, std::string_view payload) override;
+    std::vector<int> pending() const override;
+    void cancel(int id) override;
+    // Ads
+    void initialise(std::string_view banner_unit, std::string_view interstitial_unit) override;
+    void add_banner() override;
+    void load_interstitial() override;
+    bool interstitial_ready() override { return m_interstitial_ready; }
+    void show_interstitial() override;
+    // Facebook
+    void initialise() override;
+    LoginStatus login_status() override { return m_login_status; }
+    void log_in(const std::vector<std::string>& permissions) override;
+    void graph_request(std::string_view path, std::string_view method, std::vector<GraphField> fields) override;
+    // RuntimeObserver
+    void scene_started(Scene) override;
+    void controller_created(std::string_view) override;
+    void controller_ended(std::string_view) override;
+
+private:
+    std::ostream& m_out;
+    PosixFileStore m_files;
+    Platform m_platform;
+    OperatingSystem m_system;
+    std::mt19937_64 m_random;
+    std::int64_t m_base_us { 0 };
+    std::uint64_t m_frames { 0 };
+    std::vector<OpenMessage> m_messages;
+    std::vector<int> m_questions;
+    int m_next_question { 1 };
+    std::vector<PendingNotification> m_pending;
+    int m_next_notification { 1 };
+    LoginStatus m_login_status { LoginStatus::Idle };
+    bool m_interstitial_ready { false };
+};
+
+// Microseconds since 30 December 1899 at midnight, and back.
+std::int64_t to_microseconds(const LocalTime&);
+LocalTime from_microseconds(std::int64_t);
+
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/app.h"
+#include "platform/headless/headless_platform.h"
+
+#include <memory>
+#include <ostream>
+#include <string_view>
+
+namespace korvane {
+
+// The app on the headless platform, driven by the driver's commands. Tests use
+// it in-process; the `korvane --headless` executable feeds it a script.
+class HeadlessSession {
+public:
+    HeadlessSession(std::ostream& out, HeadlessPlatform::Options);
+
+    enum class Outcome { Continue, Quit };
+    // Runs one command line; a bad one prints "error: ..." and changes nothing.
+    Outcome execute(std::string_view line);
+
+    // Runs n frames of the app (none while a modal message box is open).
+    void run_frames(long long n);
+
+    App& app() { return m_app; }
+    HeadlessPlatform& platform() { return m_platform; }
+
+    void print_screen();
+    void print_state();
+
+private:
+    void frame();
+    void error(std::string_view line, std::string_view reason);
+
+    std::ostream& m_out;
+    HeadlessPlatform m_platform;
+    App m_app;
+};
+
+// `korvane --headless [options]`: options are the arguments after --headless.
+int run_headless_driver(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+// The platform's usual data folder: $XDG_DATA_HOME/korvane or ~/.local/share/korvane.
+std::string default_data_dir();
+
+}

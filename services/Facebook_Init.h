@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/controller.h"
+
+namespace korvane {
+
+class Facebook_Init final : public Controller {
+public:
+    std::string_view name() const override { return "Facebook_Init"; }
+};
+
+}

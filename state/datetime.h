@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/clock.h"
+
+#include <string>
+
+namespace korvane {
+
+// A datetime is a number of days since 30 December 1899 at midnight, local
+// time, with the time of day as its fraction: noon of 1 January 1900 is 2.5.
+using Datetime = double;
+
+Datetime to_datetime(const LocalTime&);
+// Rounded to the nearest second.
+LocalTime to_local_time(Datetime);
+
+inline Datetime add_days(Datetime at, double days) { return at + days; }
+inline Datetime add_seconds(Datetime at, double seconds) { return at + seconds / 86400.0; }
+
+// "d/m/yyyy", each number without leading zeros: the ninth of June 2026 is "9/6/2026".
+std::string date_text(const LocalTime&);
+std::string date_text(Datetime);
+
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "state/app_state.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+class FileStore;
+class System;
+struct FileStamp;
+
+// "savedata.ini", the one file that outlives the app.
+//
+// Screens use it in short accesses: open(), some reads and writes, then close
+// (or let the access go out of scope). Closing an access that changed a value
+// writes the whole file crash-safe at once. The parsed file is kept between
+// accesses and read again only when the file on disk has changed.
+//
+// The file is outside input: a value that is not a number reads as missing,
+// and a file that cannot be read leaves the app on defaults and is never
+// overwritten. A change that could not be written stays in memory and goes to
+// disk with the next access that succeeds. Failures go to the debug log only.
+class SaveFile {
+public:
+    static constexpr std::string_view default_name = "savedata.ini";
+
+    SaveFile(FileStore&, System&, std::string name = std::string(default_name));
+    ~SaveFile();
+    SaveFile(const SaveFile&) = delete;
+    SaveFile& operator=(const SaveFile&) = delete;
+
+    class Access {
+    public:
+        ~Access() { close(); }
+        Access(const Access&) = delete;
+        Access& operator=(const Access&) = delete;
+
+        // The stored number, or the fallback when the key is missing or holds no number.
+        double read_number(const char* section, const char* key, double fallback);
+        // As read_number, truncated toward zero; values beyond +-2^53 read as missing.
+        Whole read_whole(const char* section, const char* key, Whole fallback);
+        // The stored text, valid until the next write or the end of the access.
+        std::string_view read_text(const char* section, const char* key, std::string_view fallback);
+
+        // Day entries are keyed by their day index.
+        Whole read_whole(const char* section, Whole index, Whole fallback);
+        std::string_view read_text(const char* section, Whole index, std::string_view fallback);
+
+        void write_number(const char* section, const char* key, double value);
+        void write_text(const char* section, const char* key, std::string_view text);
+        void write_number(const char* section, Whole index, double value);
+        void write_text(const char* section, Whole index, std::string_view text);
+
+        void close();
+
+    private:
+        friend class SaveFile;
+        explicit Access(SaveFile& file) : m_file(&file) {}
+        SaveFile* m_file;
+    };
+
+    Access open();
+    // Deletes the file, outside any access.
+    void erase();
+
+    // How many times the file has been parsed; a measure of the cache's work.
+    std::size_t parse_count() const { return m_parse_count; }
+
+private:
+    struct Document;
+    struct PendingWrite {
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+
+    void refresh();
+    void load(std::optional<std::string> contents);
+    void set(const char* section, const char* key, std::string_view value);
+    void commit();
+    void log(std::string_view what, std::string_view why);
+
+    FileStore& m_files;
+    System& m_system;
+    std::string m_name;
+    std::unique_ptr<Document> m_document;
+    std::unique_ptr<FileStamp> m_stamp;
+    std::vector<PendingWrite> m_pending;
+    bool m_loaded { false };
+    bool m_unreadable { false };
+    bool m_access_open { false };
+    bool m_write_failed { false };
+    std::size_t m_parse_count { 0 };
+};
+
+// Numbers are stored as the shortest decimal text that reads back as the same value.
+std::string format_number(double);
+// The number a stored text holds, or nothing: surrounding blanks are ignored;
+// text, NaN and infinities are not numbers.
+std::optional<double> parse_number(std::string_view);
+
+}
