@@ -7,6 +7,7 @@ packages=(
     cmake g++ make pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     libsimpleini-dev
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -301,7 +301,7 @@ constexpr std::string_view usage
 
 }
 
-int run_headless_driver(int argc, char** argv, std::ostream& out, std::ostream& err)
+int run_headless_driver(int argc, char** argv, std::ostream& out, std::ostream& err, const DriverHooks& hooks)
 {
     HeadlessPlatform::Options options;
     options.start = system_local_time();
@@ -342,6 +342,10 @@ int run_headless_driver(int argc, char** argv, std::ostream& out, std::ostream& 
             } else {
                 script = value;
             }
+        } else if (int taken = hooks.extra_option ? hooks.extra_option(argc, argv, i) : 0; taken > 0) {
+            i += taken - 1;
+        } else if (taken < 0) {
+            return bad("bad value for " + std::string(option));
         } else {
             return bad("unknown option " + std::string(option));
         }
@@ -370,8 +374,9 @@ int run_headless_driver(int argc, char** argv, std::ostream& out, std::ostream& 
             break;
         out.flush();
     }
+    int const status = hooks.at_end ? hooks.at_end(session) : 0;
     out.flush();
-    return 0;
+    return status;
 }
 
 }

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "platform/headless/headless_platform.h"
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string_view>
@@ -37,8 +38,14 @@ private:
     App m_app;
 };
 
-// `korvane --headless [options]`: options are the arguments after --headless.
-int run_headless_driver(int argc, char** argv, std::ostream& out, std::ostream& err);
+// `korvane --headless [options]`: the arguments without the program's name.
+// `extra_option` may claim further options (it returns how many arguments it
+// took, 0 when the option is not its own); `at_end` runs after the last command.
+struct DriverHooks {
+    std::function<int(int argc, char** argv, int index)> extra_option;
+    std::function<int(HeadlessSession&)> at_end;
+};
+int run_headless_driver(int argc, char** argv, std::ostream& out, std::ostream& err, const DriverHooks& = {});
 
 // The platform's usual data folder: $XDG_DATA_HOME/korvane or ~/.local/share/korvane.
 std::string default_data_dir();
