@@ -8,6 +8,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsimpleini-dev
     clang libclang-rt-14-dev
+    libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
+    xvfb xdotool time
 )
 
 missing=()

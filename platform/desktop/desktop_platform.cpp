@@ -1,0 +1,274 @@
+#include "platform/desktop/desktop_platform.h"
+
+#include "platform/desktop/sound.h"
+#include "platform/headless/headless_platform.h"
+
+#include <SDL.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <iostream>
+#include <limits>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace korvane {
+
+namespace {
+
+void append_json_string(std::string& out, std::string_view text)
+{
+    out += '"';
+    for (char c : text) {
+        auto const byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (byte < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+                out += escaped;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+// Shows a notification on the desktop through notify-send where it is
+// installed; started without a shell, so no text is ever interpreted.
+pid_t show_desktop_notification(std::string_view title, std::string_view body)
+{
+    char const* path = std::getenv("PATH");
+    if (!path || !std::getenv("DISPLAY"))
+        return 0;
+    std::string_view folders = path;
+    std::string program;
+    while (!folders.empty()) {
+        size_t const colon = folders.find(':');
+        std::string candidate = std::string(folders.substr(0, colon)) + "/notify-send";
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            program = std::move(candidate);
+            break;
+        }
+        folders = colon == std::string_view::npos ? std::string_view {} : folders.substr(colon + 1);
+    }
+    if (program.empty())
+        return 0;
+    std::string title_text(title);
+    std::string body_text(body);
+    std::string app_name = "--app-name=Korvane";
+    char* argv[] = { program.data(), app_name.data(), title_text.data(), body_text.data(), nullptr };
+    pid_t child = 0;
+    return posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) == 0 ? child : 0;
+}
+
+}
+
+std::string graph_request_json(std::string_view path, std::string_view method, const std::vector<GraphField>& fields)
+{
+    std::string out = "{\"path\":";
+    append_json_string(out, path);
+    out += ",\"method\":";
+    append_json_string(out, method);
+    out += ",\"fields\":{";
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        append_json_string(out, fields[i].name);
+        out += ':';
+        append_json_string(out, fields[i].value);
+    }
+    out += "}}";
+    return out;
+}
+
+LocalTime SystemClock::now() const
+{
+    auto const now = std::chrono::system_clock::now();
+    auto const since_epoch = std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+    std::time_t const seconds = static_cast<std::time_t>(since_epoch / 1'000'000);
+    std::tm parts {};
+    localtime_r(&seconds, &parts);
+    LocalTime t;
+    t.year = parts.tm_year + 1900;
+    t.month = parts.tm_mon + 1;
+    t.day = parts.tm_mday;
+    t.hour = parts.tm_hour;
+    t.minute = parts.tm_min;
+    t.second = std::min(parts.tm_sec, 59);
+    t.microsecond = static_cast<int>(since_epoch % 1'000'000);
+    return t;
+}
+
+namespace {
+SystemClock const system_clock;
+}
+
+DesktopPlatform::DesktopPlatform(Options options)
+    : m_data_dir(std::move(options.data_dir))
+    , m_files(m_data_dir)
+    , m_platform { *this, m_files, *this, *this, *this, *this, *this, *this }
+    , m_clock(options.clock ? options.clock : &system_clock)
+    , m_sound(options.sound)
+    , m_interstitial_delay(options.interstitial_delay)
+    , m_random(options.seed)
+    , m_notifications(m_files, [this](std::string_view line) { log(line); })
+{
+    m_notifications.load();
+}
+
+DesktopPlatform::~DesktopPlatform() { flush(); }
+
+void DesktopPlatform::flush()
+{
+    m_notifications.flush();
+    std::erase_if(m_children, [](pid_t child) { return waitpid(child, nullptr, WNOHANG) != 0; });
+}
+
+LocalTime DesktopPlatform::now() const { return m_clock->now(); }
+
+OperatingSystem DesktopPlatform::operating_system() const
+{
+    return std::string_view(SDL_GetPlatform()) == "iOS" ? OperatingSystem::iOS : OperatingSystem::Other;
+}
+
+void DesktopPlatform::keep_awake() { SDL_DisableScreenSaver(); }
+
+void DesktopPlatform::play_sound(std::string_view sound)
+{
+    if (m_sound)
+        m_sound->play(sound);
+}
+
+void DesktopPlatform::open_link(std::string_view url)
+{
+    // SDL hands the link to the desktop's opener directly; no shell sees it.
+    std::string const link(url);
+    SDL_OpenURL(link.c_str());
+}
+
+void DesktopPlatform::log(std::string_view line) { std::cerr << line << '\n'; }
+
+std::size_t DesktopPlatform::pick(std::size_t count)
+{
+    if (count <= 1)
+        return 0;
+    std::uniform_int_distribution<std::size_t> distribution(0, count - 1);
+    return distribution(m_random);
+}
+
+void DesktopPlatform::show_message(MessageKind kind, std::string_view text) { m_overlays.push_message(kind, text); }
+
+int DesktopPlatform::ask_integer(std::string_view prompt, long long preset)
+{
+    int const id = m_next_question++;
+    m_overlays.push_question(id, prompt, preset);
+    return id;
+}
+
+int DesktopPlatform::schedule(const LocalTime& fire_at, std::string_view title, std::string_view body, std::string_view payload)
+{
+    return m_notifications.schedule(fire_at, title, body, payload);
+}
+
+std::vector<int> DesktopPlatform::pending() const { return m_notifications.pending(); }
+
+void DesktopPlatform::cancel(int id) { m_notifications.cancel(id); }
+
+std::vector<InputEvent> DesktopPlatform::take_due_notifications()
+{
+    std::vector<InputEvent> events;
+    for (auto const& due : m_notifications.take_due(now())) {
+        if (pid_t child = show_desktop_notification(due.title, due.body))
+            m_children.push_back(child);
+        events.emplace_back(NotificationDelivered { due.id });
+    }
+    return events;
+}
+
+void DesktopPlatform::initialise(std::string_view, std::string_view) { }
+
+void DesktopPlatform::add_banner() { m_banner = true; }
+
+void DesktopPlatform::load_interstitial() { m_interstitial_ready_at = std::chrono::steady_clock::now() + m_interstitial_delay; }
+
+bool DesktopPlatform::interstitial_ready()
+{
+    return m_interstitial_ready_at && std::chrono::steady_clock::now() >= *m_interstitial_ready_at;
+}
+
+void DesktopPlatform::show_interstitial()
+{
+    if (!interstitial_ready())
+        return;
+    m_interstitial_ready_at.reset();
+    m_overlays.push_interstitial();
+}
+
+void DesktopPlatform::initialise() { }
+
+void DesktopPlatform::log_in(const std::vector<std::string>& permissions)
+{
+    if (m_overlays.login_open())
+        return;
+    std::string list;
+    for (auto const& permission : permissions)
+        list += (list.empty() ? "" : ", ") + permission;
+    m_login_status = LoginStatus::Pending;
+    m_overlays.push_login(list.empty() ? "none" : list);
+}
+
+void DesktopPlatform::graph_request(std::string_view path, std::string_view method, std::vector<GraphField> fields)
+{
+    // The request waits in the outbox; the log says only that one was made.
+    std::string line = graph_request_json(path, method, fields);
+    line += '\n';
+    std::string const file = m_data_dir + "/" + std::string(outbox_name);
+    int const fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    bool written = fd >= 0;
+    size_t done = 0;
+    while (written && done < line.size()) {
+        ssize_t const n = ::write(fd, line.data() + done, line.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        done += written ? static_cast<size_t>(n) : 0;
+    }
+    if (fd >= 0 && ::close(fd) != 0)
+        written = false;
+    if (!written)
+        log("facebook stand-in: cannot write " + file);
+}
+
+std::optional<InputEvent> DesktopPlatform::settle(const OverlayOutcome& outcome)
+{
+    if (auto const* answer = std::get_if<QuestionAnswer>(&outcome))
+        return *answer;
+    if (auto const* login = std::get_if<LoginAnswer>(&outcome))
+        m_login_status = login->allowed ? LoginStatus::Authorised : LoginStatus::Denied;
+    return std::nullopt;
+}
+
+}

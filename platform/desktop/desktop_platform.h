@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/desktop/notification_store.h"
+#include "platform/desktop/overlays.h"
+#include "platform/platform.h"
+#include "platform/posix/posix_file_store.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+class SoundPlayer;
+
+// The app's platform on a desktop computer. The outside services are
+// stand-ins that say what they are and never touch the network: dialogs,
+// the login and the adverts are overlays the user answers in the window.
+class DesktopPlatform final
+    : public Clock
+    , public System
+    , public Random
+    , public Dialogs
+    , public Notifications
+    , public Ads
+    , public Facebook {
+public:
+    struct Options {
+        std::string data_dir;
+        // The system's local time when not given.
+        const Clock* clock { nullptr };
+        // Silent when not given.
+        SoundPlayer* sound { nullptr };
+        // How long an interstitial takes to load.
+        std::chrono::milliseconds interstitial_delay { 3000 };
+        std::uint64_t seed { std::random_device {}() };
+    };
+    explicit DesktopPlatform(Options);
+    ~DesktopPlatform() override;
+
+    Platform& platform() { return m_platform; }
+    Overlays& overlays() { return m_overlays; }
+    const Overlays& overlays() const { return m_overlays; }
+    bool banner_shown() const { return m_banner; }
+    NotificationStore& notification_store() { return m_notifications; }
+    const std::string& data_dir() const { return m_data_dir; }
+
+    // What the user answered in an overlay, turned into the service's state or the app's event.
+    std::optional<InputEvent> settle(const OverlayOutcome&);
+    // Notifications that have come due, as the app's events; a desktop
+    // notification shows each where the system offers one.
+    std::vector<InputEvent> take_due_notifications();
+    // Writes what changed (the pending notifications) to disk.
+    void flush();
+
+    static constexpr std::string_view outbox_name = "facebook_outbox.jsonl";
+
+    // Clock
+    LocalTime now() const override;
+    // System
+    OperatingSystem operating_system() const override;
+    void keep_awake() override;
+    void play_sound(std::string_view sound) override;
+    void open_link(std::string_view url) override;
+    void log(std::string_view line) override;
+    // Random
+    std::size_t pick(std::size_t count) override;
+    // Dialogs
+    void show_message(MessageKind, std::string_view text) override;
+    int ask_integer(std::string_view prompt, long long preset) override;
+    // Notifications
+    int schedule(const LocalTime& fire_at, std::string_view title, std::string_view body, std::string_view payload) override;
+    std::vector<int> pending() const override;
+    void cancel(int id) override;
+    // Ads
+    void initialise(std::string_view banner_unit, std::string_view interstitial_unit) override;
+    void add_banner() override;
+    void load_interstitial() override;
+    bool interstitial_ready() override;
+    void show_interstitial() override;
+    // Facebook
+    void initialise() override;
+    LoginStatus login_status() override { return m_login_status; }
+    void log_in(const std::vector<std::string>& permissions) override;
+    void graph_request(std::string_view path, std::string_view method, std::vector<GraphField> fields) override;
+
+private:
+    std::string m_data_dir;
+    PosixFileStore m_files;
+    Platform m_platform;
+    const Clock* m_clock;
+    SoundPlayer* m_sound;
+    std::chrono::milliseconds m_interstitial_delay;
+    std::mt19937_64 m_random;
+    Overlays m_overlays;
+    NotificationStore m_notifications;
+    int m_next_question { 1 };
+    bool m_banner { false };
+    std::optional<std::chrono::steady_clock::time_point> m_interstitial_ready_at;
+    LoginStatus m_login_status { LoginStatus::Idle };
+    std::vector<int> m_children; // notifiers not yet reaped
+};
+
+// The system's wall clock in its local time zone.
+class SystemClock final : public Clock {
+public:
+    LocalTime now() const override;
+};
+
+// One Graph request as a JSON object on one line.
+std::string graph_request_json(std::string_view path, std::string_view method, const std::vector<GraphField>&);
+
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/files.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+// The desktop's local notifications: the pending ones live in a file of the
+// app's private storage, so that they outlive the app as a phone's would.
+class NotificationStore {
+public:
+    struct Notification {
+        int id { 0 };
+        std::int64_t fire_at_us { 0 }; // microseconds since 30 December 1899
+        std::string title;
+        std::string body;
+        std::string payload;
+    };
+    using Log = std::function<void(std::string_view)>;
+
+    static constexpr std::string_view default_name = "notifications.txt";
+
+    NotificationStore(FileStore&, Log, std::string name = std::string(default_name));
+
+    // Reads the file; a missing file means none pending, a damaged line is skipped.
+    void load();
+    // Writes the file if anything changed since it was last written.
+    void flush();
+
+    int schedule(const LocalTime& fire_at, std::string_view title, std::string_view body, std::string_view payload);
+    std::vector<int> pending() const;
+    void cancel(int id);
+    const std::vector<Notification>& notifications() const { return m_pending; }
+
+    // Takes every notification due at `now` off the list, earliest first.
+    std::vector<Notification> take_due(const LocalTime& now);
+
+    // At launch: of the reminders that came due while the app was closed, the
+    // most recent is the one the user opened; it is taken with all the others.
+    std::optional<Notification> take_opened_at_launch(const LocalTime& now);
+
+    static std::string serialise(int next_id, const std::vector<Notification>&);
+
+private:
+    FileStore& m_files;
+    Log m_log;
+    std::string m_name;
+    std::vector<Notification> m_pending;
+    int m_next_id { 1 };
+    bool m_dirty { false };
+};
+
+}

@@ -1,0 +1,57 @@
+// How the desktop draws what it shows over the app: the banner strip and the overlays.
+#include "platform/desktop/canvas_renderer.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr Colour ink { 28, 30, 36 };
+constexpr Colour muted { 110, 114, 124 };
+constexpr Colour key_fill { 233, 236, 242 };
+constexpr Colour field_fill { 241, 243, 247 };
+constexpr Colour advert_fill { 30, 32, 40 };
+constexpr int label_font = 2;
+
+}
+
+void CanvasRenderer::draw_banner()
+{
+    fill({ 0, banner_top, canvas_width, canvas_height - banner_top }, { 226, 229, 235 });
+    fill_rounded({ 16, banner_top + 12, canvas_width - 32, canvas_height - banner_top - 24 }, 14, { 246, 247, 250 });
+    double const h = line_height(3);
+    text(3, canvas_width / 2, banner_top + (canvas_height - banner_top - h) / 2, Align::Center, muted, "Ad banner (placeholder)");
+}
+
+void CanvasRenderer::draw_overlays(const Overlays& overlays)
+{
+    for (auto const& overlay : overlays.stack()) {
+        OverlayLayout const layout = layout_overlay(overlay, *this);
+        bool const advert = overlay.kind == OverlayKind::Interstitial;
+        double const line_h = line_height(layout.font);
+        if (advert) {
+            fill(layout.panel, advert_fill);
+        } else {
+            fill({ 0, 0, canvas_width, canvas_height }, colours::black, 110);
+            fill_rounded(layout.panel, 28, colours::white);
+        }
+        for (size_t i = 0; i < layout.lines.size(); ++i) {
+            text(i == 0 && advert ? 1 : layout.font, canvas_width / 2, layout.text_top + static_cast<double>(i) * line_h,
+                Align::Center, advert ? colours::white : ink, layout.lines[i]);
+        }
+        if (layout.entry) {
+            Rect const field = *layout.entry;
+            fill_rounded(field, 16, field_fill);
+            text(label_font, canvas_width / 2, field.y + (field.h - line_height(label_font)) / 2, Align::Center,
+                overlay.entry_fresh ? accent() : ink, overlay.entry);
+        }
+        for (auto const& button : layout.buttons) {
+            Colour const fill_colour = button.primary ? accent() : (advert ? colours::white : key_fill);
+            Colour const label_colour = button.primary ? colours::white : ink;
+            fill_rounded(button.rect, advert ? button.rect.h / 2 : 18, fill_colour, button.enabled ? 255 : 90);
+            text(label_font, button.rect.x + button.rect.w / 2, button.rect.y + (button.rect.h - line_height(label_font)) / 2,
+                Align::Center, button.enabled ? label_colour : muted, button.label);
+        }
+    }
+}
+
+}

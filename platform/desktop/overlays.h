@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/dialogs.h"
+#include "platform/events.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace korvane {
+
+struct Rect {
+    double x { 0 };
+    double y { 0 };
+    double w { 0 };
+    double h { 0 };
+    bool contains(Point p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+    double right() const { return x + w; }
+    double bottom() const { return y + h; }
+};
+
+// How wide a line of text is, in canvas units, so that dialogs can wrap their text.
+class TextMeasure {
+public:
+    virtual ~TextMeasure() = default;
+    virtual double text_width(int font, std::string_view line) const = 0;
+    virtual double line_height(int font) const = 0;
+};
+
+// Breaks a text at its line breaks (CR LF or LF) and between words so that no
+// line is wider than `width`; a single word wider than that stays whole.
+std::vector<std::string> wrap_text(std::string_view text, int font, double width, const TextMeasure&);
+
+enum class OverlayKind { Message, Question, Login, Interstitial };
+
+// One thing shown over the app: a message box, the integer question, the
+// login dialog or the full-screen advert.
+struct Overlay {
+    OverlayKind kind { OverlayKind::Message };
+    MessageKind message_kind { MessageKind::Asynchronous };
+    std::string text; // the message, the question's prompt, the login's permissions
+    int question_id { 0 };
+    std::string entry; // the question's number as typed
+    bool entry_fresh { true }; // the preset is shown; the first digit typed replaces it
+};
+
+enum class Control {
+    Ok, Cancel, Allow, Deny, Close,
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    Sign, Backspace,
+};
+
+struct OverlayButton {
+    Rect rect;
+    Control control;
+    std::string_view label;
+    bool enabled { true };
+    bool primary { false };
+};
+
+// Where everything of one overlay is, in canvas units: used to draw it and to
+// find what a tap hits, so the two always agree.
+struct OverlayLayout {
+    Rect panel;
+    int font { 3 };
+    std::vector<std::string> lines;
+    double text_top { 0 };
+    std::optional<Rect> entry;
+    std::vector<OverlayButton> buttons;
+};
+
+// What the user's answer in an overlay means for the platform.
+struct LoginAnswer {
+    bool allowed { false };
+};
+using OverlayOutcome = std::variant<std::monostate, QuestionAnswer, LoginAnswer>;
+
+enum class Key { Digit, Minus, Backspace, Enter, Escape };
+
+// The stack of overlays; the topmost takes every tap and key while any is shown.
+class Overlays {
+public:
+    void push_message(MessageKind, std::string_view text);
+    void push_question(int id, std::string_view prompt, long long preset);
+    void push_login(std::string_view permissions);
+    void push_interstitial();
+
+    bool empty() const { return m_stack.empty(); }
+    bool modal_open() const;
+    bool login_open() const;
+    const std::vector<Overlay>& stack() const { return m_stack; }
+
+    OverlayOutcome tap(Point canvas, const TextMeasure&);
+    OverlayOutcome key(Key, int digit = 0);
+
+private:
+    OverlayOutcome press(Control);
+
+    std::vector<Overlay> m_stack;
+};
+
+OverlayLayout layout_overlay(const Overlay&, const TextMeasure&);
+
+// A typed entry that the question can be confirmed with: a whole number.
+std::optional<long long> whole_number(std::string_view entry);
+
+}

@@ -1,0 +1,304 @@
+#include "platform/desktop/window.h"
+
+#include "platform/desktop/canvas_renderer.h"
+#include "platform/desktop/desktop_session.h"
+#include "platform/desktop/software_canvas.h"
+#include "platform/desktop/sound.h"
+#include "platform/headless/session.h"
+#include "platform/posix/posix_file_store.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+namespace {
+
+constexpr std::string_view usage = "usage: korvane [--data-dir DIR] [--assets DIR] [--window-size WxH] [--quit-after-frames N] "
+                                   "[--ad-delay SECONDS] [--report-timing]\n"
+                                   "       korvane --headless ... (see README.md)";
+
+struct WindowOptions {
+    std::string data_dir = default_data_dir();
+    std::string assets;
+    int width { 0 };
+    int height { 0 };
+    long long quit_after_frames { 0 };
+    double ad_delay_seconds { 3 };
+    bool report_timing { false };
+};
+
+std::optional<double> parse_number(std::string_view text)
+{
+    double value = 0;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || result.ec != std::errc {} || result.ptr != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Reads the options; a message in `error` when they are wrong.
+std::optional<WindowOptions> parse_options(int argc, char** argv, std::string& error)
+{
+    WindowOptions options;
+    for (int i = 0; i < argc; ++i) {
+        std::string_view const option = argv[i];
+        if (option == "--report-timing") {
+            options.report_timing = true;
+            continue;
+        }
+        if (option != "--data-dir" && option != "--assets" && option != "--window-size" && option != "--quit-after-frames"
+            && option != "--ad-delay") {
+            error = "unknown option " + std::string(option);
+            return std::nullopt;
+        }
+        if (i + 1 >= argc) {
+            error = std::string(option) + " needs a value";
+            return std::nullopt;
+        }
+        std::string_view const value = argv[++i];
+        if (option == "--data-dir" || option == "--assets") {
+            if (value.empty()) {
+                error = std::string(option) + " needs a folder";
+                return std::nullopt;
+            }
+            (option == "--data-dir" ? options.data_dir : options.assets) = value;
+        } else if (option == "--window-size") {
+            size_t const x = value.find('x');
+            auto w = x == std::string_view::npos ? std::nullopt : parse_number(value.substr(0, x));
+            auto h = x == std::string_view::npos ? std::nullopt : parse_number(value.substr(x + 1));
+            if (!w || !h || *w < 64 || *h < 100 || *w > 10000 || *h > 10000) {
+                error = "--window-size takes WIDTHxHEIGHT, e.g. 640x1000";
+                return std::nullopt;
+            }
+            options.width = static_cast<int>(*w);
+            options.height = static_cast<int>(*h);
+        } else if (option == "--quit-after-frames") {
+            auto n = parse_number(value);
+            if (!n || *n < 1 || *n != std::floor(*n)) {
+                error = "--quit-after-frames takes a whole number of at least 1";
+                return std::nullopt;
+            }
+            options.quit_after_frames = static_cast<long long>(*n);
+        } else {
+            auto seconds = parse_number(value);
+            if (!seconds || *seconds < 0 || *seconds > 1e6) {
+                error = "--ad-delay takes a number of seconds";
+                return std::nullopt;
+            }
+            options.ad_delay_seconds = *seconds;
+        }
+    }
+    return options;
+}
+
+std::optional<Key> key_of(SDL_Keycode code, int& digit)
+{
+    if (code >= SDLK_0 && code <= SDLK_9) {
+        digit = code - SDLK_0;
+        return Key::Digit;
+    }
+    if (code >= SDLK_KP_1 && code <= SDLK_KP_9) {
+        digit = code - SDLK_KP_1 + 1;
+        return Key::Digit;
+    }
+    switch (code) {
+    case SDLK_KP_0:
+        digit = 0;
+        return Key::Digit;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+        return Key::Minus;
+    case SDLK_BACKSPACE:
+        return Key::Backspace;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return Key::Enter;
+    case SDLK_ESCAPE:
+        return Key::Escape;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A portrait window that fits the screen, the canvas's shape.
+void default_window_size(int& width, int& height)
+{
+    SDL_Rect usable { 0, 0, 0, 0 };
+    int const available = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 ? usable.h : 900;
+    height = std::min(static_cast<int>(canvas_height), static_cast<int>(available * 0.9));
+    width = static_cast<int>(std::lround(height * canvas_width / canvas_height));
+}
+
+void set_window_icon(SDL_Window* window, const AssetManifest& manifest, const std::string& folder)
+{
+    auto const* icon = manifest.sprite("spr_icon");
+    if (!icon || icon->frames.empty())
+        return;
+    SDL_RWops* source = SDL_RWFromFile((folder + "/" + icon->frames.front()).c_str(), "rb");
+    if (!source)
+        return;
+    if (SDL_Surface* surface = IMG_LoadSizedSVG_RW(source, 128, 128)) {
+        SDL_SetWindowIcon(window, surface);
+        SDL_FreeSurface(surface);
+    }
+    SDL_RWclose(source);
+}
+
+// SDL's video and renderer, given back in the right order on every path.
+struct Video {
+    SDL_Window* window { nullptr };
+    SDL_Renderer* renderer { nullptr };
+    ~Video()
+    {
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
+};
+
+}
+
+int run_window(int argc, char** argv, std::chrono::steady_clock::time_point started)
+{
+    std::string error;
+    auto parsed = parse_options(argc, argv, error);
+    if (!parsed) {
+        std::cerr << "korvane: " << error << '\n' << usage << '\n';
+        return 2;
+    }
+    WindowOptions const& options = *parsed;
+
+    // Touches come as finger events; SDL's mouse copies of them would tap twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::cerr << "korvane: no display to open the window on (" << SDL_GetError()
+                  << "); run it headless instead: korvane --headless [--script FILE]\n";
+        return 1;
+    }
+    Video video;
+
+    if (auto made = make_folders(options.data_dir); made.is_error()) {
+        std::cerr << "korvane: " << made.error().message << '\n';
+        return 1;
+    }
+    std::string const assets = find_assets_folder(options.assets);
+    auto manifest = load_manifest(assets);
+    if (manifest.is_error()) {
+        std::cerr << "korvane: " << manifest.error().message << "; drawing placeholders\n";
+        manifest = AssetManifest {};
+    }
+
+    int width = options.width;
+    int height = options.height;
+    if (width == 0)
+        default_window_size(width, height);
+    video.window = SDL_CreateWindow("Korvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!video.window) {
+        std::cerr << "korvane: cannot open a window: " << SDL_GetError() << '\n';
+        return 1;
+    }
+    SDL_SetWindowMinimumSize(video.window, 192, 300);
+    set_window_icon(video.window, manifest.value(), assets);
+    video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!video.renderer)
+        video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!video.renderer) {
+        std::cerr << "korvane: cannot draw in the window: " << SDL_GetError() << '\n';
+        return 1;
+    }
+
+    TtfLibrary ttf;
+    SoundPlayer sound;
+    sound.open(manifest.value(), assets);
+    {
+        DesktopPlatform::Options platform_options;
+        platform_options.data_dir = options.data_dir;
+        platform_options.sound = &sound;
+        platform_options.interstitial_delay = std::chrono::milliseconds(static_cast<long long>(options.ad_delay_seconds * 1000));
+        DesktopPlatform platform(platform_options);
+        DesktopSession session(platform);
+        CanvasRenderer canvas(video.renderer, std::move(manifest.value()), assets);
+        for (auto const& problem : canvas.problems())
+            std::cerr << "korvane: " << problem << '\n';
+        session.start();
+
+        using clock = std::chrono::steady_clock;
+        auto const period = std::chrono::nanoseconds(1'000'000'000 / 30);
+        auto deadline = clock::now();
+        long long frames = 0;
+        bool running = true;
+        while (running) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) {
+                int window_w = 0;
+                int window_h = 0;
+                SDL_GetWindowSize(video.window, &window_w, &window_h);
+                std::optional<Point> at;
+                switch (event.type) {
+                case SDL_QUIT:
+                    running = false;
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (event.button.which != SDL_TOUCH_MOUSEID)
+                        at = canvas_point(window_w, window_h, { double(event.button.x), double(event.button.y) });
+                    break;
+                case SDL_FINGERDOWN:
+                    at = canvas_point(window_w, window_h, { event.tfinger.x * window_w, event.tfinger.y * window_h });
+                    break;
+                case SDL_KEYDOWN: {
+                    int digit = 0;
+                    if (auto key = key_of(event.key.keysym.sym, digit))
+                        session.key(*key, digit);
+                    break;
+                }
+                default:
+                    break;
+                }
+                if (at)
+                    session.tap(*at, canvas);
+            }
+
+            session.frame();
+            int output_w = 0;
+            int output_h = 0;
+            SDL_GetRendererOutputSize(video.renderer, &output_w, &output_h);
+            canvas.set_viewport(fit_canvas(output_w, output_h));
+            canvas.draw_frame(session.app().runtime().draw_list(), platform.banner_shown(), &platform.overlays());
+            SDL_RenderPresent(video.renderer);
+
+            if (++frames == 1 && options.report_timing) {
+                auto const ms = std::chrono::duration<double, std::milli>(clock::now() - started).count();
+                timespec wall {};
+                clock_gettime(CLOCK_REALTIME, &wall);
+                std::cerr << "korvane: first frame on screen " << ms << " ms after start (unix time " << wall.tv_sec << '.'
+                          << std::to_string(1'000'000'000 + wall.tv_nsec).substr(1) << ")\n";
+            }
+            if (options.quit_after_frames > 0 && frames >= options.quit_after_frames)
+                running = false;
+
+            // 30 frames a second: sleep to the next frame's deadline; after a stall, start afresh.
+            deadline += period;
+            auto const now = clock::now();
+            if (deadline > now)
+                SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()));
+            else if (now - deadline > 4 * period)
+                deadline = now;
+        }
+    }
+    return 0;
+}
+
+}
