@@ -227,12 +227,12 @@ std::string_view SaveFile::Access::read_text(const char* section, const char* ke
     return text ? std::string_view(text) : fallback;
 }
 
-Whole SaveFile::Access::read_whole(const char* section, Whole index, Whole fallback)
+Whole SaveFile::Access::read_whole_at(const char* section, Whole index, Whole fallback)
 {
     return read_whole(section, IndexKey(index).buffer, fallback);
 }
 
-std::string_view SaveFile::Access::read_text(const char* section, Whole index, std::string_view fallback)
+std::string_view SaveFile::Access::read_text_at(const char* section, Whole index, std::string_view fallback)
 {
     return read_text(section, IndexKey(index).buffer, fallback);
 }
@@ -247,12 +247,12 @@ void SaveFile::Access::write_text(const char* section, const char* key, std::str
     m_file->set(section, key, text);
 }
 
-void SaveFile::Access::write_number(const char* section, Whole index, double value)
+void SaveFile::Access::write_number_at(const char* section, Whole index, double value)
 {
     write_number(section, IndexKey(index).buffer, value);
 }
 
-void SaveFile::Access::write_text(const char* section, Whole index, std::string_view text)
+void SaveFile::Access::write_text_at(const char* section, Whole index, std::string_view text)
 {
     write_text(section, IndexKey(index).buffer, text);
 }

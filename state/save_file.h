@@ -2,6 +2,7 @@
 
 #include "state/app_state.h"
 
+#include <concepts>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -49,18 +50,26 @@ public:
         std::string_view read_text(const char* section, const char* key, std::string_view fallback);
 
         // Day entries are keyed by their day index.
-        Whole read_whole(const char* section, Whole index, Whole fallback);
-        std::string_view read_text(const char* section, Whole index, std::string_view fallback);
+        template<std::integral Index>
+        Whole read_whole(const char* section, Index index, Whole fallback) { return read_whole_at(section, index, fallback); }
+        template<std::integral Index>
+        std::string_view read_text(const char* section, Index index, std::string_view fallback) { return read_text_at(section, index, fallback); }
 
         void write_number(const char* section, const char* key, double value);
         void write_text(const char* section, const char* key, std::string_view text);
-        void write_number(const char* section, Whole index, double value);
-        void write_text(const char* section, Whole index, std::string_view text);
+        template<std::integral Index>
+        void write_number(const char* section, Index index, double value) { write_number_at(section, index, value); }
+        template<std::integral Index>
+        void write_text(const char* section, Index index, std::string_view text) { write_text_at(section, index, text); }
 
         void close();
 
     private:
         friend class SaveFile;
+        Whole read_whole_at(const char* section, Whole index, Whole fallback);
+        std::string_view read_text_at(const char* section, Whole index, std::string_view fallback);
+        void write_number_at(const char* section, Whole index, double value);
+        void write_text_at(const char* section, Whole index, std::string_view text);
         explicit Access(SaveFile& file) : m_file(&file) {}
         SaveFile* m_file;
     };

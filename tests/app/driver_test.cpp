@@ -1,0 +1,83 @@
+#include "platform/headless/text_format.h"
+#include "support/test_session.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane::testing {
+namespace {
+
+TEST(Driver, ExecutableRunsAScriptAndPrintsWhatThePlatformDoes)
+{
+    TempFolder data;
+    auto const result = run_korvane("--headless --data-dir " + data.path() + " --start \"2026-05-04 10:00:00\" --seed 3",
+        "# a comment\n\nframes 15\ntap 320 640\nscreen\nquit\nframes 1\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.substr(0, result.out.find("text ")),
+        "create reward\ncreate oControl\nscene rm_start\ncreate start_control\nkeep-awake\n"
+        "link https://play.google.com/store/apps/details?id=com.quellmark.korvane.full\nsound snd_click\n");
+    EXPECT_NE(result.out.find("text font=1 x=320 y=130 align=center colour=0,0,0 \"Korvane\"\n"), std::string::npos);
+}
+
+TEST(Driver, BadOptionsExitWithStatusTwoAndAUsageLine)
+{
+    for (std::string options : { "--headless --bogus", "--headless --seed x", "--headless --start 2026-01-01",
+             "--headless --start" }) {
+        auto const result = run_korvane(options, "");
+        EXPECT_EQ(result.status, 2) << options;
+        EXPECT_NE(result.err.find("korvane:"), std::string::npos) << options;
+    }
+}
+
+TEST(Driver, BadCommandsPrintAClearErrorAndTheDriverGoesOn)
+{
+    TestApp app;
+    struct Case {
+        std::string line;
+        std::string error;
+    };
+    for (auto const& c : std::vector<Case> {
+             { "jump", "error: unknown command: \"jump\"\n" },
+             { "frames -1", "error: frames takes a whole number from 0 to 100000000: \"frames -1\"\n" },
+             { "frames 1 2", "error: frames takes 0 to 1 argument: \"frames 1 2\"\n" },
+             { "tap 1", "error: tap takes 2 arguments: \"tap 1\"\n" },
+             { "tap x 1", "error: tap takes two numbers, X and Y: \"tap x 1\"\n" },
+             { "answer 3", "error: no question is open: \"answer 3\"\n" },
+             { "dismiss", "error: no message box is open: \"dismiss\"\n" },
+             { "deliver", "error: no notification is pending: \"deliver\"\n" },
+             { "clock soon", "error: clock takes +S, -S or set \"YYYY-MM-DD HH:MM:SS\": \"clock soon\"\n" },
+             { "clock set \"2026-02-30 10:00:00\"", "error: clock set takes a time as \"YYYY-MM-DD HH:MM:SS\": \"clock set \"2026-02-30 10:00:00\"\"\n" },
+             { "fb happy", "error: fb takes authorised, idle, failed, denied or pending: \"fb happy\"\n" },
+             { "tap \"320 500", "error: unclosed quote: \"tap \"320 500\"\n" },
+         }) {
+        EXPECT_EQ(app.run(c.line), c.error);
+    }
+    EXPECT_EQ(app.runtime().frame_number(), 0u) << "no bad command runs a frame";
+}
+
+TEST(Driver, ClockMovesOneThirtiethOfASecondPerFrame)
+{
+    TestApp app({ .start = "2026-05-04 10:00:00" });
+    app.run("frames 30\nclock +59");
+    EXPECT_EQ(app.platform().now(), (LocalTime { 2026, 5, 4, 10, 1, 0 }));
+    app.run("clock set \"2027-01-01 00:00:00\"\nframes 15");
+    EXPECT_EQ(app.platform().now(), (LocalTime { 2027, 1, 1, 0, 0, 0, 500000 }));
+}
+
+TEST(Driver, StateListsEverySharedValue)
+{
+    TestApp app({ .start = "1900-01-01 12:00:00" });
+    EXPECT_EQ(app.run("state"),
+        "progress=0\nset1=0\nset2=0\nset3=0\nlevel=0\ntotal=0\ndaysfollowed=0\nnextworkout=2.5\ncredit=0\nfirsttime=0\n"
+        "beginningset=0\ndailytotal=0\ndisplay=0\nset=0\ntitle=\"Korvane\"\ninter=0\nAskedForLogin=0\n");
+}
+
+TEST(Driver, QuotedTextsEscapeLineBreaksQuotesAndBackslashes)
+{
+    EXPECT_EQ(quoted("a\r\nb \"c\" \\"), "\"a\\r\\nb \\\"c\\\" \\\\\"");
+    EXPECT_EQ(number_text(320.0), "320");
+    EXPECT_EQ(number_text(0.5), "0.5");
+    EXPECT_EQ(number_text(-0.0), "0");
+}
+
+}
+}

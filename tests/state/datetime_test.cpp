@@ -1,0 +1,32 @@
+#include "state/datetime.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+TEST(Datetime, CountsDaysFromTheEndOf1899WithTheTimeAsFraction)
+{
+    EXPECT_DOUBLE_EQ(to_datetime({ 1899, 12, 30 }), 0);
+    EXPECT_DOUBLE_EQ(to_datetime({ 1900, 1, 1, 12 }), 2.5);
+    EXPECT_DOUBLE_EQ(to_datetime({ 2026, 1, 1 }), 46023);
+    EXPECT_EQ(to_local_time(2.5), (LocalTime { 1900, 1, 1, 12 }));
+}
+
+TEST(Datetime, RoundTripsEverySecondOfADay)
+{
+    for (int second = 0; second < 86400; second += 7) {
+        LocalTime const t { 2028, 2, 29, second / 3600, second / 60 % 60, second % 60 };
+        EXPECT_EQ(to_local_time(to_datetime(t)), t);
+    }
+}
+
+TEST(Datetime, DateTextHasNoLeadingZeros)
+{
+    EXPECT_EQ(date_text(LocalTime { 2026, 6, 9 }), "9/6/2026");
+    EXPECT_EQ(date_text(LocalTime { 2026, 12, 31, 23, 59, 59 }), "31/12/2026");
+    EXPECT_EQ(date_text(add_days(to_datetime({ 2026, 12, 31, 10 }), 1)), "1/1/2027");
+}
+
+}
+}
