@@ -7,7 +7,7 @@ namespace korvane {
 Viewport fit_canvas(double window_width, double window_height)
 {
     if (window_width <= 0 || window_height <= 0)
-        return {};
+        return { 0, 0, 0 };
     double const scale = std::min(window_width / canvas_width, window_height / canvas_height);
     return { (window_width - canvas_width * scale) / 2, (window_height - canvas_height * scale) / 2, scale };
 }

@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <optional>
@@ -180,10 +181,16 @@ int run_window(int argc, char** argv, std::chrono::steady_clock::time_point star
     }
     WindowOptions const& options = *parsed;
 
+    auto set = [](const char* name) { char const* value = std::getenv(name); return value && *value; };
+    std::string no_display;
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
+        no_display = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     // Touches come as finger events; SDL's mouse copies of them would tap twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::cerr << "korvane: no display to open the window on (" << SDL_GetError()
+    if (no_display.empty() && SDL_Init(SDL_INIT_VIDEO) != 0)
+        no_display = SDL_GetError();
+    if (!no_display.empty()) {
+        std::cerr << "korvane: no display to open the window on (" << no_display
                   << "); run it headless instead: korvane --headless [--script FILE]\n";
         return 1;
     }

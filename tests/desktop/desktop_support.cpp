@@ -1,0 +1,57 @@
+#include "desktop_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace korvane::testing {
+
+std::unique_ptr<SoftwareCanvas> make_canvas()
+{
+    auto canvas = SoftwareCanvas::create(KORVANE_ASSETS_DIR);
+    if (canvas.is_error()) {
+        ADD_FAILURE() << canvas.error().message;
+        return nullptr;
+    }
+    return std::move(canvas.value());
+}
+
+std::optional<Rect> ink_box(const SoftwareCanvas& canvas)
+{
+    int left = canvas.width();
+    int top = canvas.height();
+    int right = -1;
+    int bottom = -1;
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            if ((canvas.pixel(x, y) >> 24) < 32)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return std::nullopt;
+    return Rect { double(left), double(top), double(right - left + 1), double(bottom - top + 1) };
+}
+
+std::optional<Rect> command_ink(SoftwareCanvas& canvas, const DrawList& list, const DrawCommand& command)
+{
+    DrawList alone;
+    alone.clear(list.frame_number());
+    if (command.kind == DrawCommand::Kind::Text)
+        alone.add_text(command.font, command.x, command.y, command.align, command.colour, list.text(command));
+    else
+        alone.add_image(command.image, command.frame, command.x, command.y);
+    canvas.render_alone(alone);
+    return ink_box(canvas);
+}
+
+double overlap(double low_a, double high_a, double low_b, double high_b)
+{
+    return std::max(0.0, std::min(high_a, high_b) - std::max(low_a, low_b));
+}
+
+}

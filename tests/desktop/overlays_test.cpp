@@ -1,0 +1,215 @@
+#include "desktop_support.h"
+
+#include "platform/desktop/desktop_session.h"
+#include "platform/desktop/letterbox.h"
+#include "platform/headless/text_format.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane::testing {
+namespace {
+
+class FixedClock final : public Clock {
+public:
+    LocalTime now() const override { return m_now; }
+    LocalTime m_now { 2026, 3, 7, 9, 30, 0 };
+};
+
+// A measure that needs no font: every character 16 units wide, lines 30 high.
+class PlainMeasure final : public TextMeasure {
+public:
+    double text_width(int, std::string_view line) const override { return 16.0 * static_cast<double>(line.size()); }
+    double line_height(int) const override { return 30; }
+};
+
+Point centre_of(const Overlays& overlays, Control control)
+{
+    auto const layout = layout_overlay(overlays.stack().back(), PlainMeasure {});
+    for (auto const& button : layout.buttons) {
+        if (button.control == control)
+            return { button.rect.x + button.rect.w / 2, button.rect.y + button.rect.h / 2 };
+    }
+    ADD_FAILURE() << "no such button";
+    return {};
+}
+
+TEST(Question, ConfirmsOnlyAWholeNumberAndTheFirstDigitReplacesThePreset)
+{
+    struct Case {
+        std::string_view keys; // digits, '-' for the sign, '<' for backspace
+        std::optional<double> confirmed;
+    };
+    Case const cases[] = {
+        { "", 10 },
+        { "25", 25 },
+        { "<5", 15 },
+        { "-", -10 },
+        { "<<", std::nullopt },
+        { "<<-", std::nullopt },
+        { "1234567890123456", 123456789012345 },
+    };
+    for (auto const& c : cases) {
+        Overlays overlays;
+        overlays.push_question(4, "How many?", 10);
+        for (char k : c.keys) {
+            if (k == '-')
+                overlays.key(Key::Minus);
+            else if (k == '<')
+                overlays.key(Key::Backspace);
+            else
+                overlays.key(Key::Digit, k - '0');
+        }
+        auto outcome = overlays.key(Key::Enter);
+        auto const* answer = std::get_if<QuestionAnswer>(&outcome);
+        if (!c.confirmed) {
+            EXPECT_EQ(answer, nullptr) << c.keys;
+            EXPECT_FALSE(overlays.empty()) << c.keys << ": the question must stay open";
+            continue;
+        }
+        ASSERT_NE(answer, nullptr) << c.keys;
+        EXPECT_EQ(answer->id, 4);
+        EXPECT_TRUE(answer->confirmed);
+        EXPECT_EQ(answer->value, *c.confirmed) << c.keys;
+        EXPECT_TRUE(overlays.empty());
+    }
+}
+
+TEST(Question, NumberPadTapsAndCancel)
+{
+    Overlays overlays;
+    PlainMeasure const measure;
+    overlays.push_question(1, "How many?", 10);
+    overlays.tap(centre_of(overlays, Control::Digit7), measure);
+    overlays.tap(centre_of(overlays, Control::Digit0), measure);
+    auto outcome = overlays.tap(centre_of(overlays, Control::Ok), measure);
+    ASSERT_TRUE(std::holds_alternative<QuestionAnswer>(outcome));
+    EXPECT_EQ(std::get<QuestionAnswer>(outcome).value, 70);
+
+    overlays.push_question(2, "How many?", 10);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(overlays.tap({ 5, 5 }, measure))) << "a tap beside the dialog does nothing";
+    outcome = overlays.tap(centre_of(overlays, Control::Cancel), measure);
+    ASSERT_TRUE(std::holds_alternative<QuestionAnswer>(outcome));
+    EXPECT_FALSE(std::get<QuestionAnswer>(outcome).confirmed);
+    EXPECT_TRUE(overlays.empty());
+}
+
+TEST(Dialogs, LongTextWrapsInsideItsPanel)
+{
+    auto canvas = make_canvas();
+    ASSERT_TRUE(canvas);
+    Overlay message;
+    message.kind = OverlayKind::Message;
+    message.text = "1000 Credit of Revisit Bonus Added. You may now take part in Lucky Draw! And a few more words to make it long.";
+    auto const layout = layout_overlay(message, canvas->renderer());
+    EXPECT_GT(layout.lines.size(), 2u);
+    for (auto const& line : layout.lines)
+        EXPECT_LE(canvas->renderer().text_width(layout.font, line), layout.panel.w - 64) << line;
+    EXPECT_GE(layout.panel.y, 0);
+    EXPECT_LE(layout.panel.bottom(), canvas_height);
+}
+
+class SessionTest : public ::testing::Test {
+protected:
+    SessionTest()
+    {
+        DesktopPlatform::Options options;
+        options.data_dir = m_folder.path();
+        options.clock = &m_clock;
+        options.interstitial_delay = std::chrono::milliseconds(0);
+        options.seed = 1;
+        m_platform = std::make_unique<DesktopPlatform>(options);
+        m_session = std::make_unique<DesktopSession>(*m_platform);
+        m_session->start();
+    }
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            m_session->frame();
+    }
+    void tap(Point at)
+    {
+        m_session->tap(at, m_measure);
+        m_session->frame();
+    }
+    Runtime& runtime() { return m_session->app().runtime(); }
+
+    TempFolder m_folder;
+    FixedClock m_clock;
+    PlainMeasure m_measure;
+    std::unique_ptr<DesktopPlatform> m_platform;
+    std::unique_ptr<DesktopSession> m_session;
+};
+
+TEST_F(SessionTest, ModalMessageHoldsTheFramesUntilOkAndEveryOverlayKeepsTheTaps)
+{
+    // (320, 700) is the main menu's record button, beside the message box's OK.
+    frames(16);
+    m_platform->show_message(MessageKind::Modal, "Wait");
+    auto const held = runtime().frame_number();
+    frames(5);
+    EXPECT_EQ(runtime().frame_number(), held);
+    tap({ 320, 700 });
+    EXPECT_EQ(runtime().scene(), Scene::rm_start) << "the tap belongs to the message box";
+    tap(centre_of(m_platform->overlays(), Control::Ok));
+    EXPECT_TRUE(m_platform->overlays().empty());
+
+    m_platform->show_message(MessageKind::Asynchronous, "Go on");
+    auto const before = runtime().frame_number();
+    frames(5);
+    EXPECT_EQ(runtime().frame_number(), before + 5) << "an asynchronous message lets the app run";
+    tap({ 320, 700 });
+    EXPECT_EQ(runtime().scene(), Scene::rm_start);
+    m_session->key(Key::Enter);
+    tap({ 320, 700 });
+    EXPECT_EQ(runtime().scene(), Scene::rm_record);
+}
+
+TEST_F(SessionTest, InterstitialCoversTheAppUntilClosed)
+{
+    frames(16);
+    m_platform->load_interstitial();
+    ASSERT_TRUE(m_platform->interstitial_ready());
+    m_platform->show_interstitial();
+    EXPECT_FALSE(m_platform->interstitial_ready()) << "shown once per load";
+    tap({ 320, 500 });
+    EXPECT_EQ(runtime().scene(), Scene::rm_start);
+    tap(centre_of(m_platform->overlays(), Control::Close));
+    EXPECT_TRUE(m_platform->overlays().empty());
+    tap({ 320, 500 });
+    EXPECT_EQ(runtime().scene(), Scene::rm_training);
+}
+
+TEST_F(SessionTest, InterstitialIsReadyOnlyAfterItsLoadingTime)
+{
+    DesktopPlatform::Options options;
+    options.data_dir = m_folder.path();
+    options.interstitial_delay = std::chrono::seconds(3);
+    DesktopPlatform slow(options);
+    EXPECT_FALSE(slow.interstitial_ready()) << "nothing loaded yet";
+    slow.load_interstitial();
+    EXPECT_FALSE(slow.interstitial_ready());
+}
+
+TEST_F(SessionTest, LoginIsPendingWhileItsDialogIsOpen)
+{
+    EXPECT_EQ(m_platform->login_status(), LoginStatus::Idle);
+    m_platform->log_in({ "publish_actions" });
+    EXPECT_EQ(m_platform->login_status(), LoginStatus::Pending);
+    m_session->key(Key::Escape);
+    EXPECT_EQ(m_platform->login_status(), LoginStatus::Denied);
+    m_platform->log_in({ "publish_actions" });
+    tap(centre_of(m_platform->overlays(), Control::Allow));
+    EXPECT_EQ(m_platform->login_status(), LoginStatus::Authorised);
+}
+
+TEST_F(SessionTest, GraphRequestsGoToTheOutboxOneJsonLineEach)
+{
+    m_platform->graph_request("me/feed", "POST", { { "message", "Level 3 \"done\"\r\nyes" }, { "name", "Korvane \xE2\x80\x99" } });
+    m_platform->graph_request("me/feed", "POST", {});
+    EXPECT_EQ(read_file(m_folder.file("facebook_outbox.jsonl")),
+        "{\"path\":\"me/feed\",\"method\":\"POST\",\"fields\":{\"message\":\"Level 3 \\\"done\\\"\\r\\nyes\",\"name\":\"Korvane \xE2\x80\x99\"}}\n"
+        "{\"path\":\"me/feed\",\"method\":\"POST\",\"fields\":{}}\n");
+}
+
+}
+}
