@@ -35,8 +35,8 @@ Colour mix(Colour a, Colour b, double t)
     return { channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b) };
 }
 
-// An antialiased rounded rectangle, white, its coverage in the alpha channel.
-SDL_Surface* rounded_mask(int width, int height, int radius, Colour colour)
+// An antialiased rounded rectangle, its coverage in the alpha channel.
+SDL_Surface* rounded_mask(int width, int height, int radius, Colour colour, std::uint8_t opacity = 255)
 {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface)
@@ -51,7 +51,7 @@ SDL_Surface* rounded_mask(int width, int height, int radius, Colour colour)
             double const dx = std::max(0.0, std::fabs(x + 0.5 - width / 2.0) - half_w);
             double const dy = std::max(0.0, std::fabs(y + 0.5 - height / 2.0) - half_h);
             double const coverage = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5, 0.0, 1.0);
-            auto const alpha = static_cast<std::uint32_t>(std::lround(coverage * 255));
+            auto const alpha = static_cast<std::uint32_t>(std::lround(coverage * opacity));
             row[x] = (alpha << 24) | (std::uint32_t(colour.r) << 16) | (std::uint32_t(colour.g) << 8) | colour.b;
         }
     }
@@ -154,10 +154,20 @@ Colour CanvasRenderer::accent() const { return m_manifest.accent.value_or(defaul
 
 void CanvasRenderer::draw_frame(const DrawList& list, bool banner, const Overlays* overlays)
 {
-    SDL_SetRenderDrawColor(m_renderer, letterbox_colour.r, letterbox_colour.g, letterbox_colour.b, 255);
-    SDL_RenderClear(m_renderer);
     SDL_Rect const canvas { static_cast<int>(std::lround(m_view.x)), static_cast<int>(std::lround(m_view.y)),
         to_pixels(canvas_width, m_view.scale), to_pixels(canvas_height, m_view.scale) };
+    // The bars beside the canvas; the canvas itself is painted over whole just below.
+    int output_w = 0;
+    int output_h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &output_w, &output_h);
+    SDL_Rect const bars[4] = { { 0, 0, output_w, canvas.y }, { 0, canvas.y + canvas.h, output_w, output_h - canvas.y - canvas.h },
+        { 0, canvas.y, canvas.x, canvas.h }, { canvas.x + canvas.w, canvas.y, output_w - canvas.x - canvas.w, canvas.h } };
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, letterbox_colour.r, letterbox_colour.g, letterbox_colour.b, 255);
+    for (auto const& bar : bars) {
+        if (bar.w > 0 && bar.h > 0)
+            SDL_RenderFillRect(m_renderer, &bar);
+    }
     SDL_RenderSetClipRect(m_renderer, &canvas);
     fill({ 0, 0, canvas_width, canvas_height }, background());
     draw(list);
@@ -201,12 +211,13 @@ void CanvasRenderer::fill(Rect rect, Colour colour, std::uint8_t alpha)
     SDL_RenderFillRect(m_renderer, &pixels);
 }
 
-SDL_Texture* CanvasRenderer::rounded_texture(int width, int height, int radius)
+// The colour is baked into the texture: SDL's software blits are much faster without a colour mod.
+SDL_Texture* CanvasRenderer::rounded_texture(int width, int height, int radius, Colour colour, std::uint8_t alpha)
 {
-    std::array<int, 3> const key { width, height, radius };
+    RoundedKey const key { width, height, radius, (int(colour.r) << 16) | (int(colour.g) << 8) | colour.b, alpha };
     if (auto found = m_rounded.find(key); found != m_rounded.end())
         return found->second;
-    SDL_Surface* mask = rounded_mask(width, height, radius, colours::white);
+    SDL_Surface* mask = rounded_mask(width, height, radius, colour, alpha);
     SDL_Texture* texture = mask ? SDL_CreateTextureFromSurface(m_renderer, mask) : nullptr;
     SDL_FreeSurface(mask);
     if (texture)
@@ -219,11 +230,9 @@ void CanvasRenderer::fill_rounded(Rect rect, double radius, Colour colour, std::
 {
     int const w = to_pixels(rect.w, m_view.scale);
     int const h = to_pixels(rect.h, m_view.scale);
-    SDL_Texture* texture = rounded_texture(w, h, to_pixels(radius, m_view.scale));
+    SDL_Texture* texture = rounded_texture(w, h, to_pixels(radius, m_view.scale), colour, alpha);
     if (!texture)
         return;
-    SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
-    SDL_SetTextureAlphaMod(texture, alpha);
     SDL_Rect const target { static_cast<int>(std::lround(m_view.x + rect.x * m_view.scale)),
         static_cast<int>(std::lround(m_view.y + rect.y * m_view.scale)), w, h };
     SDL_RenderCopy(m_renderer, texture, nullptr, &target);
@@ -361,6 +370,12 @@ CanvasRenderer::Sprite CanvasRenderer::load_sprite(std::string_view name)
         surfaces.push_back(placeholder_surface(name, w, h));
     }
     for (SDL_Surface* surface : surfaces) {
+        // In the canvas's own pixel format, copies take SDL's fast blit.
+        if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(surface);
+            surface = converted;
+        }
         SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(m_renderer, surface) : nullptr;
         if (texture) {
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

@@ -111,7 +111,8 @@ private:
     SDL_Surface* placeholder_surface(std::string_view name, int width, int height);
     void bake_label(SDL_Surface*, const SpriteSpec&);
     const CachedText* line_texture(int font, Colour, std::string_view line);
-    SDL_Texture* rounded_texture(int width, int height, int radius);
+    using RoundedKey = std::array<int, 5>;
+    SDL_Texture* rounded_texture(int width, int height, int radius, Colour, std::uint8_t alpha);
     _TTF_Font* font(int index) const;
 
     SDL_Renderer* m_renderer;
@@ -121,7 +122,7 @@ private:
     std::array<_TTF_Font*, 5> m_fonts {};
     std::map<std::string, Sprite, std::less<>> m_sprites;
     std::unordered_map<TextKey, CachedText, TextHash, TextEqual> m_texts;
-    std::map<std::array<int, 3>, SDL_Texture*> m_rounded;
+    std::map<RoundedKey, SDL_Texture*> m_rounded;
     std::uint64_t m_draws { 0 };
     std::vector<std::string> m_problems;
 };
