@@ -32,3 +32,11 @@ bench: deps
 
 clean:
 	rm -rf build
+
+# The desktop app: every screen rendered into docs/screenshots/, and its figures as a whole program.
+.PHONY: screenshots measure-desktop
+screenshots: build
+	@tools/screenshots.sh $(BUILD_DIR)/korvane
+
+measure-desktop: build
+	@tools/measure_desktop.sh $(BUILD_DIR)/korvane

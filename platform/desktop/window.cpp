@@ -219,9 +219,15 @@ int run_window(int argc, char** argv, std::chrono::steady_clock::time_point star
     }
     SDL_SetWindowMinimumSize(video.window, 192, 300);
     set_window_icon(video.window, manifest.value(), assets);
-    video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!video.renderer)
+    // SDL's own rasteriser draws a frame of the app in well under a millisecond and
+    // spares the GL driver's start-up time and memory; where it cannot reach the
+    // window, the GPU renderer does. SDL_RENDER_DRIVER still chooses when it is set.
+    if (!set("SDL_RENDER_DRIVER")) {
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
         video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!video.renderer)
+        video.renderer = SDL_CreateRenderer(video.window, -1, 0);
     if (!video.renderer) {
         std::cerr << "korvane: cannot draw in the window: " << SDL_GetError() << '\n';
         return 1;

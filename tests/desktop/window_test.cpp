@@ -223,11 +223,6 @@ TEST(WindowEndToEnd, ClicksIntoTrainingAndBackShowingWhatTheHeadlessRendererDraw
     char const* lsan = std::getenv("LSAN_OPTIONS");
     std::vector<std::string> env { "DISPLAY=" + display, "SDL_AUDIODRIVER=dummy",
         "LSAN_OPTIONS=suppressions=" KORVANE_LSAN_SUPPRESSIONS + std::string(lsan ? ":" : "") + (lsan ? lsan : "") };
-#if defined(__SANITIZE_ADDRESS__)
-    // Under the sanitizers the window draws with SDL's own rasteriser and XShm:
-    // the GL stack's JIT would slow every allocation to a crawl.
-    env.insert(env.end(), { "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0" });
-#endif
     Child app({ KORVANE_BINARY, "--data-dir", folder.file("data"), "--window-size", "640x1000", "--quit-after-frames", "900",
                   "--ad-delay", "3600" },
         env, folder.file("korvane.log"));
