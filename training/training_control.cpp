@@ -46,7 +46,9 @@ void training_control::on_create()
         m_msg = platform().dialogs.ask_integer(first_run_prompt, first_run_preset);
 }
 
-void training_control::on_step()
+void training_control::on_step() { look_up_row(); }
+
+void training_control::look_up_row()
 {
     // A code outside the table keeps the counts and level set at creation.
     if (auto row = ProgramTable::find_row(state().progress)) {
@@ -60,6 +62,10 @@ void training_control::on_step()
 void training_control::on_tap(Point at)
 {
     if (within(at.y, 700, 800)) {
+        // Taps come before the frame's step: a tap in the overview's first
+        // frame, or one just after a first-run answer, still starts the day
+        // with the row of the code in use.
+        look_up_row();
         state().display = state().set1;
         state().set = 1;
         end_self();

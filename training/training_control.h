@@ -20,6 +20,8 @@ public:
     void on_question_answer(const QuestionAnswer&) override;
 
 private:
+    void look_up_row();
+
     // The first-run question this overview asked, if any.
     std::optional<int> m_msg;
 };
