@@ -16,8 +16,6 @@ struct GuideContent {
 // leads back to a new set screen. It changes neither the exercise nor its count.
 class GuideScreen : public Controller {
 public:
-    const GuideContent& content() const { return m_content; }
-
     void on_create() override;
     void on_alarm(int alarm) override;
     void on_tap(Point) override;
