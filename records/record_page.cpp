@@ -1,7 +1,6 @@
 #include "records/record_page.h"
 
 #include "app/screen_rules.h"
-#include "platform/platform.h"
 #include "services/Facebook_Init_record.h"
 #include "state/save_file.h"
 
