@@ -8,29 +8,8 @@
 
 namespace korvane::testing {
 
-// The lines of `text` that start with any of `prefixes`, in their order.
-inline std::string lines_with(const std::string& text, std::initializer_list<std::string_view> prefixes)
-{
-    std::string result;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string_view const line(text.data() + start, end - start);
-        for (auto prefix : prefixes) {
-            if (line.starts_with(prefix)) {
-                result.append(line).append("\n");
-                break;
-            }
-        }
-        start = end + 1;
-    }
-    return result;
-}
-
 // What a tap set off: controllers made and ended, scenes entered.
-inline std::string effects(const std::string& out) { return lines_with(out, { "create ", "end ", "scene " }); }
+inline std::string effects(const std::string& out) { return lines_starting(out, { "create ", "end ", "scene " }); }
 
 // From a freshly started app: record page `page` (1 to 4), with its lock off.
 inline void open_record_page(TestApp& app, int page)

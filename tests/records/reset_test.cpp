@@ -44,7 +44,7 @@ TEST_P(ResetButtons, EraseDeletesTheFileMainMenuKeepsItBothRestart)
     open_reset(app);
     auto const out = app.run("frames 15\ntap 320 " + std::to_string(c.y));
     EXPECT_EQ(lines_starting(out, "sound"), "sound snd_click\n");
-    EXPECT_EQ(lines_with(out, { "create ", "scene " }), c.restarts ? "create reward\nscene rm_start\ncreate start_control\n" : "");
+    EXPECT_EQ(lines_starting(out, { "create ", "scene " }), c.restarts ? "create reward\nscene rm_start\ncreate start_control\n" : "");
     EXPECT_EQ(app.save_exists(), !c.erases);
     if (!c.erases) {
         EXPECT_EQ(read_file(app.save_path()), used_file);
@@ -80,7 +80,7 @@ std::string visit_record_settings_and_training(TestApp& app)
     app.run("tap 320 850\nframes 15\ntap 320 780\nframes 1");
     seen += app.screen();
     app.run("tap 500 430\ntap 320 850\nframes 15");
-    seen += lines_with(app.run("tap 320 500\nframes 1"), { "question ", "message " });
+    seen += lines_starting(app.run("tap 320 500\nframes 1"), { "question ", "message " });
     seen += app.screen();
     return seen;
 }

@@ -17,22 +17,7 @@ std::string const record_file = "[save1]\nTotal=412\nDay=17\n";
 // What the wall post does, in order: its start and end, the service calls, the log and messages.
 std::string wall_post_lines(const std::string& text)
 {
-    std::string result;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string_view const line(text.data() + start, end - start);
-        for (std::string_view prefix : { "create Facebook", "end Facebook", "fb ", "  ", "log ", "message " }) {
-            if (line.starts_with(prefix)) {
-                result.append(line).append("\n");
-                break;
-            }
-        }
-        start = end + 1;
-    }
-    return result;
+    return lines_starting(text, { "create Facebook", "end Facebook", "fb ", "  ", "log ", "message " });
 }
 
 std::string status(std::string_view name) { return "log facebook status: " + std::string(name) + "\n"; }
