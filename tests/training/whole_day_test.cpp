@@ -45,6 +45,13 @@ TEST(TrainingDay, AtTheDefaultCodeFromAFreshStartToTheNextCode)
     EXPECT_EQ(app.stored("Date", "1"), std::nullopt);
     EXPECT_EQ(app.stored("save1", "Credit"), "1000");
     expect_next_workout(app, recorded);
+
+    // The record page leads back to the main menu; the next overview shows the new code.
+    app.run("tap 320 850\n" + reach_overview() + "frames 1");
+    auto const overview = app.screen();
+    EXPECT_NE(overview.find("\"33 %\""), std::string::npos) << overview;
+    EXPECT_NE(overview.find("x=120 y=600 align=center colour=0,0,0 \"6x\""), std::string::npos) << overview;
+    EXPECT_EQ(app.state().progress, 121);
 }
 
 TEST(TrainingDay, AtCode233WithEveryRestRunningOutIntoTheNextLevel)
@@ -72,9 +79,7 @@ TEST(TrainingDay, TwoDaysOnOneCalendarDayAreTwoEntriesWithTheSameDate)
     TestApp app({ .start = "2026-03-07 22:00:00" });
     app.run(reach_overview() + "frames 1\nanswer 12");
     run_day(app, just_right, false);
-    // Back to the main menu, as the record pages' continue does.
-    app.runtime().go_to(Scene::rm_start);
-    app.run("frames 1");
+    app.run("tap 320 850"); // the record page's continue, back to the main menu
     LocalTime const second = run_day(app, just_right, false);
 
     EXPECT_EQ(app.stored("save1", "Day"), "2");
