@@ -1,7 +1,7 @@
 #include "records/setting_control.h"
 
 #include "app/screen_rules.h"
-#include "records/progress_digits.h"
+#include "training/program_table.h"
 #include "records/reset_control.h"
 #include "state/save_file.h"
 
@@ -53,7 +53,7 @@ const Button* button_at(Point at)
 
 bool is_selected(const Button& button, Whole code)
 {
-    Whole const digit = button.kind == Kind::Difficulty ? progress_digits::difficulty(code) : progress_digits::level(code);
+    Whole const digit = button.kind == Kind::Difficulty ? code_difficulty(code) : code_level(code);
     return digit == button.number;
 }
 
@@ -72,9 +72,10 @@ void setting_control::on_tap(Point at)
     } else if (auto const* button = button_at(at)) {
         // A code from outside the table has no level or difficulty to change.
         Whole const code = state().progress;
-        if (progress_digits::is_valid(code)) {
-            Whole const chosen = button->kind == Kind::Difficulty ? progress_digits::with_difficulty(code, button->number)
-                                                                  : progress_digits::with_level(code, button->number);
+        if (is_valid_code(code)) {
+            Whole const chosen = button->kind == Kind::Difficulty
+                ? make_code(code_level(code), code_stage(code), button->number)
+                : make_code(button->number, code_stage(code), code_difficulty(code));
             state().progress = chosen;
             auto file = save_file().open();
             file.write_number("save1", "Progress", static_cast<double>(chosen));
@@ -94,7 +95,7 @@ void setting_control::on_draw(Canvas& canvas)
     canvas.text(font::heading, 230, 330, "Adjust Difficulty", Align::Left);
     canvas.text(font::heading, 230, 500, "Adjust Level", Align::Left);
     Whole const code = state().progress;
-    if (!progress_digits::is_valid(code))
+    if (!is_valid_code(code))
         return;
     for (auto const& button : buttons)
         canvas.image(button.image, is_selected(button, code) ? 0 : 1, button.image_x(), button.image_y());
