@@ -38,5 +38,22 @@ TEST(Sayings, SixteenSingleLinesOfSeventeenToFiftyTwoCharacters)
     EXPECT_EQ(distinct.size(), saying_count);
 }
 
+TEST(Sayings, RenewalsPickEverySayingWithTheSameChance)
+{
+    TestApp app;
+    std::map<std::string, int> seen;
+    int const renewals = 480;
+    for (int i = 0; i < renewals; ++i) {
+        app.run("deliver\ndismiss");
+        seen[app.platform().pending_notifications().at(0).body] += 1;
+    }
+    ASSERT_EQ(seen.size(), saying_count);
+    // 30 expected each; with 15 degrees of freedom chi-square stays below 37.7 but once in a thousand.
+    double chi_square = 0;
+    for (auto const& [saying, count] : seen)
+        chi_square += (count - 30.0) * (count - 30.0) / 30.0;
+    EXPECT_LT(chi_square, 37.7);
+}
+
 }
 }
