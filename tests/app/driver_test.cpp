@@ -13,7 +13,9 @@ TEST(Driver, ExecutableRunsAScriptAndPrintsWhatThePlatformDoes)
         "# a comment\n\nframes 15\ntap 320 640\nscreen\nquit\nframes 1\n");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out.substr(0, result.out.find("text ")),
-        "create reward\ncreate oControl\nscene rm_start\ncreate start_control\nkeep-awake\n"
+        "create reward\ncreate oControl\n"
+        "ads init \"ca-app-pub-7261935048176302/5093651847\" \"ca-app-pub-7261935048176302/3618902574\"\nads banner\nads load\n"
+        "scene rm_start\ncreate start_control\nkeep-awake\n"
         "link https://play.google.com/store/apps/details?id=com.quellmark.korvane.full\nsound snd_click\n");
     EXPECT_NE(result.out.find("text font=1 x=320 y=130 align=center colour=0,0,0 \"Korvane\"\n"), std::string::npos);
 }
