@@ -210,13 +210,14 @@ TEST(RecordPages, OlderPagesShowTheirLabelsAndTheLastHasNoNext)
 TEST(RecordPages, WithoutASaveFileShowZerosTodayAndNoDays)
 {
     TestApp app({ .start = "2026-03-07 23:59:00" });
+    auto const launched = read_file(app.save_path());
     open_record_page(app, 1);
     auto const screen = app.screen();
     EXPECT_NE(screen.find("x=510 y=330 align=center colour=0,0,0 \"0\"\n"), std::string::npos);
     EXPECT_NE(screen.find("x=510 y=360 align=center colour=0,0,0 \"0\"\n"), std::string::npos);
     EXPECT_NE(screen.find("x=510 y=390 align=center colour=0,0,0 \"7/3/2026\"\n"), std::string::npos);
     EXPECT_EQ(drawn_rows(app, 1), std::vector<std::string> {});
-    EXPECT_FALSE(app.save_exists()) << "the pages write nothing";
+    EXPECT_EQ(read_file(app.save_path()), launched) << "the pages write nothing";
 }
 
 TEST(RecordPages, DateAndRepsOfARowAreShownApart)

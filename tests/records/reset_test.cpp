@@ -26,7 +26,7 @@ TEST(Reset, OnlyClicksForFifteenFramesSoAQuickSecondTapDoesNotErase)
     EXPECT_EQ(effects(locked), "");
     EXPECT_EQ(read_file(app.save_path()), used_file);
     EXPECT_EQ(effects(app.run("tap 320 750")), "end reward\nend oControl\nend reset_control\ncreate reward\nscene rm_start\ncreate start_control\n");
-    EXPECT_FALSE(app.save_exists());
+    EXPECT_EQ(app.stored("save1", "Total"), std::nullopt) << "erased; only what the new start writes is there";
 }
 
 struct ResetCase {
@@ -45,7 +45,7 @@ TEST_P(ResetButtons, EraseDeletesTheFileMainMenuKeepsItBothRestart)
     auto const out = app.run("frames 15\ntap 320 " + std::to_string(c.y));
     EXPECT_EQ(lines_starting(out, "sound"), "sound snd_click\n");
     EXPECT_EQ(lines_starting(out, { "create ", "scene " }), c.restarts ? "create reward\nscene rm_start\ncreate start_control\n" : "");
-    EXPECT_EQ(app.save_exists(), !c.erases);
+    EXPECT_EQ(app.stored("save1", "Total").has_value(), !c.erases);
     if (!c.erases) {
         EXPECT_EQ(read_file(app.save_path()), used_file);
     }
@@ -94,7 +94,7 @@ TEST(Reset, AfterAnEraseTheAppIsAsOnAFirstStart)
     // frame moves the clock on by 1/30 s), so that what is scheduled and stored
     // from the clock reads the same.
     auto const restarted = used.run("frames 15\nclock set \"" + start + "\"\nclock -0.033333\ntap 320 750");
-    ASSERT_FALSE(used.save_exists());
+    ASSERT_EQ(used.stored("save1", "Total"), std::nullopt);
 
     TestApp fresh({ .start = start });
     EXPECT_EQ(lines_starting(restarted, "notify schedule"), lines_starting(fresh.output(), "notify schedule"));

@@ -82,7 +82,8 @@ TEST(Overview, ACancelledQuestionStoresNothingAndIsAskedAgainNextVisit)
 {
     TestApp app;
     app.run(reach_overview() + "frames 1\ncancel");
-    EXPECT_FALSE(app.save_exists());
+    EXPECT_EQ(app.stored("save1", "Firsttime"), std::nullopt);
+    EXPECT_EQ(app.stored("save1", "Progress"), std::nullopt);
     EXPECT_EQ(shown_counts(app.screen()), "4x 3x 3x");
     auto const again = app.run("tap 320 850\n" + reach_overview());
     EXPECT_EQ(lines_starting(again, "question"), "question 2 \"To determine how fit you are , please tell us how many situp you can do nonstop: \" 10\n");
@@ -110,7 +111,7 @@ TEST(Overview, AnswersToAnotherQuestionAreIgnored)
     app.run(reach_overview() + "tap 320 850\n" + reach_overview());
     app.app().post(QuestionAnswer { 1, true, 25 });
     app.run("frames 1");
-    EXPECT_FALSE(app.save_exists());
+    EXPECT_EQ(app.stored("save1", "Firsttime"), std::nullopt);
     app.run("answer 15");
     EXPECT_EQ(app.stored("save1", "Progress"), "112");
 }
