@@ -18,7 +18,6 @@ struct CompletionLayout {
 // the record pages.
 class CompletionScreen : public Controller {
 public:
-
     void on_create() override;
     void on_alarm(int alarm) override;
     void on_tap(Point) override;
