@@ -19,8 +19,8 @@ constexpr std::array<const char*, 2> fallback_faces { "/usr/share/fonts/truetype
 
 constexpr double placeholder_width = 400;
 constexpr double placeholder_height = 64;
-constexpr Colour default_background { 246, 247, 250 };
-constexpr Colour default_accent { 48, 98, 220 };
+constexpr Colour default_background { 255, 255, 255 };
+constexpr Colour default_accent { 76, 95, 213 };
 constexpr Colour letterbox_colour { 24, 26, 32 };
 // Texts not drawn for this many frames give their textures back.
 constexpr std::uint64_t text_keep_frames = 240;

@@ -2,6 +2,7 @@
 
 #include "platform/headless/session.h"
 
+#include <map>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -19,11 +20,17 @@ public:
     DriverHooks hooks();
 
 private:
-    // Forwards every character and notes the lines the banner shows in.
+    // Forwards every character, and notes from the driver's lines whether the
+    // banner shows and what each question asks.
     class Watch final : public std::streambuf {
     public:
+        struct Question {
+            std::string prompt;
+            long long preset { 0 };
+        };
         explicit Watch(std::streambuf* target) : m_target(target) { }
         bool banner() const { return m_banner; }
+        const Question* question(int id) const;
 
     protected:
         int_type overflow(int_type c) override;
@@ -32,9 +39,11 @@ private:
 
     private:
         void note(char c);
+        void read_line();
         std::streambuf* m_target;
         std::string m_line;
         bool m_banner { false };
+        std::map<int, Question> m_questions;
     };
 
     int claim(int argc, char** argv, int index);

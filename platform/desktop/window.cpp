@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace korvane {
 
@@ -139,12 +140,13 @@ void default_window_size(int& width, int& height)
     width = static_cast<int>(std::lround(height * canvas_width / canvas_height));
 }
 
+// The launcher icon the art ships, or else the main menu's emblem.
 void set_window_icon(SDL_Window* window, const AssetManifest& manifest, const std::string& folder)
 {
-    auto const* icon = manifest.sprite("spr_icon");
-    if (!icon || icon->frames.empty())
-        return;
-    SDL_RWops* source = SDL_RWFromFile((folder + "/" + icon->frames.front()).c_str(), "rb");
+    std::string file = folder + "/images/app_icon.svg";
+    if (auto const* icon = manifest.sprite("spr_icon"); ::access(file.c_str(), R_OK) != 0 && icon && !icon->frames.empty())
+        file = folder + "/" + icon->frames.front();
+    SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
     if (!source)
         return;
     if (SDL_Surface* surface = IMG_LoadSizedSVG_RW(source, 128, 128)) {

@@ -86,5 +86,55 @@ TEST(DesktopNotifications, OneThatComesDueWhileTheAppRunsIsDelivered)
     EXPECT_TRUE(platform.take_due_notifications().empty());
 }
 
+// The app as a user launches it on this computer, on a clock of the test's choosing.
+class Launch {
+public:
+    Launch(const TempFolder& folder, LocalTime now)
+    {
+        m_clock.m_now = now;
+        DesktopPlatform::Options options;
+        options.data_dir = folder.path();
+        options.clock = &m_clock;
+        options.interstitial_delay = std::chrono::hours(1);
+        m_platform = std::make_unique<DesktopPlatform>(options);
+        m_session = std::make_unique<DesktopSession>(*m_platform);
+        m_session->start();
+        for (int i = 0; i < 3; ++i)
+            m_session->frame();
+    }
+    DesktopPlatform& platform() { return *m_platform; }
+
+private:
+    FixedClock m_clock;
+    std::unique_ptr<DesktopPlatform> m_platform;
+    std::unique_ptr<DesktopSession> m_session;
+};
+
+TEST(RevisitBonus, AReminderThatCameDueWhileClosedPaysOnceAtTheNextLaunch)
+{
+    TempFolder folder;
+    auto credit = [&] {
+        auto const text = read_file(folder.file("savedata.ini"));
+        auto const at = text.find("Credit=");
+        return at == std::string::npos ? std::string("none") : text.substr(at + 7, text.find_first_of("\r\n", at) - at - 7);
+    };
+    {
+        Launch first(folder, at(7));
+        EXPECT_EQ(first.platform().pending().size(), 4u) << "the reminders of one, three, ten and twenty-four days";
+        EXPECT_TRUE(first.platform().overlays().empty());
+    }
+    {
+        // Four days later the one-day and three-day reminders have fired; the user opens the later one.
+        Launch second(folder, at(11));
+        EXPECT_EQ(credit(), "1000");
+        ASSERT_EQ(second.platform().overlays().stack().size(), 1u);
+        EXPECT_EQ(second.platform().overlays().stack().back().text,
+            "1000 Credit of Revisit Bonus Added. You may now take part in Lucky Draw!");
+    }
+    Launch third(folder, at(11, 10));
+    EXPECT_EQ(credit(), "1000") << "the bonus is paid once";
+    EXPECT_TRUE(third.platform().overlays().empty());
+}
+
 }
 }

@@ -110,12 +110,13 @@ TEST(Dialogs, LongTextWrapsInsideItsPanel)
 
 class SessionTest : public ::testing::Test {
 protected:
-    SessionTest()
+    // The app's ad controller loads an interstitial at start; here it takes an hour.
+    explicit SessionTest(std::chrono::milliseconds interstitial_delay = std::chrono::hours(1))
     {
         DesktopPlatform::Options options;
         options.data_dir = m_folder.path();
         options.clock = &m_clock;
-        options.interstitial_delay = std::chrono::milliseconds(0);
+        options.interstitial_delay = interstitial_delay;
         options.seed = 1;
         m_platform = std::make_unique<DesktopPlatform>(options);
         m_session = std::make_unique<DesktopSession>(*m_platform);
@@ -164,17 +165,23 @@ TEST_F(SessionTest, ModalMessageHoldsTheFramesUntilOkAndEveryOverlayKeepsTheTaps
     EXPECT_EQ(runtime().scene(), Scene::rm_record);
 }
 
-TEST_F(SessionTest, InterstitialCoversTheAppUntilClosed)
+class InstantAdvertTest : public SessionTest {
+protected:
+    InstantAdvertTest() : SessionTest(std::chrono::milliseconds(0)) { }
+};
+
+TEST_F(InstantAdvertTest, TheInterstitialTheAppShowsCoversItUntilClosed)
 {
     frames(16);
-    m_platform->load_interstitial();
-    ASSERT_TRUE(m_platform->interstitial_ready());
-    m_platform->show_interstitial();
+    ASSERT_EQ(m_platform->overlays().stack().size(), 1u);
+    EXPECT_EQ(m_platform->overlays().stack().back().kind, OverlayKind::Interstitial);
     EXPECT_FALSE(m_platform->interstitial_ready()) << "shown once per load";
     tap({ 320, 500 });
     EXPECT_EQ(runtime().scene(), Scene::rm_start);
     tap(centre_of(m_platform->overlays(), Control::Close));
     EXPECT_TRUE(m_platform->overlays().empty());
+    frames(30);
+    EXPECT_TRUE(m_platform->overlays().empty()) << "one interstitial only";
     tap({ 320, 500 });
     EXPECT_EQ(runtime().scene(), Scene::rm_training);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace korvane::testing {
@@ -18,16 +19,18 @@ struct Button {
     double x_high = canvas_width;
 };
 
+// One screen of the app, reached by the driver script that renders it for
+// docs/screenshots (tools/screenshots/NAME.txt, NAME.ini as its save file).
 struct ScreenCase {
     std::string name;
-    std::string script;
     std::vector<Button> buttons;
-    std::optional<std::string> save_file = std::nullopt;
 };
 
 std::ostream& operator<<(std::ostream& out, const ScreenCase& screen) { return out << screen.name; }
 
 std::string text_of(const DrawList& list, const DrawCommand& command) { return std::string(list.text(command)); }
+
+std::string screenshots_folder() { return std::string(KORVANE_SOURCE_DIR) + "/tools/screenshots/"; }
 
 class ScreenRendering : public ::testing::TestWithParam<ScreenCase> { };
 
@@ -36,8 +39,12 @@ class ScreenRendering : public ::testing::TestWithParam<ScreenCase> { };
 TEST_P(ScreenRendering, ShowsEveryTextClearlyAndEveryButtonOverItsBand)
 {
     auto const& screen = GetParam();
-    TestApp app({ .save_file = screen.save_file });
-    app.run(screen.script);
+    std::optional<std::string> save_file;
+    if (std::filesystem::exists(screenshots_folder() + screen.name + ".ini"))
+        save_file = read_file(screenshots_folder() + screen.name + ".ini");
+    TestApp app({ .start = "2026-03-07 09:30:00", .seed = 7, .save_file = save_file });
+    auto const out = app.run(read_file(screenshots_folder() + screen.name + ".txt"));
+    ASSERT_EQ(lines_starting(out, "error"), "");
     auto canvas = make_canvas();
     ASSERT_TRUE(canvas);
     auto const& list = app.runtime().draw_list();
@@ -91,11 +98,64 @@ TEST_P(ScreenRendering, ShowsEveryTextClearlyAndEveryButtonOverItsBand)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenRendering,
-    ::testing::Values(ScreenCase { "main_menu", "frames 16",
-        { { "spr_training", 450, 525 }, { "spr_luckydraw", 525, 600 }, { "spr_fullversion", 600, 675 }, { "spr_record", 675, 745 },
-            { "spr_setting", 745, 815 }, { "spr_moreapps", 815, 900 } } }),
-    [](auto const& test) { return test.param.name; });
+std::vector<Button> const main_menu { { "spr_training", 450, 525 }, { "spr_luckydraw", 525, 600 }, { "spr_fullversion", 600, 675 },
+    { "spr_record", 675, 745 }, { "spr_setting", 745, 815 }, { "spr_moreapps", 815, 900 } };
+std::vector<Button> const overview { { "spr_start_today", 700, 800 }, { "spr_main_menu", 800, 900 } };
+std::vector<Button> const guide { { "spr_done", 800, 900 } };
+std::vector<Button> const wall_post_done { { "spr_fullversion", 600, 700 }, { "spr_fb", 700, 800 }, { "spr_continue", 800, 900 } };
+std::vector<Button> const record_page { { "spr_fb", 700, 800 }, { "spr_continue", 800, 900 } };
+std::vector<Button> const reset { { "spr_reset_everthing", 700, 800 }, { "spr_main_menu", 800, 900 } };
+
+std::vector<Button> settings()
+{
+    std::vector<Button> buttons { { "spr_easy", 400, 460, 60, 220 }, { "spr_normal", 400, 460, 240, 400 }, { "spr_hard", 400, 460, 420, 580 } };
+    static constexpr std::string_view levels[8] = { "spr_1", "spr_2", "spr_3", "spr_4", "spr_5", "spr_6", "spr_7", "spr_8" };
+    static constexpr double lows[8] = { 60, 127, 194, 261, 328, 394, 460, 526 };
+    for (int i = 0; i < 8; ++i)
+        buttons.push_back({ levels[i], 570, 630, lows[i], lows[i] + 60 });
+    buttons.insert(buttons.end(), reset.begin(), reset.end());
+    return buttons;
+}
+
+std::vector<ScreenCase> const every_screen {
+    { "01_main_menu", main_menu },
+    { "02_first_run_question", overview },
+    { "03_workout_overview", overview },
+    { "04_set_screen", { { "spr_tutorial", 700, 800 }, { "spr_done", 800, 900 } } },
+    { "05_exercise_guide_1", guide },
+    { "06_rest_screen", { { "spr_continue", 800, 900 } } },
+    { "07_exercise_guide_2", guide },
+    { "08_exercise_guide_3", guide },
+    { "09_feedback", { { "spr_too_hard", 600, 700 }, { "spr_just_right", 700, 800 }, { "spr_too_easy", 800, 900 } } },
+    { "10_day_done", { { "spr_fullversion", 700, 800 }, { "spr_continue", 800, 900 } } },
+    { "11_level_done", wall_post_done },
+    { "12_program_done", wall_post_done },
+    { "13_record_page_1", record_page },
+    { "14_record_page_2", record_page },
+    { "15_record_page_3", record_page },
+    { "16_record_page_4", record_page },
+    { "17_settings", settings() },
+    { "18_reset", reset },
+    // The lucky draw's controls are words; the reveal takes a tap anywhere.
+    { "19_lucky_draw", {} },
+    { "20_not_enough_credit", {} },
+    { "21_prize_waiting", {} },
+    { "22_prize_chosen", {} },
+    { "23_revisit_bonus", main_menu },
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, ScreenRendering, ::testing::ValuesIn(every_screen), [](auto const& test) { return test.param.name; });
+
+TEST(ScreenRendering, EveryScreenshotScriptIsChecked)
+{
+    for (auto const& entry : std::filesystem::directory_iterator(screenshots_folder())) {
+        if (entry.path().extension() != ".txt")
+            continue;
+        auto const name = entry.path().stem().string();
+        EXPECT_TRUE(std::any_of(every_screen.begin(), every_screen.end(), [&](auto const& c) { return c.name == name; }))
+            << name << " has no case here";
+    }
+}
 
 }
 }
