@@ -10,6 +10,7 @@ constexpr Colour muted { 110, 114, 124 };
 constexpr Colour key_fill { 233, 236, 242 };
 constexpr Colour field_fill { 241, 243, 247 };
 constexpr Colour advert_fill { 30, 32, 40 };
+constexpr Colour advert_card { 46, 50, 62 };
 constexpr int label_font = 2;
 
 }
@@ -30,13 +31,17 @@ void CanvasRenderer::draw_overlays(const Overlays& overlays)
         double const line_h = line_height(layout.font);
         if (advert) {
             fill(layout.panel, advert_fill);
+            fill_rounded({ 48, 300, canvas_width - 96, 340 }, 28, advert_card);
         } else {
             fill({ 0, 0, canvas_width, canvas_height }, colours::black, 110);
             fill_rounded(layout.panel, 28, colours::white);
         }
+        // The advert's first line is its heading, in the title font.
+        double y = layout.text_top;
         for (size_t i = 0; i < layout.lines.size(); ++i) {
-            text(i == 0 && advert ? 1 : layout.font, canvas_width / 2, layout.text_top + static_cast<double>(i) * line_h,
-                Align::Center, advert ? colours::white : ink, layout.lines[i]);
+            int const line_font = i == 0 && advert ? 1 : layout.font;
+            text(line_font, canvas_width / 2, y, Align::Center, advert ? colours::white : ink, layout.lines[i]);
+            y += line_font == layout.font ? line_h : line_height(line_font);
         }
         if (layout.entry) {
             Rect const field = *layout.entry;

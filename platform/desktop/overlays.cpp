@@ -142,7 +142,7 @@ OverlayLayout layout_overlay(const Overlay& overlay, const TextMeasure& measure)
     }
     case OverlayKind::Interstitial:
         layout.panel = { 0, 0, canvas_width, canvas_height };
-        layout.lines = wrap_text("Advertisement\r\n\r\nA full-screen advert shows here on a phone.\r\n"
+        layout.lines = wrap_text("Advertisement\r\nA full-screen advert shows here on a phone.\r\n"
                                  "This stand-in loads nothing from the network.",
             layout.font, inner_w, measure);
         layout.text_top = 400;

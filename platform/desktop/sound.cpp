@@ -20,6 +20,9 @@ bool SoundPlayer::open(const AssetManifest& manifest, const std::string& folder)
     if (manifest.sounds.empty() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     m_audio_started = true;
+    // No device to play on: stay silent rather than have the audio library complain while opening none.
+    if (SDL_GetNumAudioDevices(0) == 0)
+        return false;
     SDL_AudioSpec wanted {};
     wanted.freq = 44100;
     wanted.format = AUDIO_S16SYS;
