@@ -183,9 +183,10 @@ std::vector<NotificationStore::Notification> NotificationStore::take_due(const L
 {
     std::vector<Notification> due;
     std::int64_t const now_us = to_microseconds(now);
-    auto const first_later = std::stable_partition(m_pending.begin(), m_pending.end(), [now_us](auto const& n) { return n.fire_at_us <= now_us; });
-    if (first_later == m_pending.begin())
+    // Asked every frame: nothing due is the usual answer, and costs nothing.
+    if (std::none_of(m_pending.begin(), m_pending.end(), [now_us](auto const& n) { return n.fire_at_us <= now_us; }))
         return due;
+    auto const first_later = std::stable_partition(m_pending.begin(), m_pending.end(), [now_us](auto const& n) { return n.fire_at_us <= now_us; });
     due.assign(std::make_move_iterator(m_pending.begin()), std::make_move_iterator(first_later));
     m_pending.erase(m_pending.begin(), first_later);
     std::stable_sort(due.begin(), due.end(), [](auto const& a, auto const& b) { return a.fire_at_us < b.fire_at_us; });

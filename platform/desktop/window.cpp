@@ -171,6 +171,108 @@ struct Video {
     }
 };
 
+bool is_set(const char* name)
+{
+    char const* value = std::getenv(name);
+    return value && *value;
+}
+
+// The window and what draws in it; a message in `error` when they cannot be had.
+bool open_window(Video& video, const WindowOptions& options, const AssetManifest& manifest, const std::string& assets, std::string& error)
+{
+    int width = options.width;
+    int height = options.height;
+    if (width == 0)
+        default_window_size(width, height);
+    video.window = SDL_CreateWindow("Korvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!video.window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(video.window, 192, 300);
+    set_window_icon(video.window, manifest, assets);
+    // SDL's own rasteriser draws a frame of the app in well under a millisecond and
+    // spares the GL driver's start-up time and memory; where it cannot reach the
+    // window, the GPU renderer does. SDL_RENDER_DRIVER still chooses when it is set.
+    if (!is_set("SDL_RENDER_DRIVER")) {
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!video.renderer)
+        video.renderer = SDL_CreateRenderer(video.window, -1, 0);
+    if (!video.renderer) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+// A left mouse press or a finger down, as a point on the canvas.
+std::optional<Point> tap_of(const SDL_Event& event, SDL_Window* window)
+{
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+        return canvas_point(w, h, { double(event.button.x), double(event.button.y) });
+    if (event.type == SDL_FINGERDOWN)
+        return canvas_point(w, h, { event.tfinger.x * w, event.tfinger.y * h });
+    return std::nullopt;
+}
+
+void report_first_frame(std::chrono::steady_clock::time_point started)
+{
+    auto const ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    timespec wall {};
+    clock_gettime(CLOCK_REALTIME, &wall);
+    std::cerr << "korvane: first frame on screen " << ms << " ms after start (unix time " << wall.tv_sec << '.'
+              << std::to_string(1'000'000'000 + wall.tv_nsec).substr(1) << ")\n";
+}
+
+// The frame loop: input, the app's frame, drawing, then sleep to the next frame's deadline.
+void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, CanvasRenderer& canvas, const WindowOptions& options,
+    std::chrono::steady_clock::time_point started)
+{
+    using clock = std::chrono::steady_clock;
+    auto const period = std::chrono::nanoseconds(1'000'000'000 / 30);
+    auto deadline = clock::now();
+    long long frames = 0;
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT)
+                return;
+            int digit = 0;
+            if (auto at = tap_of(event, video.window))
+                session.tap(*at, canvas);
+            else if (auto key = event.type == SDL_KEYDOWN ? key_of(event.key.keysym.sym, digit) : std::nullopt)
+                session.key(*key, digit);
+        }
+
+        session.frame();
+        int output_w = 0;
+        int output_h = 0;
+        SDL_GetRendererOutputSize(video.renderer, &output_w, &output_h);
+        canvas.set_viewport(fit_canvas(output_w, output_h));
+        canvas.draw_frame(session.app().runtime().draw_list(), platform.banner_shown(), &platform.overlays());
+        SDL_RenderPresent(video.renderer);
+
+        if (++frames == 1 && options.report_timing)
+            report_first_frame(started);
+        if (options.quit_after_frames > 0 && frames >= options.quit_after_frames)
+            return;
+
+        // After a stall (a window being dragged, a slow disk), start the pace afresh.
+        deadline += period;
+        auto const now = clock::now();
+        if (deadline > now)
+            SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()));
+        else if (now - deadline > 4 * period)
+            deadline = now;
+    }
+}
+
 }
 
 int run_window(int argc, char** argv, std::chrono::steady_clock::time_point started)
@@ -183,9 +285,8 @@ int run_window(int argc, char** argv, std::chrono::steady_clock::time_point star
     }
     WindowOptions const& options = *parsed;
 
-    auto set = [](const char* name) { char const* value = std::getenv(name); return value && *value; };
     std::string no_display;
-    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER"))
+    if (!is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY") && !is_set("SDL_VIDEODRIVER"))
         no_display = "neither DISPLAY nor WAYLAND_DISPLAY is set";
     // Touches come as finger events; SDL's mouse copies of them would tap twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -208,111 +309,25 @@ int run_window(int argc, char** argv, std::chrono::steady_clock::time_point star
         std::cerr << "korvane: " << manifest.error().message << "; drawing placeholders\n";
         manifest = AssetManifest {};
     }
-
-    int width = options.width;
-    int height = options.height;
-    if (width == 0)
-        default_window_size(width, height);
-    video.window = SDL_CreateWindow("Korvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!video.window) {
-        std::cerr << "korvane: cannot open a window: " << SDL_GetError() << '\n';
-        return 1;
-    }
-    SDL_SetWindowMinimumSize(video.window, 192, 300);
-    set_window_icon(video.window, manifest.value(), assets);
-    // SDL's own rasteriser draws a frame of the app in well under a millisecond and
-    // spares the GL driver's start-up time and memory; where it cannot reach the
-    // window, the GPU renderer does. SDL_RENDER_DRIVER still chooses when it is set.
-    if (!set("SDL_RENDER_DRIVER")) {
-        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-        video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!video.renderer)
-        video.renderer = SDL_CreateRenderer(video.window, -1, 0);
-    if (!video.renderer) {
-        std::cerr << "korvane: cannot draw in the window: " << SDL_GetError() << '\n';
+    if (!open_window(video, options, manifest.value(), assets, error)) {
+        std::cerr << "korvane: " << error << '\n';
         return 1;
     }
 
     TtfLibrary ttf;
     SoundPlayer sound;
     sound.open(manifest.value(), assets);
-    {
-        DesktopPlatform::Options platform_options;
-        platform_options.data_dir = options.data_dir;
-        platform_options.sound = &sound;
-        platform_options.interstitial_delay = std::chrono::milliseconds(static_cast<long long>(options.ad_delay_seconds * 1000));
-        DesktopPlatform platform(platform_options);
-        DesktopSession session(platform);
-        CanvasRenderer canvas(video.renderer, std::move(manifest.value()), assets);
-        for (auto const& problem : canvas.problems())
-            std::cerr << "korvane: " << problem << '\n';
-        session.start();
-
-        using clock = std::chrono::steady_clock;
-        auto const period = std::chrono::nanoseconds(1'000'000'000 / 30);
-        auto deadline = clock::now();
-        long long frames = 0;
-        bool running = true;
-        while (running) {
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) {
-                int window_w = 0;
-                int window_h = 0;
-                SDL_GetWindowSize(video.window, &window_w, &window_h);
-                std::optional<Point> at;
-                switch (event.type) {
-                case SDL_QUIT:
-                    running = false;
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (event.button.which != SDL_TOUCH_MOUSEID)
-                        at = canvas_point(window_w, window_h, { double(event.button.x), double(event.button.y) });
-                    break;
-                case SDL_FINGERDOWN:
-                    at = canvas_point(window_w, window_h, { event.tfinger.x * window_w, event.tfinger.y * window_h });
-                    break;
-                case SDL_KEYDOWN: {
-                    int digit = 0;
-                    if (auto key = key_of(event.key.keysym.sym, digit))
-                        session.key(*key, digit);
-                    break;
-                }
-                default:
-                    break;
-                }
-                if (at)
-                    session.tap(*at, canvas);
-            }
-
-            session.frame();
-            int output_w = 0;
-            int output_h = 0;
-            SDL_GetRendererOutputSize(video.renderer, &output_w, &output_h);
-            canvas.set_viewport(fit_canvas(output_w, output_h));
-            canvas.draw_frame(session.app().runtime().draw_list(), platform.banner_shown(), &platform.overlays());
-            SDL_RenderPresent(video.renderer);
-
-            if (++frames == 1 && options.report_timing) {
-                auto const ms = std::chrono::duration<double, std::milli>(clock::now() - started).count();
-                timespec wall {};
-                clock_gettime(CLOCK_REALTIME, &wall);
-                std::cerr << "korvane: first frame on screen " << ms << " ms after start (unix time " << wall.tv_sec << '.'
-                          << std::to_string(1'000'000'000 + wall.tv_nsec).substr(1) << ")\n";
-            }
-            if (options.quit_after_frames > 0 && frames >= options.quit_after_frames)
-                running = false;
-
-            // 30 frames a second: sleep to the next frame's deadline; after a stall, start afresh.
-            deadline += period;
-            auto const now = clock::now();
-            if (deadline > now)
-                SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()));
-            else if (now - deadline > 4 * period)
-                deadline = now;
-        }
-    }
+    DesktopPlatform::Options platform_options;
+    platform_options.data_dir = options.data_dir;
+    platform_options.sound = &sound;
+    platform_options.interstitial_delay = std::chrono::milliseconds(static_cast<long long>(options.ad_delay_seconds * 1000));
+    DesktopPlatform platform(platform_options);
+    DesktopSession session(platform);
+    CanvasRenderer canvas(video.renderer, std::move(manifest.value()), assets);
+    for (auto const& problem : canvas.problems())
+        std::cerr << "korvane: " << problem << '\n';
+    session.start();
+    run_loop(video, platform, session, canvas, options, started);
     return 0;
 }
 
