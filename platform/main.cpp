@@ -17,8 +17,8 @@ int main(int argc, char** argv)
         headless = headless || std::string_view(argv[i]) == "--headless";
 #ifdef KORVANE_DESKTOP
     if (headless) {
-        korvane::HeadlessScreenshot screenshot(std::cout);
-        return korvane::run_headless_driver(argc - 1, argv + 1, screenshot.out(), std::cerr, screenshot.hooks());
+        korvane::HeadlessScreenshot screenshot;
+        return korvane::run_headless_driver(argc - 1, argv + 1, std::cout, std::cerr, screenshot.hooks());
     }
     return korvane::run_window(argc - 1, argv + 1, started);
 #else

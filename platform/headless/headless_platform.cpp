@@ -75,14 +75,15 @@ bool HeadlessPlatform::dismiss()
     return true;
 }
 
-std::optional<int> HeadlessPlatform::open_question() const
+const HeadlessPlatform::OpenQuestion* HeadlessPlatform::open_question() const
 {
-    if (m_questions.empty())
-        return std::nullopt;
-    return m_questions.back();
+    return m_questions.empty() ? nullptr : &m_questions.back();
 }
 
-void HeadlessPlatform::close_question(int id) { std::erase(m_questions, id); }
+void HeadlessPlatform::close_question(int id)
+{
+    std::erase_if(m_questions, [id](auto const& question) { return question.id == id; });
+}
 
 std::optional<HeadlessPlatform::PendingNotification> HeadlessPlatform::take_earliest_notification()
 {
@@ -124,7 +125,7 @@ void HeadlessPlatform::show_message(MessageKind kind, std::string_view text)
 int HeadlessPlatform::ask_integer(std::string_view prompt, long long preset)
 {
     int const id = m_next_question++;
-    m_questions.push_back(id);
+    m_questions.push_back({ id, std::string(prompt), preset });
     m_out << "question " << id << ' ' << quoted(prompt) << ' ' << preset << '\n';
     return id;
 }
@@ -157,7 +158,11 @@ void HeadlessPlatform::initialise(std::string_view banner_unit, std::string_view
     m_out << "ads init " << quoted(banner_unit) << ' ' << quoted(interstitial_unit) << '\n';
 }
 
-void HeadlessPlatform::add_banner() { m_out << "ads banner\n"; }
+void HeadlessPlatform::add_banner()
+{
+    m_out << "ads banner\n";
+    m_banner_added = true;
+}
 void HeadlessPlatform::load_interstitial() { m_out << "ads load\n"; }
 
 void HeadlessPlatform::show_interstitial()

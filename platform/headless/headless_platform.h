@@ -49,9 +49,15 @@ public:
     // Closes the topmost message box; false when none is open.
     bool dismiss();
 
-    // The most recently asked question still open.
-    std::optional<int> open_question() const;
+    struct OpenQuestion {
+        int id;
+        std::string prompt;
+        long long preset;
+    };
+    // The most recently asked question still open, if any.
+    const OpenQuestion* open_question() const;
     void close_question(int id);
+    bool banner_added() const { return m_banner_added; }
 
     struct PendingNotification {
         int id;
@@ -109,12 +115,13 @@ private:
     std::int64_t m_base_us { 0 };
     std::uint64_t m_frames { 0 };
     std::vector<OpenMessage> m_messages;
-    std::vector<int> m_questions;
+    std::vector<OpenQuestion> m_questions;
     int m_next_question { 1 };
     std::vector<PendingNotification> m_pending;
     int m_next_notification { 1 };
     LoginStatus m_login_status { LoginStatus::Idle };
     bool m_interstitial_ready { false };
+    bool m_banner_added { false };
 };
 
 // Microseconds since 30 December 1899 at midnight, and back.

@@ -164,13 +164,14 @@ HeadlessSession::Outcome HeadlessSession::execute(std::string_view line)
             }
             value = *parsed;
         }
-        auto question = m_platform.open_question();
+        auto const* question = m_platform.open_question();
         if (!question) {
             error(line, "no question is open");
             return Outcome::Continue;
         }
-        m_platform.close_question(*question);
-        m_app.post(QuestionAnswer { *question, confirm, static_cast<double>(value) });
+        int const id = question->id;
+        m_platform.close_question(id);
+        m_app.post(QuestionAnswer { id, confirm, static_cast<double>(value) });
         run_frames(1);
     } else if (command == "dismiss") {
         if (!expect(0, 0))
