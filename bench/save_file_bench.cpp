@@ -52,9 +52,38 @@ void record_page_frame_parsed_afresh(::benchmark::State& state)
     }
 }
 
+// A changing access as the set screen makes it: read "Total", write it back
+// raised, close, which writes the whole file, flushes it and renames it into place.
+void changing_access(::benchmark::State& state)
+{
+    RecordFolder record;
+    SaveFile save(record.files, record.system);
+    for (auto _ : state) {
+        auto file = save.open();
+        file.write_number("save1", "Total", file.read_whole("save1", "Total", 0) + 4);
+    }
+    state.SetLabel(std::to_string(recorded_days) + " days stored");
+}
+
+void changing_access_small_file(::benchmark::State& state)
+{
+    ScratchFolder folder;
+    write_file(folder.file("savedata.ini"), save_text_with_days(35));
+    QuietSystem system;
+    PosixFileStore files(folder.path());
+    SaveFile save(files, system);
+    for (auto _ : state) {
+        auto file = save.open();
+        file.write_number("save1", "Total", file.read_whole("save1", "Total", 0) + 4);
+    }
+    state.SetLabel("35 days stored");
+}
+
 constexpr int repetitions = 9;
 BENCHMARK(record_page_frame)->Unit(::benchmark::kMicrosecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(record_page_frame_parsed_afresh)->Unit(::benchmark::kMicrosecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(changing_access)->Unit(::benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(changing_access_small_file)->Unit(::benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }
 }
