@@ -4,8 +4,20 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <streambuf>
 
 namespace korvane::bench {
+
+std::ostream& null_stream()
+{
+    struct NullBuffer final : std::streambuf {
+        int overflow(int c) override { return c; }
+        std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+    };
+    static NullBuffer buffer;
+    static std::ostream stream(&buffer);
+    return stream;
+}
 
 ScratchFolder::ScratchFolder()
 {
@@ -29,9 +41,9 @@ void write_file(const std::string& path, std::string_view contents)
         throw std::runtime_error("cannot write " + path);
 }
 
-std::string save_text_with_days(int days)
+std::string save_text_with_days(int days, int progress)
 {
-    std::string text = "[save1]\nProgress=233\nFirsttime=0\nCredit=12000\nPush=46000.5\n";
+    std::string text = "[save1]\nProgress=" + std::to_string(progress) + "\nFirsttime=0\nCredit=12000\nPush=46000.5\n";
     text += "Total=" + std::to_string(days * 30) + "\nDay=" + std::to_string(days) + "\nNextworkout=46101.40625\n";
     std::string dates = "\n[Date]\n";
     std::string totals = "\n[Dailytotal]\n";

@@ -2,6 +2,7 @@
 
 #include "platform/system.h"
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,12 @@ private:
 
 void write_file(const std::string& path, std::string_view contents);
 
-// A save file as the app writes it after `days` recorded training days.
-std::string save_text_with_days(int days);
+// A save file as the app writes it after `days` recorded training days, with
+// the progress code `progress` and a balance of 12000 credit.
+std::string save_text_with_days(int days, int progress = 233);
+
+// An output stream that drops everything, for the headless platform's trace.
+std::ostream& null_stream();
 
 // A device that does nothing; the debug log goes nowhere.
 class QuietSystem final : public System {
