@@ -2,19 +2,6 @@
 
 namespace korvane {
 
-// Howard Hinnant's algorithms for the civil calendar.
-std::int64_t days_from_civil(std::int64_t y, int month, int day)
-{
-    auto const m = static_cast<unsigned>(month);
-    auto const d = static_cast<unsigned>(day);
-    y -= m <= 2;
-    std::int64_t const era = (y >= 0 ? y : y - 399) / 400;
-    auto const yoe = static_cast<unsigned>(y - era * 400);
-    unsigned const doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    unsigned const doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
 void civil_from_days(std::int64_t z, int& year, int& month, int& day)
 {
     z += 719468;

@@ -1,12 +1,20 @@
 #pragma once
 
-#include "app/controller.h"
+#include "records/record_page.h"
 
 namespace korvane {
 
-class record_control final : public Controller {
+// Record page 1: the totals, the next training day and the five newest training days.
+class record_control final : public record_page {
 public:
+    record_control() : record_page({ .newest = 1, .count = 5, .top_y = 480 }) { }
     std::string_view name() const override { return "record_control"; }
+
+    void on_create() override;
+
+protected:
+    void tap_page(Point) override;
+    void draw_page(Canvas&) override;
 };
 
 }

@@ -1,12 +1,16 @@
 #pragma once
 
-#include "app/controller.h"
+#include "services/wall_post.h"
 
 namespace korvane {
 
-class Facebook_Init final : public Controller {
+// The wall post from the level-done and program-done screens: its message names the level.
+class Facebook_Init final : public wall_post {
 public:
     std::string_view name() const override { return "Facebook_Init"; }
+
+protected:
+    void append_opening(std::string& message) override;
 };
 
 }

@@ -1,12 +1,16 @@
 #pragma once
 
-#include "app/controller.h"
+#include "services/wall_post.h"
 
 namespace korvane {
 
-class Facebook_Init_record final : public Controller {
+// The wall post from the record pages: the totals alone.
+class Facebook_Init_record final : public wall_post {
 public:
     std::string_view name() const override { return "Facebook_Init_record"; }
+
+protected:
+    void append_opening(std::string&) override { }
 };
 
 }

@@ -9,7 +9,7 @@ namespace korvane {
 
 namespace {
 
-std::int64_t const epoch_1899 = days_from_civil(1899, 12, 30);
+constexpr std::int64_t epoch_1899 = days_from_civil(1899, 12, 30);
 
 }
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake g++ make pkg-config
+    cmake g++ make pkg-config python3
     libgtest-dev libgmock-dev libbenchmark-dev
     libsimpleini-dev
     clang libclang-rt-14-dev

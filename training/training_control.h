@@ -2,11 +2,28 @@
 
 #include "app/controller.h"
 
+#include <optional>
+
 namespace korvane {
 
+// The workout overview: the level, the stage progress and today's three
+// counts, with start and back buttons. Until the first-run question has been
+// answered it asks it on every visit. It has no input lock.
 class training_control final : public Controller {
 public:
     std::string_view name() const override { return "training_control"; }
+
+    void on_create() override;
+    void on_step() override;
+    void on_tap(Point) override;
+    void on_draw(Canvas&) override;
+    void on_question_answer(const QuestionAnswer&) override;
+
+private:
+    void look_up_row();
+
+    // The first-run question this overview asked, if any.
+    std::optional<int> m_msg;
 };
 
 }

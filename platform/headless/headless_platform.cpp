@@ -11,7 +11,7 @@ namespace korvane {
 namespace {
 
 constexpr std::int64_t us_per_day = 86'400'000'000;
-std::int64_t const epoch_1899 = days_from_civil(1899, 12, 30);
+constexpr std::int64_t epoch_1899 = days_from_civil(1899, 12, 30);
 
 }
 

@@ -12,9 +12,12 @@ TEST(Driver, ExecutableRunsAScriptAndPrintsWhatThePlatformDoes)
     auto const result = run_korvane("--headless --data-dir " + data.path() + " --start \"2026-05-04 10:00:00\" --seed 3",
         "# a comment\n\nframes 15\ntap 320 640\nscreen\nquit\nframes 1\n");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out.substr(0, result.out.find("text ")),
-        "create reward\ncreate oControl\nscene rm_start\ncreate start_control\nkeep-awake\n"
+    EXPECT_EQ(lines_starting(result.out.substr(0, result.out.find("text ")), { "create", "ads", "scene", "keep-awake", "link", "sound" }),
+        "create reward\ncreate oControl\n"
+        "ads init \"ca-app-pub-7261935048176302/5093651847\" \"ca-app-pub-7261935048176302/3618902574\"\nads banner\nads load\n"
+        "scene rm_start\ncreate start_control\nkeep-awake\n"
         "link https://play.google.com/store/apps/details?id=com.quellmark.korvane.full\nsound snd_click\n");
+    EXPECT_NE(lines_starting(result.out, "notify schedule"), "") << "the reminders are scheduled at launch";
     EXPECT_NE(result.out.find("text font=1 x=320 y=130 align=center colour=0,0,0 \"Korvane\"\n"), std::string::npos);
 }
 
@@ -31,6 +34,8 @@ TEST(Driver, BadOptionsExitWithStatusTwoAndAUsageLine)
 TEST(Driver, BadCommandsPrintAClearErrorAndTheDriverGoesOn)
 {
     TestApp app;
+    for (int id : app.platform().pending())
+        app.platform().cancel(id);
     struct Case {
         std::string line;
         std::string error;

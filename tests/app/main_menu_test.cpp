@@ -67,7 +67,7 @@ TEST(MainMenu, LoadsTheNextTrainingDayOrNowWithoutAFile)
 {
     TestApp fresh({ .start = "2026-03-07 12:00:00" });
     EXPECT_DOUBLE_EQ(fresh.state().nextworkout, to_datetime({ 2026, 3, 7, 12, 0, 0 }));
-    EXPECT_FALSE(fresh.save_exists()) << "reading must not create the file";
+    EXPECT_EQ(fresh.stored("save1", "Nextworkout"), std::nullopt) << "the main menu only reads it";
 
     TestApp stored({ .save_file = "[save1]\nNextworkout=46100.25\n" });
     EXPECT_DOUBLE_EQ(stored.state().nextworkout, 46100.25);

@@ -84,7 +84,7 @@ ProcessResult run_korvane(const std::string& arguments, const std::string& scrip
     return result;
 }
 
-std::string lines_starting(const std::string& text, std::string_view prefix)
+std::string lines_starting(const std::string& text, std::initializer_list<std::string_view> prefixes)
 {
     std::string result;
     size_t start = 0;
@@ -93,9 +93,11 @@ std::string lines_starting(const std::string& text, std::string_view prefix)
         if (end == std::string::npos)
             end = text.size();
         std::string_view line(text.data() + start, end - start);
-        if (line.starts_with(prefix)) {
-            result += line;
-            result += '\n';
+        for (auto prefix : prefixes) {
+            if (line.starts_with(prefix)) {
+                result.append(line).append("\n");
+                break;
+            }
         }
         start = end + 1;
     }

@@ -3,6 +3,7 @@
 #include "platform/headless/session.h"
 #include "support/temp_folder.h"
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -62,7 +63,8 @@ struct ProcessResult {
 };
 ProcessResult run_korvane(const std::string& arguments, const std::string& script);
 
-// The lines of `text` that start with `prefix`.
-std::string lines_starting(const std::string& text, std::string_view prefix);
+// The lines of `text` that start with any of the prefixes, in their order.
+std::string lines_starting(const std::string& text, std::initializer_list<std::string_view> prefixes);
+inline std::string lines_starting(const std::string& text, std::string_view prefix) { return lines_starting(text, { prefix }); }
 
 }

@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""Writes assets/snd_click.wav: a soft 45 ms tap, 16-bit PCM mono at 44.1 kHz.
+
+A short rounded wooden "tick": two damped tones (a body at 520 Hz and a brighter
+1.9 kHz top) and a breath of filtered noise for the contact, faded in over half
+a millisecond and out to silence at the end, peaking well below full scale.
+Only the standard library; the noise is seeded, so the file is the same on
+every run.
+"""
+import math
+import os
+import random
+import struct
+import wave
+
+RATE = 44100
+LENGTH_S = 0.045
+PEAK = 0.42  # about -7.5 dBFS
+
+OUT = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "snd_click.wav")
+
+
+def samples():
+    rng = random.Random(5)
+    n = int(RATE * LENGTH_S)
+    noise_lp = 0.0
+    out = []
+    for i in range(n):
+        t = i / RATE
+        body = 0.55 * math.sin(2 * math.pi * 520 * t) * math.exp(-t / 0.011)
+        top = 0.35 * math.sin(2 * math.pi * 1900 * t + 0.6) * math.exp(-t / 0.0045)
+        noise_lp += 0.35 * (rng.uniform(-1, 1) - noise_lp)  # a gentle low-pass takes the hiss off
+        contact = 0.5 * noise_lp * math.exp(-t / 0.0012)
+        attack = 0.5 - 0.5 * math.cos(math.pi * min(1.0, t / 0.0005))
+        tail_start = LENGTH_S - 0.01
+        release = 1.0 if t < tail_start else 0.5 + 0.5 * math.cos(math.pi * (t - tail_start) / 0.01)
+        out.append((body + top + contact) * attack * release)
+    peak = max(abs(v) for v in out)
+    return [v / peak * PEAK for v in out]
+
+
+def main():
+    data = b"".join(struct.pack("<h", int(round(v * 32767))) for v in samples())
+    with wave.open(OUT, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(data)
+    print(OUT)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,37 @@
+#include "records/record_control.h"
+
+#include "app/screen_rules.h"
+#include "records/record_control2.h"
+#include "state/datetime.h"
+#include "state/save_file.h"
+
+namespace korvane {
+
+void record_control::on_create()
+{
+    record_page::on_create();
+    auto file = save_file().open();
+    state().total = file.read_whole("save1", "Total", 0);
+    state().daysfollowed = file.read_whole("save1", "Day", 0);
+}
+
+void record_control::tap_page(Point at)
+{
+    if (within(at.y, 600, 699))
+        turn_to<record_control2>();
+}
+
+void record_control::draw_page(Canvas& canvas)
+{
+    canvas.text(font::body, 230, 330, "Total Number of Reps Done");
+    canvas.text(font::body, 510, 330, { state().total });
+    canvas.text(font::body, 230, 360, "Total Number of Training Days");
+    canvas.text(font::body, 510, 360, { state().daysfollowed });
+    canvas.text(font::body, 230, 390, "Next Training Day");
+    canvas.text(font::body, 510, 390, date_text(state().nextworkout));
+    canvas.text(font::body, 230, 450, "Last 35 Training Days");
+    canvas.text(font::body, 510, 450, "Reps Done");
+    canvas.text(font::body, 510, 630, "Next >>>");
+}
+
+}

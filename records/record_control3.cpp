@@ -1,0 +1,21 @@
+#include "records/record_control3.h"
+
+#include "app/screen_rules.h"
+#include "records/record_control2.h"
+#include "records/record_control4.h"
+
+namespace korvane {
+
+void record_control3::tap_page(Point at)
+{
+    if (!within(at.y, 645, 699))
+        return;
+    if (at.x > 370)
+        turn_to<record_control4>();
+    else if (at.x < 370)
+        turn_to<record_control2>();
+}
+
+void record_control3::draw_page(Canvas& canvas) { draw_older_days_labels(canvas, true); }
+
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/controller.h"
+
+namespace korvane {
+
+// What the four record pages share: the input lock, "Record" and the two
+// buttons at the bottom, and the rows of day entries, read from the save file
+// on every frame drawn so that a page always shows what is stored.
+class record_page : public Controller {
+public:
+    void on_create() override;
+    void on_alarm(int alarm) override;
+    void on_tap(Point) final;
+    void on_draw(Canvas&) final;
+
+protected:
+    // A page lists `count` day entries, the top one `newest` days back from the
+    // newest (1 is the newest day), one row every 30 units from `top_y`.
+    struct Rows {
+        int newest;
+        int count;
+        double top_y;
+    };
+    explicit record_page(Rows rows) : m_rows(rows) { }
+
+    // The page's own bands, once the lock is off.
+    virtual void tap_page(Point) = 0;
+    // The page's own texts, in black.
+    virtual void draw_page(Canvas&) = 0;
+
+    // The column headings and the page-turn labels of pages 2 to 4.
+    static void draw_older_days_labels(Canvas&, bool with_next);
+
+    template<typename Page>
+    void turn_to()
+    {
+        create<Page>();
+        end_self();
+    }
+
+private:
+    void draw_rows(Canvas&);
+
+    Rows m_rows;
+    bool m_con { false };
+};
+
+}

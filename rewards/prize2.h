@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/controller.h"
+
+#include <optional>
+
+namespace korvane {
+
+// The prize reveal: the first tap picks one of nine prizes and shows its
+// picture; the next opens the offers page and brings the lucky draw back.
+// No input lock, no click, and it draws in the current colour.
+class prize2 final : public Controller {
+public:
+    std::string_view name() const override { return "prize2"; }
+
+    void on_tap(Point) override;
+    void on_draw(Canvas&) override;
+
+private:
+    std::optional<int> m_prize; // 1 to 9 once picked
+};
+
+}

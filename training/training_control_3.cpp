@@ -1,0 +1,59 @@
+#include "training/training_control_3.h"
+
+#include "app/screen_rules.h"
+#include "training/program_table.h"
+#include "training/training_control_2.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr int tick_frames = 30;
+
+}
+
+void training_control_3::on_create()
+{
+    m_timer = ProgramTable::rest_seconds(state().progress).value_or(fallback_rest_seconds);
+    set_alarm(0, tick_frames);
+    set_alarm(1, input_lock_frames);
+    m_con = false;
+}
+
+void training_control_3::on_alarm(int alarm)
+{
+    if (alarm == 1) {
+        m_con = true;
+        return;
+    }
+    --m_timer;
+    // The set screen takes over in the frame the count reaches 0, so 0 is never shown.
+    if (m_timer <= 0) {
+        next_set();
+        return;
+    }
+    set_alarm(0, tick_frames);
+}
+
+void training_control_3::on_tap(Point at)
+{
+    if (m_con && within(at.y, 800, 900))
+        next_set();
+    play_click();
+}
+
+void training_control_3::next_set()
+{
+    end_self();
+    create<training_control_2>();
+}
+
+void training_control_3::on_draw(Canvas& canvas)
+{
+    canvas.text(font::heading, 320, 385, "Now Rest For");
+    canvas.text(font::big_number, 320, 480, { m_timer });
+    canvas.text(font::heading, 320, 630, "Seconds");
+    canvas.image("spr_continue", 0, 320, 850);
+}
+
+}

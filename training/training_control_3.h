@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/controller.h"
+#include "state/app_state.h"
+
+namespace korvane {
+
+// The rest screen: counts the pause between two exercises down, one second
+// every 30 frames, then opens the set screen of the next exercise; continue
+// ends the pause early.
+class training_control_3 final : public Controller {
+public:
+    std::string_view name() const override { return "training_control_3"; }
+
+    // The pause for a code outside the program table: that of the first stage.
+    static constexpr int fallback_rest_seconds = 60;
+
+    void on_create() override;
+    void on_alarm(int alarm) override;
+    void on_tap(Point) override;
+    void on_draw(Canvas&) override;
+
+private:
+    void next_set();
+
+    Whole m_timer { 0 };
+    bool m_con { false };
+};
+
+}

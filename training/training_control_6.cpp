@@ -1,0 +1,26 @@
+#include "training/training_control_6.h"
+
+#include "app/screen_rules.h"
+#include "state/app_state.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr CompletionLayout level_done_layout { 600, 700, CompletionLayout::WallPost::Offered };
+
+}
+
+training_control_6::training_control_6() : CompletionScreen(level_done_layout) { }
+
+void training_control_6::draw_message(Canvas& canvas)
+{
+    canvas.text(font::body, 320, 320,
+        { "Congratulations! You've already completed Level ", state().level,
+            " ! \r\n"
+            "To reward your hardwork, 1000 credit is given \r\n"
+            "and now you can take part in our lucky draw.\r\n"
+            "To SPEED UP your progress, download our FULL version." });
+}
+
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "training/completion_screen.h"
+
+namespace korvane {
+
+// The level-done screen, when the feedback has moved the code into the next
+// level. It names the level just completed, which `level` still holds.
+class training_control_6 final : public CompletionScreen {
+public:
+    training_control_6();
+    std::string_view name() const override { return "training_control_6"; }
+
+private:
+    void draw_message(Canvas&) override;
+};
+
+}
