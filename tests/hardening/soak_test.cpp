@@ -53,12 +53,23 @@ TEST(Soak, ARandomUserAcrossEverySceneNeverBreaksWhatMustHold)
         EXPECT_TRUE(seen.scenes.contains(scene)) << "the user never reached " << scene;
     EXPECT_GT(seen.relaunches, 0);
     EXPECT_GT(seen.clock_moves, 0);
+    if (frames >= 100'000) {
+        // A run this long goes through whole training days, draws, bonuses and an erase.
+        EXPECT_GT(seen.days_recorded, 0);
+        EXPECT_GT(seen.completions, 0);
+        EXPECT_GT(seen.draws, 0);
+        EXPECT_GT(seen.bonuses, 0);
+        EXPECT_GT(seen.erases, 0);
+    }
 
     std::cout << "soak: " << user.frames() << " frames, " << steps << " steps in " << seconds << " s; " << seen.days_recorded
               << " days recorded, " << seen.sets_confirmed << " sets, " << seen.completions << " completions, " << seen.draws
               << " draws, " << seen.bonuses << " bonuses, " << seen.erases << " erases, " << seen.relaunches << " relaunches, "
               << seen.questions_answered << " answers, " << seen.messages_closed << " boxes closed; heap growth after warm-up "
-              << growth << " bytes\n";
+              << growth << " bytes\nsoak: controllers seen:";
+    for (auto const& [name, count] : seen.controllers)
+        std::cout << ' ' << name << '=' << count;
+    std::cout << '\n';
 }
 
 }

@@ -8,7 +8,8 @@
 #include <sys/stat.h>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// From the AddressSanitizer's runtime, which keeps its own heap.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
@@ -59,6 +60,20 @@ std::size_t live_heap_bytes()
 SoakUser::SoakUser(std::uint64_t seed)
     : m_random(seed)
 {
+    // A user who has trained for 40 days and stands at level 7, stage 3, so
+    // that a long run also reaches the level and program completions.
+    std::string file = "; kept by hand\n[save1]\nProgress=732\nFirsttime=0\nCredit=3000\nNextworkout=46087.5\n";
+    std::string dates = "[Date]\n";
+    std::string reps = "[Dailytotal]\n";
+    for (int day = 0; day < 40; ++day) {
+        m_days.push_back({ std::to_string(day % 28 + 1) + "/" + std::to_string(1 + day / 28) + "/2026", 60 + day });
+        dates += std::to_string(day) + "=" + m_days.back().date + "\n";
+        reps += std::to_string(day) + "=" + std::to_string(m_days.back().reps) + "\n";
+        m_confirmed_total += m_days.back().reps;
+    }
+    file += "Total=" + std::to_string(m_confirmed_total) + "\nDay=40\n" + dates + reps;
+    m_credit_earned = 3000;
+    write_file(m_folder.file("savedata.ini"), file);
     relaunch();
 }
 
@@ -142,15 +157,16 @@ void SoakUser::step()
     } else {
         double const pick = uniform(0, 100);
         auto const& list = app().runtime().draw_list();
-        std::vector<Point> images;
-        for (auto const& command : list.commands()) {
-            if (command.kind == DrawCommand::Kind::Image)
-                images.push_back({ command.x, command.y });
-        }
-        if (pick < 30 && !images.empty()) {
-            // What a user taps most: a button they see.
-            Point const at = one_of(images);
-            tap(at.x + uniform(-40, 40), at.y + uniform(-30, 30));
+        // What a user taps most: a button or a text they see (a text hangs from its y).
+        std::vector<Point> shown;
+        for (auto const& command : list.commands())
+            shown.push_back({ command.x, command.kind == DrawCommand::Kind::Image ? command.y : command.y + 12 });
+        if (pick < 30 && alive("training_control_4") && chance(0.6)) {
+            // A user who finds the workouts easy moves on through the levels.
+            tap(uniform(0, 640), uniform(801, 899));
+        } else if (pick < 30 && !shown.empty()) {
+            Point const at = one_of(shown);
+            tap(at.x + uniform(-40, 40), at.y + uniform(-25, 25));
         } else if (pick < 42) {
             tap(one_of(button_xs) + uniform(-10, 10), one_of(button_ys) + uniform(-12, 12));
         } else if (pick < 50) {
@@ -205,7 +221,7 @@ void SoakUser::read_trace(bool at_launch)
         if (line.starts_with("create ")) {
             std::string const name(line.substr(7));
             m_live.insert(name);
-            m_coverage.controllers.insert(name);
+            ++m_coverage.controllers[name];
             if (name == "reward" && !at_launch) {
                 // A restart: the reset confirmation's erase deletes the file first.
                 bool const erased = m_reset_screen_before && m_tap && m_tap->y > 700 && m_tap->y < 800;

@@ -39,7 +39,7 @@ public:
 
     struct Coverage {
         std::set<std::string> scenes;
-        std::set<std::string> controllers;
+        std::map<std::string, long long> controllers; // how many of each were created
         long long days_recorded { 0 };
         long long sets_confirmed { 0 };
         long long completions { 0 };
