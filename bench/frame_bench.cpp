@@ -102,6 +102,8 @@ std::vector<std::string> const training_day = to_set_1
     + std::vector<std::string> { "tap 320 850", "frames 1800", "frames 16", "tap 320 850", "frames 1800", "frames 16", "tap 320 850",
         "frames 16", "tap 320 750", "frames 16", "tap 320 850", "frames 16", "tap 320 850", "frames 16" };
 
+std::size_t training_day_frames = 0;
+
 void whole_training_day(::benchmark::State& state)
 {
     ScratchFolder folder;
@@ -109,13 +111,14 @@ void whole_training_day(::benchmark::State& state)
     bool reached_records = true;
     for (auto _ : state) {
         state.PauseTiming();
-        write_file(folder.file("savedata.ini"), save_text_with_days(365));
+        write_file(folder.file("savedata.ini"), save_text_with_days(365, 211)); // stage 1: rests of 60 s
         state.ResumeTiming();
         auto session = launch(folder);
         run_script(*session, training_day);
         frames += session->app().runtime().frame_number();
         reached_records = reached_records && session->app().runtime().scene() == Scene::rm_start;
     }
+    training_day_frames = state.iterations() ? frames / state.iterations() : 0;
     state.counters["frames_per_second"] = ::benchmark::Counter(static_cast<double>(frames), ::benchmark::Counter::kIsRate);
     state.counters["frames"] = ::benchmark::Counter(static_cast<double>(frames), ::benchmark::Counter::kAvgIterations);
     if (!reached_records)
@@ -135,7 +138,12 @@ int main(int argc, char** argv)
             ->Repetitions(5)
             ->ReportAggregatesOnly(true);
     }
-    ::benchmark::RegisterBenchmark("whole_training_day", whole_training_day)->Unit(::benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+    // Real time: the day's writes wait for the disk, and that is part of the pace.
+    ::benchmark::RegisterBenchmark("whole_training_day", whole_training_day)
+        ->Unit(::benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
 
     return run_benchmarks(argc, argv, [](const MedianReporter& reporter) {
         const char* busiest = nullptr;
@@ -147,6 +155,9 @@ int main(int argc, char** argv)
                 busiest = route.screen;
             }
         }
+        if (double const day_ns = reporter.median_ns("whole_training_day"); day_ns > 0)
+            std::printf("\nWhole training day: %.2f ms for %zu frames, %.0f frames a second\n", day_ns / 1e6, training_day_frames,
+                static_cast<double>(training_day_frames) * 1e9 / day_ns);
         if (busiest)
             std::printf("\nBusiest screen: %s, %.2f us a frame, %.4f of the 33.3 ms frame budget (%.0fx under it)\n", busiest,
                 busiest_ns / 1e3, busiest_ns / frame_budget_ns, frame_budget_ns / busiest_ns);
