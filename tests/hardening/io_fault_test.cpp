@@ -1,6 +1,9 @@
 // Every file operation of a changing access fails in turn: the old file must
 // stay whole, the failure goes to the debug log, and the change stays in
 // memory until an access succeeds in writing it.
+#include "app/app.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/text_format.h"
 #include "platform/posix/posix_file_store.h"
 #include "platform/system.h"
 #include "save_workload.h"
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 namespace korvane::testing {
@@ -306,6 +310,118 @@ TEST(IoFaults, AFullDiskLogsOnceAndTheChangesOfEveryFailedAccessLandWhenThereIsR
     EXPECT_EQ(written->at({ "save1", "Credit" }), "3000");
     EXPECT_EQ(written->at({ "Date", "2" }), "7/3/2026");
     EXPECT_EQ(written->at({ "Date", "0" }), "5/3/2026");
+}
+
+// The whole app on the headless platform, with its save file on FaultyIo.
+class AppOnFaultyDisk {
+public:
+    explicit AppOnFaultyDisk(const std::string& save) { write_file(m_folder.file("savedata.ini"), save); }
+    void start() { m_app.start(); }
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            m_device.advance_frame();
+            m_app.run_frame();
+        }
+    }
+    void tap(double x, double y)
+    {
+        m_app.post(TapEvent { { x, y } });
+        frames(1);
+    }
+    // The text drawn in the last frame at (x, y).
+    std::string text_at(double x, double y)
+    {
+        auto const& list = m_app.runtime().draw_list();
+        for (auto const& command : list.commands()) {
+            if (command.kind == DrawCommand::Kind::Text && command.x == x && command.y == y)
+                return std::string(list.text(command));
+        }
+        return "(nothing)";
+    }
+    std::string contents() const { return read_file(m_folder.file("savedata.ini")); }
+    std::string log_lines() const
+    {
+        std::string lines;
+        std::istringstream in(m_out.str());
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with("log "))
+                lines += line + "\n";
+        }
+        return lines;
+    }
+
+    FaultyIo& io() { return m_io; }
+    App& app() { return m_app; }
+
+private:
+    static HeadlessPlatform::Options options(const std::string& folder)
+    {
+        HeadlessPlatform::Options result;
+        result.data_dir = folder;
+        result.start = *parse_time("2026-03-07 09:30:00");
+        return result;
+    }
+
+    TempFolder m_folder;
+    std::ostringstream m_out;
+    FaultyIo m_io;
+    HeadlessPlatform m_device { m_out, options(m_folder.path()) };
+    PosixFileStore m_files { m_folder.path(), &m_io };
+    Platform m_platform { m_device.platform().clock, m_files, m_device.platform().system, m_device.platform().random,
+        m_device.platform().dialogs, m_device.platform().notifications, m_device.platform().ads, m_device.platform().facebook };
+    App m_app { m_platform, &m_device };
+};
+
+TEST(IoFaults, OnAFullDiskTheAppRunsAWholeDayOnWhatItHoldsInMemoryAndStoresItAllOnceThereIsRoom)
+{
+    std::string const before = "[save1]\nFirsttime=0\nProgress=111\nTotal=10\nDay=1\n\n[Date]\n0=6/3/2026\n\n[Dailytotal]\n0=10\n";
+    AppOnFaultyDisk app(before);
+    app.io().disk_full = true;
+    app.start(); // the reward controller stores "Push" at once
+    app.frames(16);
+    app.tap(320, 500); // training
+    app.tap(320, 750); // start today: 4, 3 and 3
+    for (int tap = 0; tap < 5; ++tap) {
+        app.frames(16);
+        app.tap(320, 850); // done, continue, done, continue, done
+    }
+    app.frames(16);
+    app.tap(320, 750); // just right
+    app.frames(16);
+    app.tap(320, 850); // continue to the record
+    app.frames(1);
+
+    ASSERT_NE(app.app().runtime().find("record_control"), nullptr) << "the app went on through the day";
+    EXPECT_EQ(app.text_at(510, 330), "20") << "the total includes today's sets";
+    EXPECT_EQ(app.text_at(510, 360), "2");
+    EXPECT_EQ(app.text_at(230, 480), "7/3/2026") << "today's entry is read from memory";
+    EXPECT_EQ(app.text_at(510, 480), "10");
+    EXPECT_EQ(app.app().state().credit, 1000);
+    EXPECT_EQ(app.contents(), before) << "the old file stays whole";
+    auto const logged = app.log_lines();
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+    EXPECT_TRUE(contains(logged, "savedata.ini could not be written")) << logged;
+    EXPECT_TRUE(contains(logged, std::strerror(ENOSPC))) << logged;
+
+    // Room again: the main menu's access writes everything the day changed.
+    app.io().disk_full = false;
+    app.frames(16);
+    app.tap(320, 850);
+    app.frames(1);
+    ASSERT_NE(app.app().runtime().find("start_control"), nullptr);
+    auto const stored = parse_save_text(app.contents());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->at({ "save1", "Total" }), "20");
+    EXPECT_EQ(stored->at({ "save1", "Day" }), "2");
+    EXPECT_EQ(stored->at({ "save1", "Credit" }), "1000");
+    EXPECT_EQ(stored->at({ "save1", "Progress" }), "111");
+    EXPECT_EQ(stored->at({ "Date", "0" }), "6/3/2026");
+    EXPECT_EQ(stored->at({ "Date", "1" }), "7/3/2026");
+    EXPECT_EQ(stored->at({ "Dailytotal", "1" }), "10");
+    EXPECT_TRUE(stored->contains({ "save1", "Push" }));
+    EXPECT_TRUE(stored->contains({ "save1", "Nextworkout" }));
+    EXPECT_TRUE(contains(app.log_lines(), "written again")) << app.log_lines();
 }
 
 }
