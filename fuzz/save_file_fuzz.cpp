@@ -3,12 +3,13 @@
 #include "memory_file_store.h"
 
 #include "platform/system.h"
+#include "state/datetime.h"
 #include "state/save_file.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,34 +26,48 @@ public:
     void log(std::string_view) override { }
 };
 
-// What the app reads from the file: the single values with their defaults,
-// and the 35 newest day entries the record pages list.
-struct Reading {
-    std::vector<double> numbers;
-    std::vector<Whole> wholes;
-    std::vector<std::string> texts;
-    Whole day { 0 };
+// Keeps a value the reads produce, so that the reads are not optimised away.
+volatile Whole sink = 0;
+void sink_value(Whole value) { sink = sink + value; }
 
-    bool operator==(const Reading&) const = default;
-};
-
-bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-
-Reading read_like_the_app(SaveFile& save)
+// Every read the app makes: the single values with their defaults, and the
+// 35 newest day entries the record pages list.
+void read_like_the_app(SaveFile& save)
 {
-    Reading reading;
     auto file = save.open();
     for (char const* key : { "Progress", "Total", "Day", "Firsttime", "Credit" })
-        reading.wholes.push_back(file.read_whole("save1", key, key[0] == 'P' ? 111 : key[0] == 'F' ? 1 : 0));
+        sink_value(file.read_whole("save1", key, key[0] == 'P' ? 111 : key[0] == 'F' ? 1 : 0));
     for (char const* key : { "Nextworkout", "Push" })
-        reading.numbers.push_back(file.read_number("save1", key, 46000.5));
-    reading.day = file.read_whole("save1", "Day", 0);
+        sink_value(to_local_time(file.read_number("save1", key, 46000.5)).year);
+    Whole const day = file.read_whole("save1", "Day", 0);
     for (Whole row = 0; row < 35; ++row) {
-        Whole const index = reading.day - 1 - row;
-        reading.texts.emplace_back(file.read_text("Date", index, "None"));
-        reading.wholes.push_back(file.read_whole("Dailytotal", index, 0));
+        sink_value(static_cast<Whole>(file.read_text("Date", day - 1 - row, "None").size()));
+        sink_value(file.read_whole("Dailytotal", day - 1 - row, 0));
     }
-    return reading;
+}
+
+// The keys the app reads, with what the file holds under each (missing ones left out).
+using Stored = std::map<std::pair<std::string, std::string>, std::string>;
+
+constexpr std::string_view missing = "\x01missing";
+
+Stored stored_values(SaveFile& save)
+{
+    Stored values;
+    auto file = save.open();
+    auto keep = [&](const char* section, const std::string& key) {
+        auto const text = file.read_text(section, key.c_str(), missing);
+        if (text != missing)
+            values[{ section, key }] = std::string(text);
+    };
+    for (char const* key : { "Progress", "Total", "Day", "Firsttime", "Credit", "Nextworkout", "Push" })
+        keep("save1", key);
+    Whole const day = file.read_whole("save1", "Day", 0);
+    for (Whole row = 0; row < 35; ++row) {
+        keep("Date", std::to_string(day - 1 - row));
+        keep("Dailytotal", std::to_string(day - 1 - row));
+    }
+    return values;
 }
 
 [[noreturn]] void fail(const char* what)
@@ -70,35 +85,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     QuietSystem system;
 
     SaveFile save(files, system);
-    Reading const before = read_like_the_app(save);
-    if (!(read_like_the_app(save) == before))
+    read_like_the_app(save);
+    Stored const before = stored_values(save);
+    if (stored_values(save) != before)
         fail("two reads of an unchanged file differ");
 
-    // A set done and a day recorded, as the training screens write them.
-    Whole const total = before.wholes[1];
+    // A set done, as the set screen writes it, and a key of a section of its own.
+    Whole total = 0;
     {
         auto file = save.open();
+        total = file.read_whole("save1", "Total", 0);
         file.write_number("save1", "Total", static_cast<double>(total + 4));
         file.write_text("notes", "Fuzz", "9/6/2026");
     }
 
-    // A new launch reads what was written, and everything else as it was.
+    // A new launch reads what was written, and every value the file held as it was.
     SaveFile relaunched(files, system);
-    Reading after = read_like_the_app(relaunched);
-    if (after.wholes[1] != total + 4 && std::llabs(total) < (Whole(1) << 52))
+    read_like_the_app(relaunched);
+    auto file = relaunched.open();
+    if (std::llabs(total) < (Whole(1) << 52) && file.read_whole("save1", "Total", 0) != total + 4)
         fail("the written total does not read back");
-    after.wholes[1] = total;
-    for (size_t i = 0; i < before.numbers.size(); ++i) {
-        if (!same(before.numbers[i], after.numbers[i]))
-            fail("a number changed on the write of another key");
-    }
-    after.numbers = before.numbers;
-    if (!(after == before))
-        fail("a value changed on the write of another key");
-    {
-        auto file = relaunched.open();
-        if (file.read_text("notes", "Fuzz", "") != "9/6/2026")
-            fail("the written text does not read back");
+    if (file.read_text("notes", "Fuzz", "") != "9/6/2026")
+        fail("the written text does not read back");
+    for (auto const& [where, value] : before) {
+        if (where.second != "Total" && file.read_text(where.first.c_str(), where.second.c_str(), missing) != value)
+            fail("a stored value was lost or changed by the write of another key");
     }
     return 0;
 }

@@ -17,9 +17,15 @@ tools/deps.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" >/dev/null
 
+# The driver target's app writes its save file, flushed, many times a second:
+# a folder in memory keeps the fuzzer fast.
+if [[ -d /dev/shm && -w /dev/shm ]]; then
+    export TMPDIR=/dev/shm
+fi
+
 artifacts=build/fuzz/artifacts
 mkdir -p "$artifacts"
-scratch=$(mktemp -d)
+scratch=$(mktemp -d -p /tmp)
 trap 'rm -rf "$scratch"' EXIT
 
 status=0
