@@ -9,7 +9,7 @@ namespace korvane {
 
 void record_control::on_create()
 {
-    record_page::on_create();
+    RecordPage::on_create();
     auto file = save_file().open();
     state().total = file.read_whole("save1", "Total", 0);
     state().daysfollowed = file.read_whole("save1", "Day", 0);

@@ -5,9 +5,9 @@
 namespace korvane {
 
 // Record page 3: training days 16 to 25 back.
-class record_control3 final : public record_page {
+class record_control3 final : public RecordPage {
 public:
-    record_control3() : record_page({ .newest = 16, .count = 10, .top_y = 360 }) { }
+    record_control3() : RecordPage({ .newest = 16, .count = 10, .top_y = 360 }) { }
     std::string_view name() const override { return "record_control3"; }
 
 protected:

@@ -6,19 +6,19 @@
 
 namespace korvane {
 
-void record_page::on_create()
+void RecordPage::on_create()
 {
     m_con = false;
     set_alarm(0, input_lock_frames);
 }
 
-void record_page::on_alarm(int alarm)
+void RecordPage::on_alarm(int alarm)
 {
     if (alarm == 0)
         m_con = true;
 }
 
-void record_page::on_tap(Point at)
+void RecordPage::on_tap(Point at)
 {
     play_click();
     if (!m_con)
@@ -31,7 +31,7 @@ void record_page::on_tap(Point at)
         tap_page(at);
 }
 
-void record_page::on_draw(Canvas& canvas)
+void RecordPage::on_draw(Canvas& canvas)
 {
     canvas.set_colour(colours::black);
     canvas.text(font::title, 320, 230, "Record");
@@ -41,7 +41,7 @@ void record_page::on_draw(Canvas& canvas)
     canvas.image("spr_continue", 0, 320, 850);
 }
 
-void record_page::draw_rows(Canvas& canvas)
+void RecordPage::draw_rows(Canvas& canvas)
 {
     Whole const days = state().daysfollowed;
     auto file = save_file().open();
@@ -59,7 +59,7 @@ void record_page::draw_rows(Canvas& canvas)
     }
 }
 
-void record_page::draw_older_days_labels(Canvas& canvas, bool with_next)
+void RecordPage::draw_older_days_labels(Canvas& canvas, bool with_next)
 {
     canvas.text(font::body, 230, 330, "Last 35 Training Days");
     canvas.text(font::body, 510, 330, "Reps Done");

@@ -7,7 +7,7 @@ namespace korvane {
 // What the four record pages share: the input lock, "Record" and the two
 // buttons at the bottom, and the rows of day entries, read from the save file
 // on every frame drawn so that a page always shows what is stored.
-class record_page : public Controller {
+class RecordPage : public Controller {
 public:
     void on_create() override;
     void on_alarm(int alarm) override;
@@ -22,7 +22,7 @@ protected:
         int count;
         double top_y;
     };
-    explicit record_page(Rows rows) : m_rows(rows) { }
+    explicit RecordPage(Rows rows) : m_rows(rows) { }
 
     // The page's own bands, once the lock is off.
     virtual void tap_page(Point) = 0;

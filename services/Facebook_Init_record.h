@@ -5,7 +5,7 @@
 namespace korvane {
 
 // The wall post from the record pages: the totals alone.
-class Facebook_Init_record final : public wall_post {
+class Facebook_Init_record final : public WallPost {
 public:
     std::string_view name() const override { return "Facebook_Init_record"; }
 

@@ -13,7 +13,7 @@ constexpr int check_every_frames = 30;
 
 }
 
-void wall_post::on_create()
+void WallPost::on_create()
 {
     platform().facebook.initialise();
     // Shared by every wall post alive: a new one starts the question afresh for all.
@@ -22,15 +22,15 @@ void wall_post::on_create()
     set_alarm(0, first_check_frames);
 }
 
-void wall_post::on_end() { m_permissions.reset(); }
+void WallPost::on_end() { m_permissions.reset(); }
 
-void wall_post::on_alarm(int alarm)
+void WallPost::on_alarm(int alarm)
 {
     if (alarm == 0)
         check_status();
 }
 
-void wall_post::check_status()
+void WallPost::check_status()
 {
     LoginStatus const status = platform().facebook.login_status();
     std::string line = "facebook status: ";
@@ -61,13 +61,13 @@ void wall_post::check_status()
     set_alarm(0, check_every_frames);
 }
 
-void wall_post::ask_for_login()
+void WallPost::ask_for_login()
 {
     platform().facebook.log_in(*m_permissions);
     state().AskedForLogin = 1;
 }
 
-void wall_post::send_post()
+void WallPost::send_post()
 {
     Whole total = 0;
     Whole days = 0;

@@ -13,7 +13,7 @@ namespace korvane {
 // confirms and ends; not logged in, it asks for a login and goes on checking;
 // a login refused after it was asked for ends it without a post. It has no
 // screen and takes no taps. The variants differ in how the message opens.
-class wall_post : public Controller {
+class WallPost : public Controller {
 public:
     void on_create() final;
     void on_end() final;

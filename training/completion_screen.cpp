@@ -3,6 +3,7 @@
 #include "app/config.h"
 #include "app/screen_rules.h"
 #include "platform/platform.h"
+#include "rewards/credit.h"
 #include "services/Facebook_Init.h"
 #include "state/save_file.h"
 
@@ -24,7 +25,7 @@ void CompletionScreen::on_create()
     m_con = false;
     set_alarm(0, input_lock_frames);
     // The balance in memory was loaded at app start; it is written back at once.
-    state().credit += award;
+    state().credit = credit_after_award(state().credit);
     auto file = save_file().open();
     file.write_number("save1", "Credit", static_cast<double>(state().credit));
 }

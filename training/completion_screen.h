@@ -18,8 +18,6 @@ struct CompletionLayout {
 // the record pages.
 class CompletionScreen : public Controller {
 public:
-    static constexpr Whole award = 1000;
-
     void on_create() override;
     void on_alarm(int alarm) override;
     void on_tap(Point) override;

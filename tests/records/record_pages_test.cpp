@@ -14,7 +14,7 @@ std::string const page_name[] = { "", "record_control", "record_control2", "reco
 
 std::string turn(int from, int to) { return "create " + page_name[to] + "\nend " + page_name[from] + "\n"; }
 std::string to_main_menu(int from) { return "end " + page_name[from] + "\nscene rm_start\ncreate start_control\n"; }
-std::string const wall_post = "create Facebook_Init_record\n";
+std::string const WallPost = "create Facebook_Init_record\n";
 std::string const nothing;
 
 struct BandCase {
@@ -39,19 +39,19 @@ TEST_P(RecordPageBands, TapActsOnlyStrictlyInsideItsBandAndAlwaysClicksOnce)
 INSTANTIATE_TEST_SUITE_P(Page1, RecordPageBands,
     ::testing::Values(BandCase { 1, 320, 300, nothing }, BandCase { 1, 320, 600, nothing }, BandCase { 1, 320, 600.5, turn(1, 2) },
         BandCase { 1, 5, 650, turn(1, 2) }, BandCase { 1, 635, 698.9, turn(1, 2) }, BandCase { 1, 320, 699, nothing },
-        BandCase { 1, 320, 699.5, nothing }, BandCase { 1, 320, 700, nothing }, BandCase { 1, 320, 700.5, wall_post },
-        BandCase { 1, 320, 799.5, wall_post }, BandCase { 1, 320, 800, nothing }, BandCase { 1, 320, 800.5, to_main_menu(1) },
+        BandCase { 1, 320, 699.5, nothing }, BandCase { 1, 320, 700, nothing }, BandCase { 1, 320, 700.5, WallPost },
+        BandCase { 1, 320, 799.5, WallPost }, BandCase { 1, 320, 800, nothing }, BandCase { 1, 320, 800.5, to_main_menu(1) },
         BandCase { 1, 320, 899.5, to_main_menu(1) }, BandCase { 1, 320, 900, nothing }));
 
 INSTANTIATE_TEST_SUITE_P(Page2, RecordPageBands,
     ::testing::Values(BandCase { 2, 371, 645.5, turn(2, 3) }, BandCase { 2, 600, 698.9, turn(2, 3) }, BandCase { 2, 369, 670, turn(2, 1) },
         BandCase { 2, 200, 690, turn(2, 1) }, BandCase { 2, 370, 670, nothing }, BandCase { 2, 500, 645, nothing },
         BandCase { 2, 200, 645, nothing }, BandCase { 2, 500, 699, nothing }, BandCase { 2, 200, 699, nothing },
-        BandCase { 2, 320, 630, nothing }, BandCase { 2, 320, 750, wall_post }, BandCase { 2, 320, 850, to_main_menu(2) }));
+        BandCase { 2, 320, 630, nothing }, BandCase { 2, 320, 750, WallPost }, BandCase { 2, 320, 850, to_main_menu(2) }));
 
 INSTANTIATE_TEST_SUITE_P(Page3, RecordPageBands,
     ::testing::Values(BandCase { 3, 371, 698.9, turn(3, 4) }, BandCase { 3, 369, 645.5, turn(3, 2) }, BandCase { 3, 200, 690, turn(3, 2) },
-        BandCase { 3, 370, 660, nothing }, BandCase { 3, 500, 699, nothing }, BandCase { 3, 320, 750, wall_post },
+        BandCase { 3, 370, 660, nothing }, BandCase { 3, 500, 699, nothing }, BandCase { 3, 320, 750, WallPost },
         BandCase { 3, 320, 850, to_main_menu(3) }));
 
 // The last page has no Next, and its Previous band ends at 675.
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Page4, RecordPageBands,
     ::testing::Values(BandCase { 4, 369, 645.5, turn(4, 3) }, BandCase { 4, 5, 674.9, turn(4, 3) }, BandCase { 4, 369, 675, nothing },
         BandCase { 4, 200, 690, nothing }, BandCase { 4, 369, 645, nothing }, BandCase { 4, 370, 660, nothing },
         BandCase { 4, 371, 660, nothing }, BandCase { 4, 600, 690, nothing }, BandCase { 4, 320, 700, nothing },
-        BandCase { 4, 320, 750, wall_post }, BandCase { 4, 320, 800, nothing }, BandCase { 4, 320, 850, to_main_menu(4) }));
+        BandCase { 4, 320, 750, WallPost }, BandCase { 4, 320, 800, nothing }, BandCase { 4, 320, 850, to_main_menu(4) }));
 
 TEST(RecordPages, EachPageOnlyClicksForFifteenFramesAfterItIsCreated)
 {

@@ -169,7 +169,7 @@ TEST_P(CompletionBands, ActOnlyStrictlyInsideTheScreensOwnBands)
 }
 
 std::string const to_records = "create record_control\nscene rm_record\n";
-std::string const wall_post = "create Facebook_Init\n";
+std::string const WallPost = "create Facebook_Init\n";
 
 CompletionBand const bands[] = {
     // day done: full edition above 700 and below 800, nothing between 600 and 700
@@ -178,11 +178,11 @@ CompletionBand const bands[] = {
     { "111", just_right, 801, to_records }, { "111", just_right, 899, to_records }, { "111", just_right, 900, "" },
     // level done
     { "131", too_easy, 600, "" }, { "131", too_easy, 601, full_edition_link }, { "131", too_easy, 699, full_edition_link },
-    { "131", too_easy, 700, "" }, { "131", too_easy, 701, wall_post }, { "131", too_easy, 799, wall_post }, { "131", too_easy, 800, "" },
+    { "131", too_easy, 700, "" }, { "131", too_easy, 701, WallPost }, { "131", too_easy, 799, WallPost }, { "131", too_easy, 800, "" },
     { "131", too_easy, 850, to_records }, { "131", too_easy, 900, "" }, { "131", too_easy, 500, "" },
     // program done
     { "833", too_easy, 600, "" }, { "833", too_easy, 650, full_edition_link }, { "833", too_easy, 700, "" },
-    { "833", too_easy, 750, wall_post }, { "833", too_easy, 800, "" }, { "833", too_easy, 850, to_records },
+    { "833", too_easy, 750, WallPost }, { "833", too_easy, 800, "" }, { "833", too_easy, 850, to_records },
     { "833", too_easy, 900, "" },
 };
 INSTANTIATE_TEST_SUITE_P(Bounds, CompletionBands, ::testing::ValuesIn(bands));
