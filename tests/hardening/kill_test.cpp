@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -54,10 +55,10 @@ public:
         ::close(m_out);
     }
 
-    // Blocks until the worker reports a line; false at the end of its output.
-    bool wait_for_line()
+    // Blocks until the worker has reported `count` lines; false at the end of its output.
+    bool wait_for_lines(long count)
     {
-        while (m_buffer.find('\n') == std::string::npos) {
+        while (std::count(m_buffer.begin(), m_buffer.end(), '\n') < count) {
             if (!read_some())
                 return false;
         }
@@ -139,7 +140,8 @@ TEST(KillTest, AKillAtAnyMomentLeavesTheFileOfBeforeOrAfterTheAccessUnderWay)
         std::int64_t reported = model_at;
         {
             Worker worker(folder.path(), seed);
-            ASSERT_TRUE(worker.wait_for_line()) << "the worker did not start";
+            // Loaded and one access done: the kill falls at a random moment of the accesses after it.
+            ASSERT_TRUE(worker.wait_for_lines(2)) << "the worker did not start";
             std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
             worker.kill_now();
             reported = worker.last_reported();
@@ -162,7 +164,8 @@ TEST(KillTest, AKillAtAnyMomentLeavesTheFileOfBeforeOrAfterTheAccessUnderWay)
         ASSERT_EQ(*parsed, model.values()) << "the file is not the one of access " << held;
         ASSERT_NE(text.find("; kept by hand"), std::string::npos);
     }
-    EXPECT_GE(model_at, kills) << "the kills should fall among the accesses, not before them";
+
+    EXPECT_GT(kills_with_temporary, 0) << "some kills should fall while a new file is being written";
 
     // The next access that completes takes the temporary file's place.
     Worker finisher(folder.path(), seed, 1);
