@@ -40,3 +40,17 @@ screenshots: build
 
 measure-desktop: build
 	@tools/measure_desktop.sh $(BUILD_DIR)/korvane
+
+# Hardening: the fuzz targets for FUZZ_SECONDS each, and the soak for FRAMES frames.
+FUZZ_SECONDS ?= 120
+FRAMES ?= 100000
+SOAK_SEED ?= 1
+
+.PHONY: fuzz soak
+
+fuzz:
+	@JOBS=$(JOBS) tools/fuzz.sh $(FUZZ_SECONDS)
+
+soak: build
+	@KORVANE_SOAK_FRAMES=$(FRAMES) KORVANE_SOAK_SEED=$(SOAK_SEED) \
+		$(BUILD_DIR)/tests/hardening/korvane_hardening_tests --gtest_filter='Soak*'

@@ -1,0 +1,103 @@
+// One record-page frame's reads of the save file, against the same reads with
+// the file parsed afresh: the cache is what lets the record pages read the
+// file on every frame they draw.
+#include "support/bench_support.h"
+
+#include "platform/posix/posix_file_store.h"
+#include "state/save_file.h"
+
+#include <cstdio>
+
+namespace korvane::bench {
+namespace {
+
+constexpr int recorded_days = 10'000;
+constexpr int rows_listed = 35;
+
+struct RecordFolder {
+    RecordFolder() { write_file(folder.file("savedata.ini"), save_text_with_days(recorded_days)); }
+    ScratchFolder folder;
+    QuietSystem system;
+    PosixFileStore files { folder.path() };
+};
+
+// What the record pages read in one frame: the date and repetitions of the 35 newest days.
+void read_record_rows(SaveFile& save)
+{
+    auto file = save.open();
+    for (int row = 0; row < rows_listed; ++row) {
+        int const index = recorded_days - 1 - row;
+        ::benchmark::DoNotOptimize(file.read_text("Date", index, "None"));
+        ::benchmark::DoNotOptimize(file.read_whole("Dailytotal", index, 0));
+    }
+}
+
+void record_page_frame(::benchmark::State& state)
+{
+    RecordFolder record;
+    SaveFile save(record.files, record.system);
+    read_record_rows(save);
+    for (auto _ : state)
+        read_record_rows(save);
+    if (save.parse_count() != 1)
+        state.SkipWithError("the unchanged file was parsed again");
+}
+
+void record_page_frame_parsed_afresh(::benchmark::State& state)
+{
+    RecordFolder record;
+    for (auto _ : state) {
+        SaveFile save(record.files, record.system);
+        read_record_rows(save);
+    }
+}
+
+// A changing access as the set screen makes it: read "Total", write it back
+// raised, close, which writes the whole file, flushes it and renames it into place.
+void changing_access(::benchmark::State& state)
+{
+    RecordFolder record;
+    SaveFile save(record.files, record.system);
+    for (auto _ : state) {
+        auto file = save.open();
+        file.write_number("save1", "Total", file.read_whole("save1", "Total", 0) + 4);
+    }
+    state.SetLabel(std::to_string(recorded_days) + " days stored");
+}
+
+void changing_access_small_file(::benchmark::State& state)
+{
+    ScratchFolder folder;
+    write_file(folder.file("savedata.ini"), save_text_with_days(35));
+    QuietSystem system;
+    PosixFileStore files(folder.path());
+    SaveFile save(files, system);
+    for (auto _ : state) {
+        auto file = save.open();
+        file.write_number("save1", "Total", file.read_whole("save1", "Total", 0) + 4);
+    }
+    state.SetLabel("35 days stored");
+}
+
+constexpr int repetitions = 9;
+BENCHMARK(record_page_frame)->Unit(::benchmark::kMicrosecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(record_page_frame_parsed_afresh)->Unit(::benchmark::kMicrosecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(changing_access)->Unit(::benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(changing_access_small_file)->Unit(::benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+}
+}
+
+int main(int argc, char** argv)
+{
+    using namespace korvane::bench;
+    return run_benchmarks(argc, argv, [](const MedianReporter& reporter) {
+        double const cached = reporter.median_ns("record_page_frame");
+        double const afresh = reporter.median_ns("record_page_frame_parsed_afresh");
+        if (cached <= 0 || afresh <= 0)
+            return;
+        std::printf("\nRecord page frame, %d days stored: median %.2f us, parsed afresh %.1f us, %.0fx faster"
+                    " (targets: at most 20 us, at least 100x)\n",
+            recorded_days, cached / 1e3, afresh / 1e3, afresh / cached);
+    });
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/system.h"
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace korvane::bench {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::string& path() const { return m_path; }
+    std::string file(std::string_view name) const { return m_path + "/" + std::string(name); }
+
+private:
+    std::string m_path;
+};
+
+void write_file(const std::string& path, std::string_view contents);
+
+// A save file as the app writes it after `days` recorded training days, with
+// the progress code `progress` and a balance of 12000 credit.
+std::string save_text_with_days(int days, int progress = 233);
+
+// An output stream that drops everything, for the headless platform's trace.
+std::ostream& null_stream();
+
+// A device that does nothing; the debug log goes nowhere.
+class QuietSystem final : public System {
+public:
+    OperatingSystem operating_system() const override { return OperatingSystem::Other; }
+    void keep_awake() override { }
+    void play_sound(std::string_view) override { }
+    void open_link(std::string_view) override { }
+    void log(std::string_view) override { }
+};
+
+}
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <vector>
+
+namespace korvane::bench {
+
+// Prints as the console reporter does and keeps the median real time of
+// every benchmark run with repetitions, so that a program can set two of its
+// benchmarks side by side once they have run.
+class MedianReporter final : public ::benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override;
+    // The median in nanoseconds of the benchmark with this name, or 0 when it did not run.
+    double median_ns(const std::string& name) const;
+
+private:
+    std::map<std::string, double> m_medians;
+};
+
+// Runs the benchmarks the command line selects, then calls `summary` with the medians.
+template<typename Summary>
+int run_benchmarks(int argc, char** argv, Summary&& summary)
+{
+    ::benchmark::Initialize(&argc, argv);
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    MedianReporter reporter;
+    ::benchmark::RunSpecifiedBenchmarks(&reporter);
+    summary(reporter);
+    ::benchmark::Shutdown();
+    return 0;
+}
+
+}

@@ -1,0 +1,115 @@
+// Any bytes as "savedata.ini": every read the app makes must work, and a
+// changing access must keep every value the file held.
+#include "memory_file_store.h"
+
+#include "platform/system.h"
+#include "state/datetime.h"
+#include "state/save_file.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace korvane;
+
+class QuietSystem final : public System {
+public:
+    OperatingSystem operating_system() const override { return OperatingSystem::Other; }
+    void keep_awake() override { }
+    void play_sound(std::string_view) override { }
+    void open_link(std::string_view) override { }
+    void log(std::string_view) override { }
+};
+
+// Keeps a value the reads produce, so that the reads are not optimised away.
+volatile Whole sink = 0;
+void sink_value(Whole value) { sink = sink + value; }
+
+// Every read the app makes: the single values with their defaults, and the
+// 35 newest day entries the record pages list.
+void read_like_the_app(SaveFile& save)
+{
+    auto file = save.open();
+    for (char const* key : { "Progress", "Total", "Day", "Firsttime", "Credit" })
+        sink_value(file.read_whole("save1", key, key[0] == 'P' ? 111 : key[0] == 'F' ? 1 : 0));
+    for (char const* key : { "Nextworkout", "Push" })
+        sink_value(to_local_time(file.read_number("save1", key, 46000.5)).year);
+    Whole const day = file.read_whole("save1", "Day", 0);
+    for (Whole row = 0; row < 35; ++row) {
+        sink_value(static_cast<Whole>(file.read_text("Date", day - 1 - row, "None").size()));
+        sink_value(file.read_whole("Dailytotal", day - 1 - row, 0));
+    }
+}
+
+// The keys the app reads, with what the file holds under each (missing ones left out).
+using Stored = std::map<std::pair<std::string, std::string>, std::string>;
+
+constexpr std::string_view missing = "\x01missing";
+
+Stored stored_values(SaveFile& save)
+{
+    Stored values;
+    auto file = save.open();
+    auto keep = [&](const char* section, const std::string& key) {
+        auto const text = file.read_text(section, key.c_str(), missing);
+        if (text != missing)
+            values[{ section, key }] = std::string(text);
+    };
+    for (char const* key : { "Progress", "Total", "Day", "Firsttime", "Credit", "Nextworkout", "Push" })
+        keep("save1", key);
+    Whole const day = file.read_whole("save1", "Day", 0);
+    for (Whole row = 0; row < 35; ++row) {
+        keep("Date", std::to_string(day - 1 - row));
+        keep("Dailytotal", std::to_string(day - 1 - row));
+    }
+    return values;
+}
+
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "save file fuzz: %s\n", what);
+    std::abort();
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
+{
+    fuzzing::MemoryFileStore files;
+    files.put("savedata.ini", std::string(reinterpret_cast<const char*>(data), size));
+    QuietSystem system;
+
+    SaveFile save(files, system);
+    read_like_the_app(save);
+    Stored const before = stored_values(save);
+    if (stored_values(save) != before)
+        fail("two reads of an unchanged file differ");
+
+    // A set done, as the set screen writes it, and a key of a section of its own.
+    Whole total = 0;
+    {
+        auto file = save.open();
+        total = file.read_whole("save1", "Total", 0);
+        file.write_number("save1", "Total", static_cast<double>(total + 4));
+        file.write_text("notes", "Fuzz", "9/6/2026");
+    }
+
+    // A new launch reads what was written, and every value the file held as it was.
+    SaveFile relaunched(files, system);
+    read_like_the_app(relaunched);
+    auto file = relaunched.open();
+    if (std::llabs(total) < (Whole(1) << 52) && file.read_whole("save1", "Total", 0) != total + 4)
+        fail("the written total does not read back");
+    if (file.read_text("notes", "Fuzz", "") != "9/6/2026")
+        fail("the written text does not read back");
+    for (auto const& [where, value] : before) {
+        if (where.second != "Total" && file.read_text(where.first.c_str(), where.second.c_str(), missing) != value)
+            fail("a stored value was lost or changed by the write of another key");
+    }
+    return 0;
+}

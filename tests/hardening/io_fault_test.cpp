@@ -1,0 +1,428 @@
+// Every file operation of a changing access fails in turn: the old file must
+// stay whole, the failure goes to the debug log, and the change stays in
+// memory until an access succeeds in writing it.
+#include "app/app.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/text_format.h"
+#include "platform/posix/posix_file_store.h"
+#include "platform/system.h"
+#include "save_workload.h"
+#include "state/save_file.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+namespace korvane::testing {
+namespace {
+
+class Log final : public System {
+public:
+    OperatingSystem operating_system() const override { return OperatingSystem::Other; }
+    void keep_awake() override { }
+    void play_sound(std::string_view) override { }
+    void open_link(std::string_view) override { }
+    void log(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+
+enum class Op { Open, Write, Fsync, Close, Rename, Unlink };
+
+const char* op_name(Op op)
+{
+    switch (op) {
+    case Op::Open: return "open";
+    case Op::Write: return "write";
+    case Op::Fsync: return "fsync";
+    case Op::Close: return "close";
+    case Op::Rename: return "rename";
+    case Op::Unlink: return "unlink";
+    }
+    return "?";
+}
+
+// What a call works on: a file by its name, or "folder".
+std::string target_name(const std::string& path)
+{
+    return std::filesystem::is_directory(path) ? "folder" : std::filesystem::path(path).filename().string();
+}
+
+struct Call {
+    Op op;
+    std::string target; // for calls on a descriptor, what it was opened on
+
+    std::string describe() const { return std::string(op_name(op)) + " " + target; }
+};
+
+enum class Fault {
+    Error,            // the call fails with `error`
+    ShortThenError,   // a write takes half its bytes, the next write fails with `error`
+    ShortThenSuccess, // a write takes half its bytes, the next write takes the rest
+    WritesNothing,    // a write returns 0
+};
+
+// The system calls of the file store, recorded; one of them can be made to fail.
+class FaultyIo final : public PosixIo {
+public:
+    struct Plan {
+        size_t call;
+        Fault fault;
+        int error;
+    };
+
+    int open(const char* path, int flags, mode_t mode) override
+    {
+        if (auto failed = fail_now({ Op::Open, target_name(path) }))
+            return *failed;
+        int fd = PosixIo::open(path, flags, mode);
+        if (fd >= 0)
+            m_paths[fd] = target_name(path);
+        return fd;
+    }
+    ssize_t write(int fd, const void* data, size_t size) override
+    {
+        size_t const index = calls.size();
+        if (disk_full) {
+            record({ Op::Write, m_paths[fd] });
+            errno = ENOSPC;
+            return -1;
+        }
+        if (m_error_on_next_write) {
+            record({ Op::Write, m_paths[fd] });
+            errno = *std::exchange(m_error_on_next_write, std::nullopt);
+            return -1;
+        }
+        if (plan && plan->call == index && plan->fault != Fault::Error) {
+            record({ Op::Write, m_paths[fd] });
+            if (plan->fault == Fault::WritesNothing)
+                return 0;
+            if (plan->fault == Fault::ShortThenError)
+                m_error_on_next_write = plan->error;
+            return PosixIo::write(fd, data, size / 2);
+        }
+        if (auto failed = fail_now({ Op::Write, m_paths[fd] }))
+            return *failed;
+        return PosixIo::write(fd, data, size);
+    }
+    int fsync(int fd) override
+    {
+        if (auto failed = fail_now({ Op::Fsync, m_paths[fd] }))
+            return *failed;
+        return PosixIo::fsync(fd);
+    }
+    int close(int fd) override
+    {
+        auto const path = m_paths[fd];
+        m_paths.erase(fd);
+        int const closed = PosixIo::close(fd); // the descriptor is gone either way
+        if (auto failed = fail_now({ Op::Close, path }))
+            return *failed;
+        return closed;
+    }
+    int rename(const char* from, const char* to) override
+    {
+        if (auto failed = fail_now({ Op::Rename, target_name(from) + " -> " + target_name(to) }))
+            return *failed;
+        return PosixIo::rename(from, to);
+    }
+    int unlink(const char* path) override
+    {
+        if (auto failed = fail_now({ Op::Unlink, target_name(path) }))
+            return *failed;
+        return PosixIo::unlink(path);
+    }
+
+    std::vector<Call> calls;
+    std::optional<Plan> plan;
+    bool disk_full { false };
+
+private:
+    void record(Call call) { calls.push_back(std::move(call)); }
+    std::optional<int> fail_now(Call call)
+    {
+        size_t const index = calls.size();
+        record(std::move(call));
+        if (plan && plan->call == index && plan->fault == Fault::Error) {
+            errno = plan->error;
+            return -1;
+        }
+        return std::nullopt;
+    }
+
+    std::map<int, std::string> m_paths;
+    std::optional<int> m_error_on_next_write;
+};
+
+std::string const old_file = "; kept\n[save1]\nTotal=10\nDay=2\n\n[Date]\n0=5/3/2026\n1=6/3/2026\n\n[Dailytotal]\n0=10\n1=10\n";
+
+// A save file in a fresh folder whose file operations go through FaultyIo.
+struct Rig {
+    Rig()
+    {
+        write_file(path(), old_file);
+        auto file = save.open(); // loaded before the faults begin
+    }
+    std::string path() const { return folder.file("savedata.ini"); }
+    std::string contents() const { return read_file(path()); }
+    void change(Whole total, Whole credit)
+    {
+        auto file = save.open();
+        file.write_number("save1", "Total", static_cast<double>(total));
+        file.write_number("save1", "Credit", static_cast<double>(credit));
+    }
+
+    TempFolder folder;
+    FaultyIo io;
+    Log log;
+    PosixFileStore files { folder.path(), &io };
+    SaveFile save { files, log };
+};
+
+// The calls of one changing access, in order.
+std::vector<Call> calls_of_a_changing_access()
+{
+    Rig rig;
+    rig.io.calls.clear();
+    rig.change(14, 1000);
+    return rig.io.calls;
+}
+
+TEST(IoFaults, AChangingAccessFlushesTheNewFileBeforeTheRenameAndTheFolderAfterIt)
+{
+    std::vector<std::string> described;
+    for (auto const& call : calls_of_a_changing_access())
+        described.push_back(call.describe());
+    EXPECT_EQ(described,
+        (std::vector<std::string> { "open savedata.ini.tmp", "write savedata.ini.tmp", "fsync savedata.ini.tmp",
+            "close savedata.ini.tmp", "rename savedata.ini.tmp -> savedata.ini", "open folder", "fsync folder", "close folder" }))
+        << "write the temporary file, flush it, rename it over the file, flush the folder";
+}
+
+struct FaultCase {
+    Fault fault;
+    int error;
+    const char* name;
+};
+
+std::vector<FaultCase> faults_for(Op op)
+{
+    switch (op) {
+    case Op::Open: return { { Fault::Error, ENOSPC, "ENOSPC" }, { Fault::Error, EACCES, "EACCES" }, { Fault::Error, EIO, "EIO" } };
+    case Op::Write:
+        return { { Fault::Error, ENOSPC, "ENOSPC" }, { Fault::Error, EIO, "EIO" }, { Fault::Error, EDQUOT, "EDQUOT" },
+            { Fault::ShortThenError, ENOSPC, "short write, then ENOSPC" }, { Fault::ShortThenSuccess, 0, "short write, then the rest" },
+            { Fault::WritesNothing, 0, "a write of nothing" } };
+    case Op::Fsync: return { { Fault::Error, EIO, "EIO" }, { Fault::Error, ENOSPC, "ENOSPC" } };
+    case Op::Close: return { { Fault::Error, EIO, "EIO" } };
+    case Op::Rename: return { { Fault::Error, ENOSPC, "ENOSPC" }, { Fault::Error, EIO, "EIO" }, { Fault::Error, EACCES, "EACCES" } };
+    case Op::Unlink: return { { Fault::Error, EIO, "EIO" } };
+    }
+    return {};
+}
+
+bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+TEST(IoFaults, EachFailingOperationKeepsTheOldFileWholeAndTheChangeInMemoryUntilTheNextAccess)
+{
+    auto const calls = calls_of_a_changing_access();
+    size_t const rename_at = std::find_if(calls.begin(), calls.end(), [](auto const& c) { return c.op == Op::Rename; }) - calls.begin();
+    ASSERT_LT(rename_at, calls.size());
+    int cases = 0;
+    for (size_t at = 0; at < calls.size(); ++at) {
+        for (auto const& fault : faults_for(calls[at].op)) {
+            SCOPED_TRACE(calls[at].describe() + ": " + fault.name);
+            ++cases;
+            Rig rig;
+            rig.io.calls.clear();
+            rig.io.plan = FaultyIo::Plan { at, fault.fault, fault.error };
+            rig.change(14, 1000);
+
+            // A folder that cannot be closed after its flush and a write finished in two
+            // parts lose nothing; every other fault fails the write.
+            bool const harmless = fault.fault == Fault::ShortThenSuccess || (calls[at].op == Op::Close && at > rename_at);
+            bool const renamed = at > rename_at;
+            if (harmless) {
+                EXPECT_TRUE(rig.log.lines.empty()) << rig.log.lines.front();
+                EXPECT_TRUE(contains(rig.contents(), "Total=14"));
+                continue;
+            }
+            if (!renamed) {
+                EXPECT_EQ(rig.contents(), old_file) << "the old file must stay whole";
+            } else {
+                EXPECT_TRUE(contains(rig.contents(), "Total=14")) << "the rename took place before the fault";
+            }
+            EXPECT_FALSE(std::filesystem::exists(rig.path() + ".tmp")) << "the temporary file is taken away";
+            ASSERT_EQ(rig.log.lines.size(), 1u);
+            EXPECT_TRUE(contains(rig.log.lines[0], "savedata.ini could not be written")) << rig.log.lines[0];
+            if (fault.error != 0) {
+                EXPECT_TRUE(contains(rig.log.lines[0], std::strerror(fault.error))) << rig.log.lines[0];
+            }
+
+            // The disk works again: the next access, even one that only reads, writes the change.
+            rig.io.plan.reset();
+            {
+                auto file = rig.save.open();
+                EXPECT_EQ(file.read_whole("save1", "Total", 0), 14) << "the change lives on in memory";
+                EXPECT_EQ(file.read_whole("save1", "Credit", 0), 1000);
+            }
+            auto const written = parse_save_text(rig.contents());
+            ASSERT_TRUE(written);
+            EXPECT_EQ(written->at({ "save1", "Total" }), "14");
+            EXPECT_EQ(written->at({ "save1", "Credit" }), "1000");
+            EXPECT_EQ(written->at({ "save1", "Day" }), "2");
+            EXPECT_EQ(written->at({ "Date", "1" }), "6/3/2026");
+            EXPECT_TRUE(contains(rig.contents(), "; kept"));
+            ASSERT_EQ(rig.log.lines.size(), 2u);
+            EXPECT_TRUE(contains(rig.log.lines[1], "written again")) << rig.log.lines[1];
+        }
+    }
+    EXPECT_GE(cases, 20);
+}
+
+TEST(IoFaults, AFullDiskLogsOnceAndTheChangesOfEveryFailedAccessLandWhenThereIsRoomAgain)
+{
+    Rig rig;
+    rig.io.disk_full = true;
+    for (Whole credit = 1000; credit <= 3000; credit += 1000) {
+        rig.change(10 + credit / 1000, credit);
+        EXPECT_EQ(rig.contents(), old_file);
+    }
+    {
+        auto file = rig.save.open();
+        file.write_text("Date", 2, "7/3/2026");
+    }
+    EXPECT_EQ(rig.log.lines.size(), 1u) << "one report for the whole time the disk is full";
+    EXPECT_FALSE(std::filesystem::exists(rig.path() + ".tmp"));
+
+    rig.io.disk_full = false;
+    { auto file = rig.save.open(); }
+    auto const written = parse_save_text(rig.contents());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->at({ "save1", "Total" }), "13");
+    EXPECT_EQ(written->at({ "save1", "Credit" }), "3000");
+    EXPECT_EQ(written->at({ "Date", "2" }), "7/3/2026");
+    EXPECT_EQ(written->at({ "Date", "0" }), "5/3/2026");
+}
+
+// The whole app on the headless platform, with its save file on FaultyIo.
+class AppOnFaultyDisk {
+public:
+    explicit AppOnFaultyDisk(const std::string& save) { write_file(m_folder.file("savedata.ini"), save); }
+    void start() { m_app.start(); }
+    void frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            m_device.advance_frame();
+            m_app.run_frame();
+        }
+    }
+    void tap(double x, double y)
+    {
+        m_app.post(TapEvent { { x, y } });
+        frames(1);
+    }
+    // The text drawn in the last frame at (x, y).
+    std::string text_at(double x, double y)
+    {
+        auto const& list = m_app.runtime().draw_list();
+        for (auto const& command : list.commands()) {
+            if (command.kind == DrawCommand::Kind::Text && command.x == x && command.y == y)
+                return std::string(list.text(command));
+        }
+        return "(nothing)";
+    }
+    std::string contents() const { return read_file(m_folder.file("savedata.ini")); }
+    std::string log_lines() const
+    {
+        std::string lines;
+        std::istringstream in(m_out.str());
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with("log "))
+                lines += line + "\n";
+        }
+        return lines;
+    }
+
+    FaultyIo& io() { return m_io; }
+    App& app() { return m_app; }
+
+private:
+    static HeadlessPlatform::Options options(const std::string& folder)
+    {
+        HeadlessPlatform::Options result;
+        result.data_dir = folder;
+        result.start = *parse_time("2026-03-07 09:30:00");
+        return result;
+    }
+
+    TempFolder m_folder;
+    std::ostringstream m_out;
+    FaultyIo m_io;
+    HeadlessPlatform m_device { m_out, options(m_folder.path()) };
+    PosixFileStore m_files { m_folder.path(), &m_io };
+    Platform m_platform { m_device.platform().clock, m_files, m_device.platform().system, m_device.platform().random,
+        m_device.platform().dialogs, m_device.platform().notifications, m_device.platform().ads, m_device.platform().facebook };
+    App m_app { m_platform, &m_device };
+};
+
+TEST(IoFaults, OnAFullDiskTheAppRunsAWholeDayOnWhatItHoldsInMemoryAndStoresItAllOnceThereIsRoom)
+{
+    std::string const before = "[save1]\nFirsttime=0\nProgress=111\nTotal=10\nDay=1\n\n[Date]\n0=6/3/2026\n\n[Dailytotal]\n0=10\n";
+    AppOnFaultyDisk app(before);
+    app.io().disk_full = true;
+    app.start(); // the reward controller stores "Push" at once
+    app.frames(16);
+    app.tap(320, 500); // training
+    app.tap(320, 750); // start today: 4, 3 and 3
+    for (int tap = 0; tap < 5; ++tap) {
+        app.frames(16);
+        app.tap(320, 850); // done, continue, done, continue, done
+    }
+    app.frames(16);
+    app.tap(320, 750); // just right
+    app.frames(16);
+    app.tap(320, 850); // continue to the record
+    app.frames(1);
+
+    ASSERT_NE(app.app().runtime().find("record_control"), nullptr) << "the app went on through the day";
+    EXPECT_EQ(app.text_at(510, 330), "20") << "the total includes today's sets";
+    EXPECT_EQ(app.text_at(510, 360), "2");
+    EXPECT_EQ(app.text_at(230, 480), "7/3/2026") << "today's entry is read from memory";
+    EXPECT_EQ(app.text_at(510, 480), "10");
+    EXPECT_EQ(app.app().state().credit, 1000);
+    EXPECT_EQ(app.contents(), before) << "the old file stays whole";
+    auto const logged = app.log_lines();
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+    EXPECT_TRUE(contains(logged, "savedata.ini could not be written")) << logged;
+    EXPECT_TRUE(contains(logged, std::strerror(ENOSPC))) << logged;
+
+    // Room again: the main menu's access writes everything the day changed.
+    app.io().disk_full = false;
+    app.frames(16);
+    app.tap(320, 850);
+    app.frames(1);
+    ASSERT_NE(app.app().runtime().find("start_control"), nullptr);
+    auto const stored = parse_save_text(app.contents());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->at({ "save1", "Total" }), "20");
+    EXPECT_EQ(stored->at({ "save1", "Day" }), "2");
+    EXPECT_EQ(stored->at({ "save1", "Credit" }), "1000");
+    EXPECT_EQ(stored->at({ "save1", "Progress" }), "111");
+    EXPECT_EQ(stored->at({ "Date", "0" }), "6/3/2026");
+    EXPECT_EQ(stored->at({ "Date", "1" }), "7/3/2026");
+    EXPECT_EQ(stored->at({ "Dailytotal", "1" }), "10");
+    EXPECT_TRUE(stored->contains({ "save1", "Push" }));
+    EXPECT_TRUE(stored->contains({ "save1", "Nextworkout" }));
+    EXPECT_TRUE(contains(app.log_lines(), "written again")) << app.log_lines();
+}
+
+}
+}
