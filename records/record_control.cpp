@@ -11,8 +11,8 @@ void record_control::on_create()
 {
     RecordPage::on_create();
     auto file = save_file().open();
-    state().total = file.read_whole("save1", "Total", 0);
-    state().daysfollowed = file.read_whole("save1", "Day", 0);
+    state().total = file.read_count("save1", "Total", 0);
+    state().daysfollowed = file.read_count("save1", "Day", 0);
 }
 
 void record_control::tap_page(Point at)

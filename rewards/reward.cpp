@@ -45,7 +45,7 @@ void reward::on_create()
     Datetime push = 0;
     {
         auto file = save_file().open();
-        state().credit = file.read_whole("save1", "Credit", 0);
+        state().credit = file.read_count("save1", "Credit", 0);
         push = plausible_push(file.read_number("save1", "Push", 0));
     }
     Datetime const now = to_datetime(platform().clock.now());

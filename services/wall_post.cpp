@@ -73,8 +73,8 @@ void WallPost::send_post()
     Whole days = 0;
     {
         auto file = save_file().open();
-        total = file.read_whole("save1", "Total", 0);
-        days = file.read_whole("save1", "Day", 0);
+        total = file.read_count("save1", "Total", 0);
+        days = file.read_count("save1", "Day", 0);
     }
     std::string message;
     append_opening(message);

@@ -118,6 +118,11 @@ void SaveFile::load(std::optional<std::string> contents)
     m_document->ini.SetUnicode(true);
     if (contents) {
         ++m_parse_count;
+        // The reader skips a byte order mark only at the very start; one after
+        // blank lines would hide the section that follows it.
+        auto const text_start = contents->find_first_not_of(" \t\r\n");
+        if (text_start != std::string::npos && text_start > 0 && contents->compare(text_start, 3, "\xEF\xBB\xBF") == 0)
+            contents->erase(text_start, 3);
         if (m_document->ini.LoadData(contents->data(), contents->size()) < 0) {
             log("could not be parsed", "out of memory");
             m_document->ini.Reset();
@@ -219,6 +224,12 @@ Whole SaveFile::Access::read_whole(const char* section, const char* key, Whole f
     if (!value || std::fabs(*value) > max_whole)
         return fallback;
     return static_cast<Whole>(std::trunc(*value));
+}
+
+Whole SaveFile::Access::read_count(const char* section, const char* key, Whole fallback)
+{
+    Whole const value = read_whole(section, key, fallback);
+    return value < 0 ? fallback : value;
 }
 
 std::string_view SaveFile::Access::read_text(const char* section, const char* key, std::string_view fallback)

@@ -46,6 +46,8 @@ public:
         double read_number(const char* section, const char* key, double fallback);
         // As read_number, truncated toward zero; values beyond +-2^53 read as missing.
         Whole read_whole(const char* section, const char* key, Whole fallback);
+        // A count ("Total", "Day", "Credit") cannot be negative: a negative one reads as missing.
+        Whole read_count(const char* section, const char* key, Whole fallback);
         // The stored text, valid until the next write or the end of the access.
         std::string_view read_text(const char* section, const char* key, std::string_view fallback);
 

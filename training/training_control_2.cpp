@@ -17,7 +17,7 @@ namespace {
 void add_to_total(SaveFile& save_file, AppState& s, Whole count)
 {
     auto file = save_file.open();
-    s.total = file.read_whole("save1", "Total", 0);
+    s.total = file.read_count("save1", "Total", 0);
     file.write_number("save1", "Total", static_cast<double>(s.total + count));
 }
 

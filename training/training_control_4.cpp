@@ -27,7 +27,7 @@ void training_control_4::on_create()
     AppState& s = state();
     LocalTime const now = platform().clock.now();
     auto file = save_file().open();
-    s.daysfollowed = file.read_whole("save1", "Day", 0);
+    s.daysfollowed = file.read_count("save1", "Day", 0);
     s.nextworkout = add_days(to_datetime(now), 1);
     file.write_number("save1", "Day", static_cast<double>(s.daysfollowed + 1));
     file.write_number("save1", "Nextworkout", s.nextworkout);

@@ -1,5 +1,4 @@
-// Hand-edited files that the app reads wrongly today. These are disabled until
-// the save file's readers handle them; each names the behaviour it expects.
+// Hand-edited files whose odd values the app reads as the sound value.
 #include "platform/posix/posix_file_store.h"
 #include "platform/system.h"
 #include "state/save_file.h"
@@ -21,10 +20,10 @@ public:
 };
 
 // A byte order mark that follows a blank first line is skipped like one at the
-// very start; today the section header after it is taken for a key, so "Day"
+// very start. Otherwise the section header after it is taken for a key, so "Day"
 // reads as missing until the app's first write moves the mark to the start of
 // the file, and from the next launch on it reads 3.
-TEST(BadSaveFile, DISABLED_AByteOrderMarkAfterABlankFirstLineIsSkipped)
+TEST(BadSaveFile, AByteOrderMarkAfterABlankFirstLineIsSkipped)
 {
     TempFolder folder;
     write_file(folder.file("savedata.ini"), "\r\n\xEF\xBB\xBF[save1]\nDay=3\n");
@@ -36,10 +35,10 @@ TEST(BadSaveFile, DISABLED_AByteOrderMarkAfterABlankFirstLineIsSkipped)
 }
 
 // "Total", "Day" and "Credit" are counts: a negative one in a hand-edited file
-// reads as missing. Today a "Day" of -5 files the next day under the index
+// reads as missing. Otherwise a "Day" of -5 files the next day under the index
 // "-5", the record shows -4 training days and not the day just done, and a
 // "Credit" of -3000 shows as a negative balance.
-TEST(BadSaveFile, DISABLED_NegativeCountsReadAsMissing)
+TEST(BadSaveFile, NegativeCountsReadAsMissing)
 {
     TestApp::Options options;
     options.save_file = "[save1]\nFirsttime=0\nProgress=111\nDay=-5\nTotal=-10\nCredit=-3000\n";

@@ -266,7 +266,7 @@ TEST_P(RecordPagesBadDay, ShowOnlyEntriesThatExistAndStayIdle)
 
 INSTANTIATE_TEST_SUITE_P(HandEdited, RecordPagesBadDay,
     ::testing::Values(BadDayCase { "9007199254740991", "9007199254740991", true }, BadDayCase { "1e300", "0", false },
-        BadDayCase { "-5", "-5", false }, BadDayCase { "-9007199254740992", "-9007199254740992", false },
+        BadDayCase { "-5", "0", false }, BadDayCase { "-9007199254740992", "0", false },
         BadDayCase { "abc", "0", false }));
 
 }

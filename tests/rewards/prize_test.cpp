@@ -65,7 +65,7 @@ TEST_P(Draw, NeedsAThousandInTheBalanceAndStoresThePaymentBeforeTheReveal)
 INSTANTIATE_TEST_SUITE_P(Balances, Draw,
     ::testing::Values(DrawCase { "exactly_1000", "1000", 1000, true, "0" }, DrawCase { "just_short", "999", 999, false, "999" },
         DrawCase { "more", "2500", 2500, true, "1500" }, DrawCase { "fraction_above", "1500.7", 1500, true, "500" },
-        DrawCase { "fraction_below", "999.99", 999, false, "999.99" }, DrawCase { "negative", "-500", -500, false, "-500" },
+        DrawCase { "fraction_below", "999.99", 999, false, "999.99" }, DrawCase { "negative", "-500", 0, false, "-500" },
         DrawCase { "not_a_number", "lots", 0, false, "lots" }, DrawCase { "huge", "1e300", 0, false, "1e300" }),
     [](auto const& param_info) { return std::string(param_info.param.name); });
 

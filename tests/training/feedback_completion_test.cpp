@@ -42,8 +42,8 @@ TEST_P(DayRecord, IsStoredAsTheFeedbackScreenIsCreatedAndTouchesNoOtherKey)
 
 INSTANTIATE_TEST_SUITE_P(StoredDays, DayRecord,
     ::testing::Values(DayCase { "", "0", "1" }, DayCase { "1", "1", "2" }, DayCase { "34", "34", "35" },
-        // hand-edited values: a fraction is cut off, a text counts as missing
-        DayCase { "2.7", "2", "3" }, DayCase { "many", "0", "1" }, DayCase { "-3", "-3", "-2" }));
+        // hand-edited values: a fraction is cut off, a text or a negative count counts as missing
+        DayCase { "2.7", "2", "3" }, DayCase { "many", "0", "1" }, DayCase { "-3", "0", "1" }));
 
 TEST(FeedbackScreen, DrawsTheTitleTheExplanationAndThreeAnswers)
 {

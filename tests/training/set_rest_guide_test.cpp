@@ -81,7 +81,7 @@ TEST(SetScreen, EachDoneAddsItsCountToTheStoredTotal)
         std::string after_first, after_day;
     };
     for (auto const& c : std::initializer_list<Case> { { "", "4", "10" }, { "90", "94", "100" }, { "2.9", "6", "12" },
-             { "-20", "-16", "-10" }, { "plenty", "4", "10" }, { "1e300", "4", "10" } }) {
+             { "-20", "4", "10" }, { "plenty", "4", "10" }, { "1e300", "4", "10" } }) {
         SCOPED_TRACE(c.stored);
         TestApp app(at_code("111", (c.stored.empty() ? "" : "Total=" + c.stored + "\n") + "Keep=yes\n"));
         app.run(reach_rest(1));
