@@ -102,10 +102,10 @@ void CanvasRenderer::set_viewport(Viewport view)
 void CanvasRenderer::open_fonts()
 {
     for (size_t i = 0; i < m_fonts.size(); ++i) {
-        auto const& spec = m_manifest.fonts[i];
-        int const size = to_pixels(spec.size > 0 ? spec.size : fallback_sizes[i], m_view.scale);
-        if (!spec.file.empty()) {
-            m_fonts[i] = TTF_OpenFont((m_folder + "/" + spec.file).c_str(), size);
+        auto const& entry = m_manifest.fonts[i];
+        int const size = to_pixels(entry.size > 0 ? entry.size : fallback_sizes[i], m_view.scale);
+        if (!entry.file.empty()) {
+            m_fonts[i] = TTF_OpenFont((m_folder + "/" + entry.file).c_str(), size);
             if (!m_fonts[i])
                 m_problems.push_back("font " + std::to_string(i) + ": " + SDL_GetError());
         }
@@ -326,25 +326,25 @@ int CanvasRenderer::frame_count(std::string_view name) { return static_cast<int>
 
 Rect CanvasRenderer::image_box(std::string_view name, double x, double y) const
 {
-    auto const* spec = m_manifest.sprite(name);
-    double const w = spec ? spec->width : placeholder_width;
-    double const h = spec ? spec->height : placeholder_height;
+    auto const* entry = m_manifest.sprite(name);
+    double const w = entry ? entry->width : placeholder_width;
+    double const h = entry ? entry->height : placeholder_height;
     return { x - w / 2, y - h / 2, w, h };
 }
 
 CanvasRenderer::Sprite CanvasRenderer::load_sprite(std::string_view name)
 {
     Sprite loaded;
-    auto const* spec = m_manifest.sprite(name);
-    loaded.width = spec ? spec->width : placeholder_width;
-    loaded.height = spec ? spec->height : placeholder_height;
-    loaded.fps = spec ? spec->fps : 8;
+    auto const* entry = m_manifest.sprite(name);
+    loaded.width = entry ? entry->width : placeholder_width;
+    loaded.height = entry ? entry->height : placeholder_height;
+    loaded.fps = entry ? entry->fps : 8;
     int const w = to_pixels(loaded.width, m_view.scale);
     int const h = to_pixels(loaded.height, m_view.scale);
 
     std::vector<SDL_Surface*> surfaces;
-    if (spec) {
-        for (auto const& file : spec->frames) {
+    if (entry) {
+        for (auto const& file : entry->frames) {
             std::string const path = m_folder + "/" + file;
             SDL_Surface* surface = nullptr;
             if (ends_with_svg(file)) {
@@ -360,7 +360,7 @@ CanvasRenderer::Sprite CanvasRenderer::load_sprite(std::string_view name)
                 surface = placeholder_surface(name, w, h);
                 loaded.complete = false;
             } else {
-                bake_label(surface, *spec);
+                bake_label(surface, *entry);
             }
             surfaces.push_back(surface);
         }
@@ -401,14 +401,14 @@ SDL_Surface* CanvasRenderer::placeholder_surface(std::string_view name, int widt
     return surface;
 }
 
-void CanvasRenderer::bake_label(SDL_Surface* surface, const SpriteSpec& spec)
+void CanvasRenderer::bake_label(SDL_Surface* surface, const SpriteSpec& entry)
 {
-    if (spec.label.empty())
+    if (entry.label.empty())
         return;
-    TTF_Font* face = font(spec.label_font);
+    TTF_Font* face = font(entry.label_font);
     if (!face)
         return;
-    SDL_Surface* words = TTF_RenderUTF8_Blended(face, spec.label.c_str(), sdl_colour(spec.label_colour));
+    SDL_Surface* words = TTF_RenderUTF8_Blended(face, entry.label.c_str(), sdl_colour(entry.label_colour));
     if (!words)
         return;
     SDL_Rect target { (surface->w - words->w) / 2, (surface->h - words->h) / 2, words->w, words->h };

@@ -4,6 +4,7 @@
 #include "platform/desktop/overlays.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_file_store.h"
+#include "platform/posix/system_clock.h"
 
 #include <chrono>
 #include <functional>
@@ -102,12 +103,6 @@ private:
     std::optional<std::chrono::steady_clock::time_point> m_interstitial_ready_at;
     LoginStatus m_login_status { LoginStatus::Idle };
     std::vector<int> m_children; // notifiers not yet reaped
-};
-
-// The system's wall clock in its local time zone.
-class SystemClock final : public Clock {
-public:
-    LocalTime now() const override;
 };
 
 // One Graph request as a JSON object on one line.

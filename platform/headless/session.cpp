@@ -1,12 +1,12 @@
 #include "platform/headless/session.h"
 
 #include "platform/headless/text_format.h"
+#include "platform/posix/system_clock.h"
 
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -281,22 +281,6 @@ std::string default_data_dir()
 
 namespace {
 
-LocalTime system_local_time()
-{
-    auto const now = std::chrono::system_clock::now();
-    std::time_t const seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm parts {};
-    localtime_r(&seconds, &parts);
-    LocalTime t;
-    t.year = parts.tm_year + 1900;
-    t.month = parts.tm_mon + 1;
-    t.day = parts.tm_mday;
-    t.hour = parts.tm_hour;
-    t.minute = parts.tm_min;
-    t.second = parts.tm_sec;
-    return t;
-}
-
 constexpr std::string_view usage
     = "usage: korvane --headless [--data-dir DIR] [--start \"YYYY-MM-DD HH:MM:SS\"] [--ios] [--seed N] [--script FILE]";
 
@@ -305,7 +289,7 @@ constexpr std::string_view usage
 int run_headless_driver(int argc, char** argv, std::ostream& out, std::ostream& err, const DriverHooks& hooks)
 {
     HeadlessPlatform::Options options;
-    options.start = system_local_time();
+    options.start = SystemClock().now();
     options.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     std::string data_dir = default_data_dir();
     std::string script;

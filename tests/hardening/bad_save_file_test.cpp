@@ -2,6 +2,7 @@
 #include "platform/posix/posix_file_store.h"
 #include "platform/system.h"
 #include "state/save_file.h"
+#include "support/recording_system.h"
 #include "support/temp_folder.h"
 #include "support/test_session.h"
 
@@ -9,15 +10,6 @@
 
 namespace korvane::testing {
 namespace {
-
-class NoLog final : public System {
-public:
-    OperatingSystem operating_system() const override { return OperatingSystem::Other; }
-    void keep_awake() override { }
-    void play_sound(std::string_view) override { }
-    void open_link(std::string_view) override { }
-    void log(std::string_view) override { }
-};
 
 // A byte order mark that follows a blank first line is skipped like one at the
 // very start. Otherwise the section header after it is taken for a key, so "Day"
@@ -27,7 +19,7 @@ TEST(BadSaveFile, AByteOrderMarkAfterABlankFirstLineIsSkipped)
 {
     TempFolder folder;
     write_file(folder.file("savedata.ini"), "\r\n\xEF\xBB\xBF[save1]\nDay=3\n");
-    NoLog log;
+    RecordingSystem log;
     PosixFileStore files(folder.path());
     SaveFile save(files, log);
     auto file = save.open();

@@ -8,6 +8,7 @@
 #include "platform/system.h"
 #include "save_workload.h"
 #include "state/save_file.h"
+#include "support/recording_system.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -23,16 +24,6 @@
 
 namespace korvane::testing {
 namespace {
-
-class Log final : public System {
-public:
-    OperatingSystem operating_system() const override { return OperatingSystem::Other; }
-    void keep_awake() override { }
-    void play_sound(std::string_view) override { }
-    void open_link(std::string_view) override { }
-    void log(std::string_view line) override { lines.emplace_back(line); }
-    std::vector<std::string> lines;
-};
 
 enum class Op { Open, Write, Fsync, Close, Rename, Unlink };
 
@@ -181,7 +172,7 @@ struct Rig {
 
     TempFolder folder;
     FaultyIo io;
-    Log log;
+    RecordingSystem log;
     PosixFileStore files { folder.path(), &io };
     SaveFile save { files, log };
 };

@@ -1,6 +1,7 @@
 #include "platform/posix/posix_file_store.h"
 #include "platform/system.h"
 #include "state/save_file.h"
+#include "support/recording_system.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +14,6 @@
 namespace korvane::testing {
 namespace {
 
-class LogSink final : public System {
-public:
-    OperatingSystem operating_system() const override { return OperatingSystem::Other; }
-    void keep_awake() override { }
-    void play_sound(std::string_view) override { }
-    void open_link(std::string_view) override { }
-    void log(std::string_view line) override { lines.emplace_back(line); }
-    std::vector<std::string> lines;
-};
-
 // A save file in a fresh folder.
 class SaveFileTest : public ::testing::Test {
 protected:
@@ -31,7 +22,7 @@ protected:
     void write(const std::string& text) { write_file(path(), text); }
 
     TempFolder m_folder;
-    LogSink m_log;
+    RecordingSystem m_log;
     PosixFileStore m_files { m_folder.path() };
     SaveFile m_save { m_files, m_log };
 };
