@@ -1,5 +1,7 @@
 #include "platform/desktop/asset_manifest.h"
 
+#include "platform/headless/text_format.h"
+
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
@@ -35,15 +37,6 @@ std::string_view value_of(const char* raw)
     return trim(text);
 }
 
-std::optional<double> parse_number(std::string_view text)
-{
-    double value = 0;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || result.ec != std::errc {} || result.ptr != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 std::optional<Colour> parse_colour(std::string_view text)
 {
     int parts[3] {};
@@ -51,7 +44,7 @@ std::optional<Colour> parse_colour(std::string_view text)
         size_t const comma = i < 2 ? text.find(',') : text.size();
         if (comma == std::string_view::npos)
             return std::nullopt;
-        auto number = parse_number(trim(text.substr(0, comma)));
+        auto number = parse_real(trim(text.substr(0, comma)));
         if (!number || *number < 0 || *number > 255 || *number != std::floor(*number))
             return std::nullopt;
         parts[i] = static_cast<int>(*number);
@@ -110,7 +103,7 @@ ErrorOr<AssetManifest> parse_manifest(std::string_view text)
                 auto words = split_blanks(get(key.c_str()));
                 if (words.empty())
                     continue;
-                auto size = parse_number(words.size() == 2 ? words[1] : "");
+                auto size = parse_real(words.size() == 2 ? words[1] : "");
                 if (!size || *size < 1 || *size > 1000)
                     return bad(section, key, "takes a file and a pixel size");
                 manifest.fonts[static_cast<size_t>(i)] = { words[0], static_cast<int>(*size) };
@@ -132,15 +125,15 @@ ErrorOr<AssetManifest> parse_manifest(std::string_view text)
         } else {
             SpriteSpec sprite;
             sprite.frames = split_blanks(get("frames"));
-            auto width = parse_number(get("width"));
-            auto height = parse_number(get("height"));
+            auto width = parse_real(get("width"));
+            auto height = parse_real(get("height"));
             if (!width || !height || *width <= 0 || *height <= 0)
                 return bad(section, "width/height", "take positive numbers");
             sprite.width = *width;
             sprite.height = *height;
             sprite.label = get("label");
             if (auto font = get("label_font"); !font.empty()) {
-                auto number = parse_number(font);
+                auto number = parse_real(font);
                 if (!number || *number < 0 || *number > 4 || *number != std::floor(*number))
                     return bad(section, "label_font", "takes a font from 0 to 4");
                 sprite.label_font = static_cast<int>(*number);
@@ -152,7 +145,7 @@ ErrorOr<AssetManifest> parse_manifest(std::string_view text)
                 sprite.label_colour = *colour;
             }
             if (auto fps_text = get("fps"); !fps_text.empty()) {
-                auto fps = parse_number(fps_text);
+                auto fps = parse_real(fps_text);
                 if (!fps || *fps <= 0 || *fps > 30)
                     return bad(section, "fps", "takes a pace above 0 and up to 30");
                 sprite.fps = *fps;

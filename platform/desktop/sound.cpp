@@ -34,14 +34,14 @@ bool SoundPlayer::open(const AssetManifest& manifest, const std::string& folder)
         return false;
 
     for (auto const& [name, file] : manifest.sounds) {
-        SDL_AudioSpec spec {};
+        SDL_AudioSpec wav {};
         std::uint8_t* data = nullptr;
         std::uint32_t length = 0;
-        if (!SDL_LoadWAV((folder + "/" + file).c_str(), &spec, &data, &length))
+        if (!SDL_LoadWAV((folder + "/" + file).c_str(), &wav, &data, &length))
             continue;
         // Converted once to the device's format, so that playing is one copy into the queue.
         SDL_AudioCVT convert {};
-        int const needed = SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, device_spec.format,
+        int const needed = SDL_BuildAudioCVT(&convert, wav.format, wav.channels, wav.freq, device_spec.format,
             device_spec.channels, device_spec.freq);
         std::vector<std::uint8_t> samples;
         if (needed >= 0) {

@@ -1,10 +1,12 @@
 #include "platform/desktop/window.h"
 
+#include "platform/headless/text_format.h"
 #include "platform/desktop/canvas_renderer.h"
 #include "platform/desktop/desktop_session.h"
 #include "platform/desktop/software_canvas.h"
 #include "platform/desktop/sound.h"
 #include "platform/headless/session.h"
+#include "platform/headless/text_format.h"
 #include "platform/posix/posix_file_store.h"
 
 #include <SDL.h>
@@ -38,15 +40,6 @@ struct WindowOptions {
     bool report_timing { false };
 };
 
-std::optional<double> parse_number(std::string_view text)
-{
-    double value = 0;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || result.ec != std::errc {} || result.ptr != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 // Reads the options; a message in `error` when they are wrong.
 std::optional<WindowOptions> parse_options(int argc, char** argv, std::string& error)
 {
@@ -75,8 +68,8 @@ std::optional<WindowOptions> parse_options(int argc, char** argv, std::string& e
             (option == "--data-dir" ? options.data_dir : options.assets) = value;
         } else if (option == "--window-size") {
             size_t const x = value.find('x');
-            auto w = x == std::string_view::npos ? std::nullopt : parse_number(value.substr(0, x));
-            auto h = x == std::string_view::npos ? std::nullopt : parse_number(value.substr(x + 1));
+            auto w = x == std::string_view::npos ? std::nullopt : parse_real(value.substr(0, x));
+            auto h = x == std::string_view::npos ? std::nullopt : parse_real(value.substr(x + 1));
             if (!w || !h || *w < 64 || *h < 100 || *w > 10000 || *h > 10000) {
                 error = "--window-size takes WIDTHxHEIGHT, e.g. 640x1000";
                 return std::nullopt;
@@ -84,14 +77,14 @@ std::optional<WindowOptions> parse_options(int argc, char** argv, std::string& e
             options.width = static_cast<int>(*w);
             options.height = static_cast<int>(*h);
         } else if (option == "--quit-after-frames") {
-            auto n = parse_number(value);
+            auto n = parse_real(value);
             if (!n || *n < 1 || *n != std::floor(*n)) {
                 error = "--quit-after-frames takes a whole number of at least 1";
                 return std::nullopt;
             }
             options.quit_after_frames = static_cast<long long>(*n);
         } else {
-            auto seconds = parse_number(value);
+            auto seconds = parse_real(value);
             if (!seconds || *seconds < 0 || *seconds > 1e6) {
                 error = "--ad-delay takes a number of seconds";
                 return std::nullopt;

@@ -42,17 +42,6 @@ std::optional<std::vector<std::string>> split_words(std::string_view line)
     return words;
 }
 
-std::optional<double> parse_real(std::string_view text)
-{
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    double value = 0;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || result.ec != std::errc {} || result.ptr != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 std::optional<long long> parse_integer(std::string_view text)
 {
     if (!text.empty() && text.front() == '+')

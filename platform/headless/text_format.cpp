@@ -3,6 +3,7 @@
 #include "platform/calendar.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace korvane {
@@ -72,6 +73,17 @@ std::optional<LocalTime> parse_time(std::string_view text)
     if (day != t.day || month != t.month)
         return std::nullopt;
     return t;
+}
+
+std::optional<double> parse_real(std::string_view text)
+{
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    double value = 0;
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || result.ec != std::errc {} || result.ptr != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 }
