@@ -6,7 +6,6 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>

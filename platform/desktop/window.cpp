@@ -12,7 +12,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
