@@ -111,11 +111,11 @@ SystemClock const system_clock;
 DesktopPlatform::DesktopPlatform(Options options)
     : m_data_dir(std::move(options.data_dir))
     , m_files(m_data_dir)
-    , m_platform { *this, m_files, *this, *this, *this, *this, *this, *this }
+    , m_random(options.seed)
+    , m_platform { *this, m_files, *this, m_random, *this, *this, *this, *this }
     , m_clock(options.clock ? options.clock : &system_clock)
     , m_sound(options.sound)
     , m_interstitial_delay(options.interstitial_delay)
-    , m_random(options.seed)
     , m_notifications(m_files, [this](std::string_view line) { log(line); })
 {
     m_notifications.load();
@@ -152,14 +152,6 @@ void DesktopPlatform::open_link(std::string_view url)
 }
 
 void DesktopPlatform::log(std::string_view line) { std::cerr << line << '\n'; }
-
-std::size_t DesktopPlatform::pick(std::size_t count)
-{
-    if (count <= 1)
-        return 0;
-    std::uniform_int_distribution<std::size_t> distribution(0, count - 1);
-    return distribution(m_random);
-}
 
 void DesktopPlatform::show_message(MessageKind kind, std::string_view text) { m_overlays.push_message(kind, text); }
 

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "platform/posix/posix_file_store.h"
 #include "platform/posix/system_clock.h"
+#include "platform/seeded_random.h"
 
 #include <chrono>
 #include <functional>
@@ -23,7 +24,6 @@ class SoundPlayer;
 class DesktopPlatform final
     : public Clock
     , public System
-    , public Random
     , public Dialogs
     , public Notifications
     , public Ads
@@ -67,8 +67,6 @@ public:
     void play_sound(std::string_view sound) override;
     void open_link(std::string_view url) override;
     void log(std::string_view line) override;
-    // Random
-    std::size_t pick(std::size_t count) override;
     // Dialogs
     void show_message(MessageKind, std::string_view text) override;
     int ask_integer(std::string_view prompt, long long preset) override;
@@ -91,11 +89,11 @@ public:
 private:
     std::string m_data_dir;
     PosixFileStore m_files;
+    SeededRandom m_random;
     Platform m_platform;
     const Clock* m_clock;
     SoundPlayer* m_sound;
     std::chrono::milliseconds m_interstitial_delay;
-    std::mt19937_64 m_random;
     Overlays m_overlays;
     NotificationStore m_notifications;
     int m_next_question { 1 };

@@ -4,7 +4,6 @@
 #include "platform/headless/text_format.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace korvane {
 
@@ -42,9 +41,9 @@ LocalTime from_microseconds(std::int64_t us)
 HeadlessPlatform::HeadlessPlatform(std::ostream& out, Options options)
     : m_out(out)
     , m_files(options.data_dir)
-    , m_platform { *this, m_files, *this, *this, *this, *this, *this, *this }
-    , m_system(options.system)
     , m_random(options.seed)
+    , m_platform { *this, m_files, *this, m_random, *this, *this, *this, *this }
+    , m_system(options.system)
     , m_base_us(to_microseconds(options.start))
 {
 }
@@ -101,20 +100,6 @@ void HeadlessPlatform::keep_awake() { m_out << "keep-awake\n"; }
 void HeadlessPlatform::play_sound(std::string_view sound) { m_out << "sound " << sound << '\n'; }
 void HeadlessPlatform::open_link(std::string_view url) { m_out << "link " << url << '\n'; }
 void HeadlessPlatform::log(std::string_view line) { m_out << "log " << line << '\n'; }
-
-std::size_t HeadlessPlatform::pick(std::size_t count)
-{
-    if (count <= 1)
-        return 0;
-    // Rejection keeps every index equally likely.
-    std::uint64_t const n = count;
-    std::uint64_t const limit = std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % n;
-    std::uint64_t value = 0;
-    do
-        value = m_random();
-    while (value >= limit);
-    return static_cast<std::size_t>(value % n);
-}
 
 void HeadlessPlatform::show_message(MessageKind kind, std::string_view text)
 {

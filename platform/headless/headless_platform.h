@@ -3,11 +3,11 @@
 #include "app/runtime.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_file_store.h"
+#include "platform/seeded_random.h"
 
 #include <cstdint>
 #include <optional>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,6 @@ namespace korvane {
 class HeadlessPlatform final
     : public Clock
     , public System
-    , public Random
     , public Dialogs
     , public Notifications
     , public Ads
@@ -81,8 +80,6 @@ public:
     void play_sound(std::string_view sound) override;
     void open_link(std::string_view url) override;
     void log(std::string_view line) override;
-    // Random
-    std::size_t pick(std::size_t count) override;
     // Dialogs
     void show_message(MessageKind, std::string_view text) override;
     int ask_integer(std::string_view prompt, long long preset) override;
@@ -109,9 +106,9 @@ public:
 private:
     std::ostream& m_out;
     PosixFileStore m_files;
+    SeededRandom m_random;
     Platform m_platform;
     OperatingSystem m_system;
-    std::mt19937_64 m_random;
     std::int64_t m_base_us { 0 };
     std::uint64_t m_frames { 0 };
     std::vector<OpenMessage> m_messages;
