@@ -18,7 +18,7 @@ namespace {
 constexpr int recorded_days = 10'000;
 constexpr double frame_budget_ns = 1e9 / 30;
 
-std::unique_ptr<HeadlessSession> launch(const ScratchFolder& folder)
+std::unique_ptr<HeadlessSession> launch(const testing::TempFolder& folder)
 {
     HeadlessPlatform::Options options;
     options.data_dir = folder.path();
@@ -81,8 +81,8 @@ constexpr int frames_per_run = 1000;
 
 void screen_frame(::benchmark::State& state, const Route* route)
 {
-    ScratchFolder folder;
-    write_file(folder.file("savedata.ini"), save_text_with_days(recorded_days, route->progress));
+    testing::TempFolder folder;
+    testing::write_file(folder.file("savedata.ini"), save_text_with_days(recorded_days, route->progress));
     auto session = launch(folder);
     run_script(*session, route->commands);
     auto& runtime = session->app().runtime();
@@ -106,12 +106,12 @@ std::size_t training_day_frames = 0;
 
 void whole_training_day(::benchmark::State& state)
 {
-    ScratchFolder folder;
+    testing::TempFolder folder;
     std::uint64_t frames = 0;
     bool reached_records = true;
     for (auto _ : state) {
         state.PauseTiming();
-        write_file(folder.file("savedata.ini"), save_text_with_days(365, 211)); // stage 1: rests of 60 s
+        testing::write_file(folder.file("savedata.ini"), save_text_with_days(365, 211)); // stage 1: rests of 60 s
         state.ResumeTiming();
         auto session = launch(folder);
         run_script(*session, training_day);

@@ -15,9 +15,9 @@ constexpr int recorded_days = 10'000;
 constexpr int rows_listed = 35;
 
 struct RecordFolder {
-    RecordFolder() { write_file(folder.file("savedata.ini"), save_text_with_days(recorded_days)); }
-    ScratchFolder folder;
-    QuietSystem system;
+    RecordFolder() { testing::write_file(folder.file("savedata.ini"), save_text_with_days(recorded_days)); }
+    testing::TempFolder folder;
+    testing::RecordingSystem system;
     PosixFileStore files { folder.path() };
 };
 
@@ -67,9 +67,9 @@ void changing_access(::benchmark::State& state)
 
 void changing_access_small_file(::benchmark::State& state)
 {
-    ScratchFolder folder;
-    write_file(folder.file("savedata.ini"), save_text_with_days(35));
-    QuietSystem system;
+    testing::TempFolder folder;
+    testing::write_file(folder.file("savedata.ini"), save_text_with_days(35));
+    testing::RecordingSystem system;
     PosixFileStore files(folder.path());
     SaveFile save(files, system);
     for (auto _ : state) {

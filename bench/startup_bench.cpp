@@ -11,7 +11,7 @@ namespace {
 
 void start_up_to_first_frame(::benchmark::State& state)
 {
-    ScratchFolder folder;
+    testing::TempFolder folder;
     auto const contents = save_text_with_days(static_cast<int>(state.range(0)));
     HeadlessPlatform::Options options;
     options.data_dir = folder.path();
@@ -19,7 +19,7 @@ void start_up_to_first_frame(::benchmark::State& state)
     options.seed = 1;
     for (auto _ : state) {
         state.PauseTiming();
-        write_file(folder.file("savedata.ini"), contents);
+        testing::write_file(folder.file("savedata.ini"), contents);
         state.ResumeTiming();
         HeadlessSession session(null_stream(), options);
         session.run_frames(1);

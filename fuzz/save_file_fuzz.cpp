@@ -2,9 +2,9 @@
 // changing access must keep every value the file held.
 #include "memory_file_store.h"
 
-#include "platform/system.h"
 #include "state/datetime.h"
 #include "state/save_file.h"
+#include "support/recording_system.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -16,15 +16,6 @@
 namespace {
 
 using namespace korvane;
-
-class QuietSystem final : public System {
-public:
-    OperatingSystem operating_system() const override { return OperatingSystem::Other; }
-    void keep_awake() override { }
-    void play_sound(std::string_view) override { }
-    void open_link(std::string_view) override { }
-    void log(std::string_view) override { }
-};
 
 // Keeps a value the reads produce, so that the reads are not optimised away.
 volatile Whole sink = 0;
@@ -82,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     fuzzing::MemoryFileStore files;
     files.put("savedata.ini", std::string(reinterpret_cast<const char*>(data), size));
-    QuietSystem system;
+    testing::RecordingSystem system;
 
     SaveFile save(files, system);
     read_like_the_app(save);

@@ -1,9 +1,5 @@
 #include "support/bench_support.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <streambuf>
 
 namespace korvane::bench {
@@ -17,28 +13,6 @@ std::ostream& null_stream()
     static NullBuffer buffer;
     static std::ostream stream(&buffer);
     return stream;
-}
-
-ScratchFolder::ScratchFolder()
-{
-    auto pattern = (std::filesystem::temp_directory_path() / "korvane-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a scratch folder");
-    m_path = pattern;
-}
-
-ScratchFolder::~ScratchFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
-void write_file(const std::string& path, std::string_view contents)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
 }
 
 std::string save_text_with_days(int days, int progress)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/system.h"
+#include "support/recording_system.h"
+#include "support/temp_folder.h"
 
 #include <ostream>
 #include <string>
@@ -8,39 +9,12 @@
 
 namespace korvane::bench {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::string& path() const { return m_path; }
-    std::string file(std::string_view name) const { return m_path + "/" + std::string(name); }
-
-private:
-    std::string m_path;
-};
-
-void write_file(const std::string& path, std::string_view contents);
-
 // A save file as the app writes it after `days` recorded training days, with
 // the progress code `progress` and a balance of 12000 credit.
 std::string save_text_with_days(int days, int progress = 233);
 
 // An output stream that drops everything, for the headless platform's trace.
 std::ostream& null_stream();
-
-// A device that does nothing; the debug log goes nowhere.
-class QuietSystem final : public System {
-public:
-    OperatingSystem operating_system() const override { return OperatingSystem::Other; }
-    void keep_awake() override { }
-    void play_sound(std::string_view) override { }
-    void open_link(std::string_view) override { }
-    void log(std::string_view) override { }
-};
 
 }
 
