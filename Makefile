@@ -19,8 +19,12 @@ build: configure
 run: build
 	@tools/run.sh $(BUILD_DIR)/korvane
 
+# The web tests do not depend on the native build's preset: they run once, with the default one.
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
+ifneq ($(PRESET),asan)
+	@$(MAKE) --no-print-directory test-web
+endif
 
 test-asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
@@ -54,3 +58,21 @@ fuzz:
 soak: build
 	@KORVANE_SOAK_FRAMES=$(FRAMES) KORVANE_SOAK_SEED=$(SOAK_SEED) \
 		$(BUILD_DIR)/tests/hardening/korvane_hardening_tests --gtest_filter='Soak*'
+
+# The web app: built into build/web/site, served on 127.0.0.1 (PORT, default 8080), its end-to-end
+# tests in headless Chromium, and its speed and size figures.
+PORT ?= 8080
+
+.PHONY: web serve test-web bench-web
+
+web: deps
+	@tools/web/build.sh
+
+serve: web
+	@tools/web/serve.sh $(PORT)
+
+test-web: web
+	@cd tests/web && node --test *.test.mjs
+
+bench-web: web
+	@node tools/web/bench.mjs

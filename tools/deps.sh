@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds and tests with, when any is missing.
-# As root it installs them; otherwise it prints the apt-get line to run and fails.
+# Installs the Debian packages the project builds and tests with, when any is missing, then the web
+# tests' npm packages (tests/web, pinned by its package-lock.json) when they are missing or stale.
+# As root it installs the Debian packages; otherwise it prints the apt-get line to run and fails.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,8 @@ packages=(
     clang libclang-rt-14-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
     xvfb xdotool time
+    emscripten python3-fonttools python3-brotli librsvg2-bin
+    chromium nodejs
 )
 
 missing=()
@@ -17,14 +20,25 @@ for package in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
     [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+# Some Node.js builds bring npm along; Debian's own nodejs needs its npm package.
+command -v npm >/dev/null || missing+=(npm)
 
-if [[ $(id -u) -ne 0 ]]; then
-    echo "Missing packages. Install them with:" >&2
-    echo "  sudo apt-get install -y ${missing[*]}" >&2
-    exit 1
+if [[ ${#missing[@]} -gt 0 ]]; then
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "Missing packages. Install them with:" >&2
+        echo "  sudo apt-get install -y ${missing[*]}" >&2
+        exit 1
+    fi
+    echo "Installing ${missing[*]}" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq >/dev/null
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
-echo "Installing ${missing[*]}" >&2
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq >/dev/null
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+# npm ci leaves node_modules/.package-lock.json behind: older than the lock file means stale.
+web_tests=$(cd "$(dirname "$0")/../tests/web" && pwd)
+installed=$web_tests/node_modules/.package-lock.json
+if [[ ! -f $installed || $web_tests/package-lock.json -nt $installed || $web_tests/package.json -nt $installed ]]; then
+    echo "Installing the web tests' npm packages" >&2
+    npm ci --prefix "$web_tests" --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null
+fi

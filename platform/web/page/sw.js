@@ -1,0 +1,88 @@
+// Korvane's service worker: every file of one build, precached under that build's version, so the
+// app starts with no network. The page registers it as sw.js?v=VERSION with the version the server
+// has now; a new version installs beside the running one and waits. It takes over only when no page
+// of the old version is left (the next start), never in the middle of a session: a page must not
+// load its remaining files from a build other than its own.
+const prefix = 'korvane-';
+const version = new URL(self.location.href).searchParams.get('v');
+const cacheName = prefix + version;
+const scopePath = new URL(self.registration.scope).pathname;
+const buildManifest = 'build-manifest.json';
+
+async function readManifest() {
+    const response = await fetch(buildManifest, { cache: 'no-store' });
+    if (!response.ok)
+        throw new Error(`${buildManifest}: HTTP ${response.status}`);
+    return response.json();
+}
+
+async function precache() {
+    if (!version)
+        throw new Error('registered without a build version');
+    const manifest = await readManifest();
+    if (manifest.version !== version)
+        throw new Error(`the server has build ${manifest.version}, not ${version}`);
+    const cache = await caches.open(cacheName);
+    // no-cache: the browser's HTTP cache may answer only after the server confirmed the file.
+    await cache.addAll(manifest.files.map((file) => new Request(file, { cache: 'no-cache' })));
+    // A build that changed while it was being fetched is not kept: the next start tries again.
+    if ((await readManifest()).version !== version)
+        throw new Error('the build changed while it was being cached');
+    await cache.put(buildManifest, new Response(JSON.stringify(manifest), { headers: { 'Content-Type': 'application/json' } }));
+}
+
+self.addEventListener('install', (event) => event.waitUntil(precache()));
+
+self.addEventListener('activate', (event) => {
+    event.waitUntil((async () => {
+        for (const name of await caches.keys()) {
+            if (name.startsWith(prefix) && name !== cacheName)
+                await caches.delete(name);
+        }
+    })());
+});
+
+// The manifest is asked of the network first: it is how the page learns of a new build.
+async function networkFirst(request) {
+    try {
+        const response = await fetch(request);
+        if (response.ok)
+            return response;
+    } catch {
+        // offline: the build this worker holds
+    }
+    return (await caches.open(cacheName)).match(buildManifest);
+}
+
+async function cacheFirst(request, path) {
+    const cache = await caches.open(cacheName);
+    const navigation = request.mode === 'navigate';
+    const key = path === '' ? 'index.html' : request;
+    const hit = await cache.match(key, { ignoreSearch: navigation });
+    return hit ?? fetch(request);
+}
+
+self.addEventListener('fetch', (event) => {
+    const request = event.request;
+    if (request.method !== 'GET')
+        return;
+    const url = new URL(request.url);
+    if (url.origin !== self.location.origin || !url.pathname.startsWith(scopePath))
+        return;
+    const path = url.pathname.slice(scopePath.length);
+    event.respondWith(path === buildManifest ? networkFirst(request) : cacheFirst(request, path));
+});
+
+// A tapped reminder opens the app, or brings its window forward, and tells it which one it was:
+// the app counts the tap as the reminder's delivery.
+self.addEventListener('notificationclick', (event) => {
+    event.notification.close();
+    const id = event.notification.data?.id;
+    event.waitUntil((async () => {
+        const windows = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+        const open = windows.find((client) => new URL(client.url).pathname.startsWith(scopePath));
+        const client = open ? await open.focus().catch(() => open) : await self.clients.openWindow(self.registration.scope);
+        // A window opened just now gets the message once its page listens (messages wait until then).
+        client?.postMessage({ type: 'notification-click', id });
+    })());
+});

@@ -1,0 +1,108 @@
+// What a screen reader or a keyboard gets from a canvas app: a button for each labelled button
+// image, the screen's words in a polite live region, and no serious fault axe-core knows of.
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import { after, before, describe, test } from 'node:test';
+import { App, launchBrowser, phone, prepareContext, serveSite, whyNoChromium } from './support.mjs';
+
+const skip = await whyNoChromium();
+if (skip)
+    console.log(`# web tests skipped: ${skip}`);
+
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+async function seriousViolations(page) {
+    if (!await page.evaluate(() => Boolean(window.axe)))
+        await page.evaluate(axeSource);
+    const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+    return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+        .map((v) => `${v.id} (${v.impact}): ${v.help} at ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
+describe('the app for a screen reader and a keyboard', { skip }, () => {
+    let server;
+    let browser;
+    let app;
+
+    before(async () => {
+        server = await serveSite();
+        browser = await launchBrowser();
+        const context = await browser.newContext({ ...phone, bypassCSP: true });
+        await prepareContext(context, { clock: '2026-03-07T09:30:00' });
+        app = await App.open(context, server.url);
+        await app.pause();
+    });
+
+    after(async () => {
+        await browser?.close();
+        await server?.close();
+    });
+
+    const mirrored = () => app.page.locator('#korvane-access button');
+
+    test('every labelled button image of the screen is a button at its place', async () => {
+        await app.wait(600);
+        const expected = ['Training', 'Lucky Draw', 'Full Version', 'Record', 'Settings', 'More Apps'];
+        assert.deepEqual(await mirrored().allInnerTexts(), expected);
+        for (const label of expected) {
+            const button = app.page.getByRole('button', { name: label, exact: true });
+            const box = await button.boundingBox();
+            const name = await button.getAttribute('data-image');
+            const image = (await app.commands()).find((c) => c.kind === 'image' && c.name === name);
+            const centre = await app.page.evaluate(([x, y]) => window.korvane.canvasToClient(x, y), [image.x, image.y]);
+            assert.ok(Math.abs(box.x + box.width / 2 - centre.x) < 1 && Math.abs(box.y + box.height / 2 - centre.y) < 1, label);
+        }
+        assert.deepEqual(await seriousViolations(app.page), [], 'the main menu');
+    });
+
+    test('Enter on a focused button taps its image, and the next screen\'s buttons follow', async () => {
+        await app.page.getByRole('button', { name: 'Training', exact: true }).focus();
+        await app.page.keyboard.press('Enter');
+        await app.wait(100);
+        assert.equal(await app.scene(), 'rm_training');
+        assert.deepEqual(await seriousViolations(app.page), [], 'the first-run question');
+        await app.page.getByRole('dialog').getByRole('button', { name: 'OK' }).tap();
+        await app.wait(100);
+        assert.deepEqual(await mirrored().allInnerTexts(), ['Start Today', 'Main Menu']);
+        assert.deepEqual(await seriousViolations(app.page), [], 'the overview');
+    });
+
+    test('the screen\'s words are read politely; the rest\'s seconds at most every 10 s', async () => {
+        const live = app.page.locator('[aria-live="polite"]').filter({ hasText: 'Workout For Today' });
+        assert.equal(await live.count(), 1);
+        await app.page.getByRole('button', { name: 'Start Today', exact: true }).dispatchEvent('click');
+        await app.wait(700);
+        await app.page.getByRole('button', { name: 'Done', exact: true }).dispatchEvent('click');
+        await app.wait(100);
+        assert.equal(await app.page.locator('[aria-live="polite"]').filter({ hasText: 'Now Rest For' }).count(), 1);
+        assert.deepEqual(await seriousViolations(app.page), [], 'the rest screen');
+
+        await app.page.evaluate(() => {
+            window.spoken = [];
+            const region = [...document.querySelectorAll('[aria-live="polite"]')].find((r) => r.textContent.includes('Now Rest For'));
+            new MutationObserver(() => window.spoken.push([performance.now(), region.textContent])).observe(region, { childList: true, characterData: true, subtree: true });
+        });
+        await app.wait(35_000);
+        const spoken = await app.page.evaluate(() => window.spoken);
+        assert.ok(spoken.length >= 3 && spoken.length <= 4, `${spoken.length} announcements: ${JSON.stringify(spoken)}`);
+        for (let i = 1; i < spoken.length; ++i)
+            assert.ok(spoken[i][0] - spoken[i - 1][0] >= 10_000, JSON.stringify(spoken));
+        assert.match(spoken.at(-1)[1], /Now Rest For\. 2\d\. Seconds/);
+    });
+
+    test('the page menu and the record page', async () => {
+        const menu = app.page.getByRole('button', { name: 'Menu', exact: true });
+        await menu.click();
+        assert.deepEqual(await seriousViolations(app.page), [], 'the page menu, open');
+        await app.page.reload();
+        await app.ready();
+        await app.pause();
+        await app.wait(600);
+        await app.page.getByRole('button', { name: 'Record', exact: true }).dispatchEvent('click');
+        await app.wait(100);
+        assert.equal(await app.scene(), 'rm_record');
+        assert.deepEqual(await mirrored().allInnerTexts(), ['Share', 'Continue']);
+        assert.deepEqual(await seriousViolations(app.page), [], 'the record page');
+    });
+});

@@ -1,0 +1,140 @@
+// The app as the browser holds it: one tab at a time, the whole build kept offline by the service
+// worker, and a new build taken at the next start, never in the middle of a session.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { App, freshDataDir, launchBrowser, phone, prepareContext, serveSite, siteDir, stored, whyNoChromium } from './support.mjs';
+
+const skip = await whyNoChromium();
+if (skip)
+    console.log(`# web tests skipped: ${skip}`);
+
+async function activeWorker(page) {
+    return page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.ready;
+        const worker = registration.active;
+        if (worker.state !== 'activated')
+            await new Promise((resolve) => worker.addEventListener('statechange', () => worker.state === 'activated' && resolve()));
+        return worker.scriptURL;
+    });
+}
+
+describe('the app in the browser', { skip }, () => {
+    let browser;
+
+    before(async () => {
+        browser = await launchBrowser();
+    });
+
+    after(async () => {
+        await browser?.close();
+    });
+
+    async function newContext() {
+        const context = await browser.newContext(phone);
+        await prepareContext(context);
+        return context;
+    }
+
+    test('a second tab says Korvane is open in another tab, and touches nothing', async () => {
+        const server = await serveSite();
+        const context = await newContext();
+        try {
+            const first = await App.open(context, server.url);
+            await first.tapAfterLock(320, 500);
+            assert.equal(await first.scene(), 'rm_training');
+            const question = first.page.getByRole('dialog');
+            await question.locator('input[inputmode="numeric"]').fill('30');
+            await question.getByRole('button', { name: 'OK' }).tap();
+            await first.wait(100);
+            const saved = await first.saveFile();
+            assert.equal(stored(saved, 'save1', 'Progress'), '113');
+
+            const second = await context.newPage();
+            await second.goto(server.url);
+            await second.waitForFunction(() => window.korvane);
+            const refusal = await second.evaluate(() => window.korvane.ready.then(() => null, (error) => String(error?.message ?? error)));
+            assert.match(refusal ?? 'the second tab started the app', /another tab/i);
+            assert.match(await second.locator('body').innerText(), /another tab/i);
+            await second.close();
+
+            // The first tab goes on as before, its file as it was.
+            assert.equal(await first.saveFile(), saved);
+            await first.tap(320, 850);
+            assert.equal(await first.waitForScene('rm_start'), 'rm_start');
+        } finally {
+            await context.close();
+            await server.close();
+        }
+    });
+
+    test('with the service worker active, the app starts with no network', async () => {
+        const server = await serveSite();
+        const context = await newContext();
+        try {
+            const app = await App.open(context, server.url);
+            assert.match(await activeWorker(app.page), /sw\.js\?v=/);
+            await context.setOffline(true);
+            await server.close(); // offline for the worker too
+
+            const failed = [];
+            app.page.on('requestfailed', (request) => failed.push(request.url()));
+            await app.page.reload();
+            await app.ready();
+            assert.equal(await app.scene(), 'rm_start');
+            assert.ok((await app.texts()).includes('Korvane'), 'the main menu\'s title');
+            assert.deepEqual(failed, []);
+            await app.tapAfterLock(320, 500);
+            assert.equal(await app.scene(), 'rm_training');
+        } finally {
+            await context.close();
+            await server.close();
+        }
+    });
+
+    test('a new build is taken at the next start, not by a reload', async () => {
+        // A copy of the site whose build changes while the app runs.
+        const dir = freshDataDir();
+        fs.cpSync(siteDir, dir, { recursive: true });
+        const manifestFile = path.join(dir, 'build-manifest.json');
+        const manifest = JSON.parse(fs.readFileSync(manifestFile, 'utf8'));
+        const server = await serveSite(dir);
+        const context = await newContext();
+        const probe = 'manifest.webmanifest';
+        const served = async (page) => page.evaluate(async (file) => (await (await fetch(file)).json()).description, probe);
+        try {
+            const app = await App.open(context, server.url);
+            const first = await activeWorker(app.page);
+            const old = await served(app.page);
+
+            const changed = JSON.parse(fs.readFileSync(path.join(dir, probe), 'utf8'));
+            changed.description = 'the next build';
+            fs.writeFileSync(path.join(dir, probe), JSON.stringify(changed));
+            fs.writeFileSync(manifestFile, JSON.stringify({ ...manifest, version: `${manifest.version}-next` }));
+
+            await app.page.reload();
+            await app.ready();
+            assert.equal(await served(app.page), old, 'a reload mixed two builds');
+            // The new build installs beside the running one and waits.
+            await app.page.waitForFunction(async () => {
+                const registration = await navigator.serviceWorker.getRegistration();
+                return registration?.waiting?.scriptURL.endsWith('-next');
+            });
+            assert.equal(await activeWorker(app.page), first);
+
+            await app.page.close();
+            const next = await context.newPage();
+            await next.goto(server.url);
+            await new App(next).ready();
+            assert.match(await activeWorker(next), /-next$/);
+            assert.equal(await served(next), 'the next build');
+            const caches = await next.evaluate(() => caches.keys());
+            assert.deepEqual(caches, [`korvane-${manifest.version}-next`]);
+        } finally {
+            await context.close();
+            await server.close();
+            fs.rmSync(dir, { recursive: true, force: true });
+        }
+    });
+});

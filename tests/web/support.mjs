@@ -1,0 +1,232 @@
+// What the web tests share: Debian's Chromium through playwright-core, a phone context, a static
+// server for the built site on 127.0.0.1, and the moves of a user on the app's canvas.
+import { chromium } from 'playwright-core';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const siteDir = process.env.KORVANE_SITE ?? path.resolve(here, '../../build/web/site');
+
+export function chromiumPath() {
+    if (process.env.CHROMIUM)
+        return process.env.CHROMIUM;
+    for (const name of ['chromium', 'chromium-browser']) {
+        try {
+            return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+        } catch {
+            // not this one
+        }
+    }
+    return null;
+}
+
+// Nothing leaves the machine: every host name but the loopback fails to resolve.
+export const chromiumArgs = [
+    '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--disable-domain-reliability', '--no-pings',
+    '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
+];
+
+export const phone = {
+    viewport: { width: 390, height: 844 },
+    deviceScaleFactor: 3,
+    hasTouch: true,
+    isMobile: true,
+    timezoneId: 'UTC',
+    locale: 'en-GB',
+};
+
+function launchOptions() {
+    return { executablePath: chromiumPath(), headless: true, args: chromiumArgs };
+}
+
+// Why these tests cannot run here, or null when Chromium starts.
+export async function whyNoChromium() {
+    if (!chromiumPath())
+        return 'no Chromium found (install Debian\'s chromium, or set CHROMIUM to its path)';
+    try {
+        const browser = await chromium.launch(launchOptions());
+        await browser.close();
+        return null;
+    } catch (error) {
+        return `Chromium cannot start: ${error.message.split('\n')[0]}`;
+    }
+}
+
+export function launchBrowser() { return chromium.launch(launchOptions()); }
+
+export function freshDataDir() { return fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-web-')); }
+
+// A context on a user data folder that outlives it, as a phone's browser keeps a site's storage.
+export function launchPersistent(dataDir) {
+    return chromium.launchPersistentContext(dataDir, { ...launchOptions(), ...phone });
+}
+
+const types = {
+    '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
+    '.css': 'text/css; charset=utf-8', '.json': 'application/json', '.webmanifest': 'application/manifest+json',
+    '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.png': 'image/png', '.woff2': 'font/woff2',
+    '.wav': 'audio/wav', '.ini': 'text/plain; charset=utf-8', '.txt': 'text/plain; charset=utf-8',
+};
+
+// Serves the site on 127.0.0.1 at a port of its own; counts what it sent.
+export async function serveSite(dir = siteDir) {
+    if (!fs.existsSync(path.join(dir, 'index.html')))
+        throw new Error(`no site in ${dir}: run make web`);
+    const stats = { requests: [], bytes: 0 };
+    const server = http.createServer((request, response) => {
+        const url = new URL(request.url, 'http://127.0.0.1');
+        let file = path.join(dir, decodeURIComponent(url.pathname));
+        if (!file.startsWith(dir)) {
+            response.writeHead(403).end();
+            return;
+        }
+        if (fs.existsSync(file) && fs.statSync(file).isDirectory())
+            file = path.join(file, 'index.html');
+        let body;
+        try {
+            body = fs.readFileSync(file);
+        } catch {
+            response.writeHead(404).end();
+            return;
+        }
+        const headers = { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream', 'Content-Length': body.length, 'Cache-Control': 'no-cache' };
+        response.writeHead(200, headers);
+        response.end(request.method === 'HEAD' ? undefined : body);
+        stats.requests.push(url.pathname);
+        stats.bytes += request.method === 'HEAD' ? 0 : body.length;
+    });
+    const sockets = new Set();
+    server.on('connection', (socket) => {
+        sockets.add(socket);
+        socket.on('close', () => sockets.delete(socket));
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    return {
+        url: `http://127.0.0.1:${server.address().port}/`,
+        stats,
+        async close() {
+            for (const socket of sockets)
+                socket.destroy();
+            await new Promise((resolve) => server.close(resolve));
+        },
+    };
+}
+
+// Links the app opens are kept in window.openedLinks instead of leaving the machine; the page's
+// visibility can be switched as a phone's lock switches it: hidden, no animation frames run.
+const pageHooks = () => {
+    window.openedLinks = [];
+    window.open = (url) => {
+        window.openedLinks.push(String(url));
+        return null;
+    };
+    let hidden = false;
+    let held = [];
+    const frame = window.requestAnimationFrame.bind(window);
+    Object.defineProperty(Document.prototype, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+    Object.defineProperty(Document.prototype, 'hidden', { configurable: true, get: () => hidden });
+    window.requestAnimationFrame = (callback) => {
+        if (!hidden)
+            return frame(callback);
+        held.push(callback);
+        return -held.length;
+    };
+    window.testVisibility = (state) => {
+        hidden = state === 'hidden';
+        document.dispatchEvent(new Event('visibilitychange'));
+        if (!hidden) {
+            for (const callback of held)
+                frame(callback);
+            held = [];
+        }
+    };
+};
+
+// A context for the app. `clock` installs Playwright's clock at that local time before the app
+// loads; call app.pause() once the app runs to move time only by hand.
+export async function prepareContext(context, { clock } = {}) {
+    if (clock)
+        await context.clock.install({ time: new Date(clock) });
+    await context.addInitScript(pageHooks);
+}
+
+export class App {
+    constructor(page) {
+        this.page = page;
+        this.paused = false;
+    }
+
+    static async open(context, url, options = {}) {
+        const page = options.page ?? await context.newPage();
+        await page.goto(url);
+        const app = new App(page);
+        await app.ready();
+        return app;
+    }
+
+    async ready() {
+        await this.page.waitForFunction(() => window.korvane);
+        await this.page.evaluate(() => window.korvane.ready);
+    }
+
+    // From now on time moves only through wait(): frames are run to the millisecond.
+    async pause() {
+        const now = await this.page.evaluate(() => Date.now());
+        await this.page.clock.pauseAt(now + 1);
+        this.paused = true;
+    }
+
+    async wait(ms) {
+        if (this.paused)
+            await this.page.clock.runFor(ms);
+        else
+            await this.page.waitForTimeout(ms);
+    }
+
+    scene() { return this.page.evaluate(() => window.korvane.scene()); }
+    commands() { return this.page.evaluate(() => window.korvane.commands()); }
+    saveFile() { return this.page.evaluate(() => window.korvane.saveFile()); }
+    async texts() { return (await this.commands()).filter((c) => c.kind === 'text').map((c) => c.text); }
+    async images() { return (await this.commands()).filter((c) => c.kind === 'image').map((c) => c.name); }
+
+    // A finger on the canvas at canvas units (x, y), then the frame that takes it.
+    async tap(x, y) {
+        const at = await this.page.evaluate(([cx, cy]) => window.korvane.canvasToClient(cx, cy), [x, y]);
+        await this.page.touchscreen.tap(at.x, at.y);
+        await this.wait(100);
+    }
+
+    // Most screens ignore taps for their first half second.
+    async tapAfterLock(x, y) {
+        await this.wait(600);
+        await this.tap(x, y);
+    }
+
+    async waitForScene(scene) {
+        for (let i = 0; i < 100 && await this.scene() !== scene; ++i)
+            await this.wait(50);
+        return this.scene();
+    }
+}
+
+// Reads `key` of `section` from the text of a save file.
+export function stored(saveFile, section, key) {
+    let current = null;
+    for (const raw of saveFile.split(/\r?\n/)) {
+        const line = raw.trim();
+        const header = /^\[(.*)\]$/.exec(line);
+        if (header) {
+            current = header[1];
+            continue;
+        }
+        const pair = /^([^=;#]+?)\s*=\s*(.*)$/.exec(line);
+        if (pair && current === section && pair[1] === key)
+            return pair[2];
+    }
+    return undefined;
+}
