@@ -88,13 +88,23 @@ export async function serveSite(dir = siteDir) {
         if (fs.existsSync(file) && fs.statSync(file).isDirectory())
             file = path.join(file, 'index.html');
         let body;
+        let tag;
         try {
             body = fs.readFileSync(file);
+            const stat = fs.statSync(file);
+            tag = `"${stat.size}-${stat.mtimeMs}"`;
         } catch {
             response.writeHead(404).end();
             return;
         }
-        const headers = { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream', 'Content-Length': body.length, 'Cache-Control': 'no-cache' };
+        // Every response is checked again before reuse, and a file not changed since is a 304.
+        const headers = { 'Cache-Control': 'no-cache', ETag: tag };
+        if (request.headers['if-none-match'] === tag) {
+            response.writeHead(304, headers).end();
+            stats.requests.push(url.pathname);
+            return;
+        }
+        Object.assign(headers, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream', 'Content-Length': body.length });
         response.writeHead(200, headers);
         response.end(request.method === 'HEAD' ? undefined : body);
         stats.requests.push(url.pathname);
@@ -177,7 +187,7 @@ export class App {
     // From now on time moves only through wait(): frames are run to the millisecond.
     async pause() {
         const now = await this.page.evaluate(() => Date.now());
-        await this.page.clock.pauseAt(now + 1);
+        await this.page.clock.pauseAt(new Date(now + 200));
         this.paused = true;
     }
 

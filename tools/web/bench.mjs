@@ -1,0 +1,182 @@
+// The web app's speed and size figures, measured in headless Chromium on this machine.
+// Usage: node tools/web/bench.mjs (make bench-web builds the site first).
+import { App, launchBrowser, phone, prepareContext, serveSite, whyNoChromium } from '../../tests/web/support.mjs';
+
+const saveKey = 'korvane/savedata.ini';
+const loads = 10;
+
+// The save file of a user with `days` training days behind them.
+function saveWithDays(days) {
+    let text = `[save1]\nProgress=111\nFirsttime=0\nCredit=12000\nPush=46000.5\nTotal=${days * 30}\nDay=${days}\nNextworkout=46101.40625\n`;
+    let dates = '\n[Date]\n';
+    let totals = '\n[Dailytotal]\n';
+    for (let i = 0; i < days; ++i) {
+        dates += `${i}=${i % 28 + 1}/${Math.floor(i / 28) % 12 + 1}/${2000 + Math.floor(i / 336)}\n`;
+        totals += `${i}=${10 + i % 60}\n`;
+    }
+    return text + dates + totals;
+}
+
+function median(values) {
+    const sorted = [...values].sort((a, b) => a - b);
+    return sorted[Math.floor(sorted.length / 2)];
+}
+
+const ms = (value) => `${value.toFixed(2)} ms`;
+const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
+
+// Every animation frame's callback timed, with the canvas's pending drawing flushed inside the
+// measurement (a one-pixel read makes the browser draw what the frame asked for).
+const frameTimer = () => {
+    window.frameTimes = [];
+    window.firstFrameAt = null;
+    const frame = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (callback) => frame((time) => {
+        const start = performance.now();
+        callback(time);
+        const canvas = document.querySelector('canvas');
+        canvas?.getContext('2d')?.getImageData(0, 0, 1, 1);
+        window.frameTimes.push([start, performance.now() - start]);
+    });
+    let app;
+    Object.defineProperty(window, 'korvane', {
+        configurable: true,
+        get: () => app,
+        set: (value) => {
+            app = value;
+            value.ready.then(() => { window.firstFrameAt = performance.now(); }, () => {});
+        },
+    });
+};
+
+async function firstLoads(browser, server) {
+    const transfers = [];
+    const firstFrames = [];
+    const warmFrames = [];
+    for (let i = 0; i < loads; ++i) {
+        const context = await browser.newContext(phone);
+        await context.addInitScript(frameTimer);
+        const page = await context.newPage();
+        const before = server.stats.bytes;
+        await page.goto(server.url);
+        await new App(page).ready();
+        firstFrames.push(await page.evaluate(() => window.firstFrameAt ?? performance.now()));
+        await page.evaluate(async () => {
+            const registration = await navigator.serviceWorker.ready;
+            const worker = registration.active;
+            if (worker.state !== 'activated')
+                await new Promise((resolve) => worker.addEventListener('statechange', () => worker.state === 'activated' && resolve()));
+        });
+        transfers.push(server.stats.bytes - before);
+        await page.reload();
+        await new App(page).ready();
+        warmFrames.push(await page.evaluate(() => window.firstFrameAt ?? performance.now()));
+        await context.close();
+    }
+    return { transfer: median(transfers), firstFrame: median(firstFrames), warmFirstFrame: median(warmFrames) };
+}
+
+async function withDays(browser, server, days, hook) {
+    const context = await browser.newContext(phone);
+    await prepareContext(context);
+    await context.addInitScript(frameTimer);
+    if (hook)
+        await context.addInitScript(hook);
+    const page = await context.newPage();
+    await page.goto(`${server.url}build-manifest.json`);
+    await page.evaluate(([key, text]) => localStorage.setItem(key, text), [saveKey, saveWithDays(days)]);
+    await page.goto(server.url);
+    const app = new App(page);
+    await app.ready();
+    return { context, page, app };
+}
+
+// The frame that takes a tap: the app's frame, its writes, and the new screen drawn.
+async function tapFrame(app, x, y) {
+    const before = await app.page.evaluate(() => window.frameTimes.length);
+    await app.tap(x, y);
+    await app.wait(100);
+    const times = await app.page.evaluate((from) => window.frameTimes.slice(from).map(([, took]) => took), before);
+    return Math.max(...times);
+}
+
+async function recordPage(browser, server) {
+    const { context, page, app } = await withDays(browser, server, 10_000);
+    const frames = [];
+    for (let i = 0; i < 15; ++i) {
+        await app.wait(600);
+        frames.push(await tapFrame(app, 320, 710)); // record
+        if (await app.scene() !== 'rm_record')
+            throw new Error(`the record page did not open: ${await app.scene()}`);
+        await app.tapAfterLock(320, 850); // continue
+    }
+
+    // A screen that does not change: the main thread's busy share over 10 s on the record page.
+    await app.tapAfterLock(320, 710);
+    await app.wait(1000);
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const busy = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+    const start = await busy();
+    await page.waitForTimeout(10_000);
+    const end = await busy();
+    const share = (end.TaskDuration - start.TaskDuration) / (end.Timestamp - start.Timestamp);
+    await context.close();
+    return { recordFrame: median(frames), recordFrameMax: Math.max(...frames), staticShare: share };
+}
+
+async function changingAccess(browser, server) {
+    const { context, page, app } = await withDays(browser, server, 10_000, () => {
+        window.storeTimes = [];
+        const setItem = Storage.prototype.setItem;
+        Storage.prototype.setItem = function (key, value) {
+            const start = performance.now();
+            setItem.call(this, key, value);
+            window.storeTimes.push(performance.now() - start);
+        };
+    });
+    const stores = [];
+    // Each set's done tap adds its count to the stored total: one changing access, made durable.
+    const frames = [];
+    for (let round = 0; round < 5; ++round) {
+        await app.tapAfterLock(320, 500); // training
+        await app.tap(320, 750); // start today
+        for (let set = 0; set < 2; ++set) {
+            await app.wait(600);
+            frames.push(await tapFrame(app, 320, 850)); // done
+            await app.tapAfterLock(320, 850); // continue, out of the rest
+        }
+        stores.push(...await page.evaluate(() => window.storeTimes));
+        await page.reload();
+        await app.ready();
+    }
+    await context.close();
+    return { accessFrame: median(frames), accessFrameMax: Math.max(...frames), store: stores.length ? median(stores) : NaN };
+}
+
+const skip = await whyNoChromium();
+if (skip) {
+    console.log(`bench-web skipped: ${skip}`);
+    process.exit(0);
+}
+const server = await serveSite();
+const browser = await launchBrowser();
+try {
+    const load = await firstLoads(browser, server);
+    const record = await recordPage(browser, server);
+    const access = await changingAccess(browser, server);
+    const rows = [
+        ['Everything the first load transfers (page and service worker)', kb(load.transfer), 'under 1 MB'],
+        ['Navigation to the first frame drawn, cold (median of 10)', ms(load.firstFrame), 'under 500 ms'],
+        ['The same from the service worker\'s cache', ms(load.warmFirstFrame), ''],
+        ['Record page, 10,000 days: app frame plus drawing at DPR 3 (median / max of 15)', `${ms(record.recordFrame)} / ${ms(record.recordFrameMax)}`, 'under 4 ms'],
+        ['A screen that does not change: main-thread share over 10 s', `${(record.staticShare * 100).toFixed(2)} %`, 'under 2 %'],
+        ['A changing access, 10,000 days, made durable: the tap\'s frame (median / max of 10)', `${ms(access.accessFrame)} / ${ms(access.accessFrameMax)}`, 'under 4 ms'],
+        ['  of which localStorage.setItem of the file', ms(access.store), ''],
+    ];
+    for (const [what, figure, target] of rows)
+        console.log(`${what.padEnd(92)} ${figure.padStart(20)}  ${target}`);
+} finally {
+    await browser.close();
+    await server.close();
+}
