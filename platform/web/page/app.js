@@ -1,0 +1,321 @@
+// Korvane in a browser page: loads the app's module and art, runs its frames
+// at 30 a second on the clock, draws what changed, and turns presses into taps.
+import createKorvane from './korvane.js';
+import { askInteger, askLogin, showInterstitial, showMessage } from './dialogs.js';
+import { setUpMenu } from './menu.js';
+import { Renderer, canvasHeight, canvasWidth, decodeDrawList, parseManifest } from './renderer.js';
+import { openLink, Reminders, Sound, storage, WakeLock } from './services.js';
+
+const framePeriod = 1000 / 30;
+// After the page was hidden, the frames it missed run at once, up to this many (10 minutes).
+const maxCatchUp = 30 * 60 * 10;
+const lockName = 'korvane-app';
+export const refusal = 'Korvane is open in another tab. Close this tab, or close the other one and reload this page.';
+
+const events = new EventTarget();
+let resolveReady;
+let rejectReady;
+const ready = new Promise((resolve, reject) => {
+    resolveReady = resolve;
+    rejectReady = reject;
+});
+ready.catch(() => {});
+
+const korvane = {
+    ready,
+    events,
+    manifest: null,
+    frame: () => 0,
+    scene: () => '',
+    commands: () => [],
+    screen: () => '',
+    state: () => '',
+    saveFile: () => '',
+    canvasToClient: (x, y) => ({ x, y }),
+    tap: () => {},
+};
+window.korvane = korvane;
+
+// The one app per origin: held for the page's life, never waited for.
+function takeLock() {
+    if (!navigator.locks)
+        return Promise.resolve(true);
+    return new Promise((resolve) => {
+        navigator.locks.request(lockName, { ifAvailable: true }, (lock) => {
+            resolve(lock !== null);
+            return lock ? new Promise(() => {}) : undefined;
+        }).catch(() => resolve(true));
+    });
+}
+
+function refuse() {
+    document.body.classList.add('refused');
+    const notice = document.getElementById('refusal');
+    notice.textContent = refusal;
+    notice.hidden = false;
+    rejectReady(new Error(refusal));
+}
+
+async function loadArt() {
+    const [manifestText, metrics] = await Promise.all([
+        fetch('assets.ini').then((r) => r.text()),
+        fetch('fonts/metrics.json').then((r) => r.json()),
+    ]);
+    const manifest = parseManifest(manifestText);
+    const files = new Set(Object.values(manifest.images).flatMap((image) => image.frames));
+    const pictures = new Map();
+    const loadPicture = async (file) => {
+        const picture = new Image();
+        picture.src = file;
+        try {
+            await picture.decode();
+            pictures.set(file, picture);
+        } catch {
+            console.warn(`korvane: ${file} cannot be drawn; a placeholder stands in`);
+        }
+    };
+    // Each font of the art as a face of the page, under one family per file.
+    const families = new Map();
+    const faces = [];
+    for (let i = 0; i < 5; ++i) {
+        const file = manifest.fonts[i]?.file ?? manifest.fonts[2]?.file;
+        const web = file.replace(/\.ttf$/, '.woff2');
+        if (!families.has(web)) {
+            const family = `korvane-${families.size}`;
+            const face = new FontFace(family, `url(${web})`);
+            document.fonts.add(face);
+            families.set(web, { family, load: face.load(), metrics: metrics[web] });
+        }
+        const { family, metrics: m } = families.get(web);
+        faces.push({ family: `${family}, sans-serif`, weight: 'normal', ascent: m.ascent, descent: m.descent, lineGap: m.lineGap });
+    }
+    await Promise.all([...[...files].map(loadPicture), ...[...families.values()].map((f) => f.load.catch(() => {}))]);
+    return { manifest, pictures, faces };
+}
+
+function zone() { return new Date().getTimezoneOffset(); }
+
+async function main() {
+    if (!await takeLock()) {
+        refuse();
+        return;
+    }
+    navigator.storage?.persist?.().catch(() => {});
+
+    const canvas = document.getElementById('canvas');
+    const stage = document.getElementById('stage');
+    const sound = new Sound();
+    const wakeLock = new WakeLock();
+    const reminders = new Reminders('images/app_icon.svg');
+    const [module, art] = await Promise.all([createKorvane(), loadArt(), sound.load('snd_click', 'snd_click.wav')]);
+
+    let app = null;
+    let bannerShown = false;
+    let modalOpen = false;
+    const host = {
+        load: (key) => storage.load(key),
+        store: (key, bytes) => storage.store(key, bytes),
+        erase: (key) => storage.erase(key),
+        keepAwake: () => wakeLock.keep(),
+        playSound: (name) => sound.play(name),
+        openLink: (url) => openLink(url),
+        log: (line) => console.log(line),
+        showMessage: (modal, text) => {
+            if (modal)
+                modalOpen = true;
+            showMessage(text, () => {
+                app.messageClosed(modal);
+                modalOpen = app.modalOpen();
+                if (modal)
+                    restartPace();
+            });
+        },
+        askInteger: (id, prompt, preset) => askInteger(prompt, preset, (confirmed, value) => app.answer(id, confirmed, value)),
+        showNotification: (id, title, body) => reminders.show(id, title, body),
+        showBanner: () => {
+            bannerShown = true;
+            needsDraw = true;
+        },
+        showInterstitial: () => showInterstitial(),
+        askLogin: (permissions) => askLogin(permissions, (allowed) => app.loginAnswered(allowed)),
+    };
+    app = new module.WebApp(host, {
+        userAgent: navigator.userAgent,
+        touchPoints: navigator.maxTouchPoints ?? 0,
+        seed: crypto.getRandomValues(new Uint32Array(2)).reduce((a, b) => a * 2 ** 21 + (b >>> 11), 0),
+    });
+
+    const renderer = new Renderer(canvas, art);
+    let commands = [];
+    let commandsVersion = -1;
+    let drawnVersion = -1;
+    let drawnFrames = '';
+    let needsDraw = true;
+
+    const currentCommands = () => {
+        const version = app.drawVersion();
+        if (version !== commandsVersion) {
+            commands = decodeDrawList(app.drawBytes());
+            commandsVersion = version;
+        }
+        return commands;
+    };
+
+    // The canvas fills the stage at the canvas's shape, sharp at the device's pixel ratio.
+    const layout = () => {
+        const box = stage.getBoundingClientRect();
+        const fit = Math.min(box.width / canvasWidth, box.height / canvasHeight);
+        const cssWidth = canvasWidth * fit;
+        const cssHeight = canvasHeight * fit;
+        canvas.style.width = `${cssWidth}px`;
+        canvas.style.height = `${cssHeight}px`;
+        const ratio = window.devicePixelRatio || 1;
+        const width = Math.max(1, Math.round(cssWidth * ratio));
+        const height = Math.max(1, Math.round(cssHeight * ratio));
+        if (canvas.width !== width || canvas.height !== height) {
+            canvas.width = width;
+            canvas.height = height;
+        }
+        renderer.setScale(width / canvasWidth);
+        needsDraw = true;
+    };
+
+    const draw = () => {
+        const list = currentCommands();
+        const frameNumber = app.frameNumber();
+        const shown = renderer.shownFrames(list, frameNumber);
+        if (!needsDraw && commandsVersion === drawnVersion && shown === drawnFrames)
+            return;
+        renderer.draw(list, frameNumber, bannerShown);
+        drawnVersion = commandsVersion;
+        drawnFrames = shown;
+        needsDraw = false;
+        events.dispatchEvent(new Event('drawn'));
+    };
+
+    // Frames follow the clock: the n-th frame since `anchor` runs at anchor + n / 30 s.
+    let anchor = performance.now();
+    let ran = 0;
+    function restartPace() {
+        anchor = performance.now();
+        ran = 0;
+    }
+    const runDue = () => {
+        let due = Math.floor((performance.now() - anchor) / framePeriod) - ran;
+        if (due <= 0)
+            return;
+        if (due > maxCatchUp) {
+            ran += due - maxCatchUp;
+            due = maxCatchUp;
+        }
+        for (let i = 0; i < due; ++i) {
+            if (modalOpen || app.modalOpen()) {
+                modalOpen = true;
+                restartPace();
+                return;
+            }
+            app.frame(Date.now(), zone());
+            ++ran;
+        }
+    };
+    let scheduled = false;
+    const tick = () => {
+        scheduled = false;
+        if (document.visibilityState === 'hidden')
+            return;
+        schedule();
+        runDue();
+        draw();
+    };
+    const schedule = () => {
+        if (!scheduled) {
+            scheduled = true;
+            requestAnimationFrame(tick);
+        }
+    };
+
+    const toCanvas = (clientX, clientY) => {
+        const box = canvas.getBoundingClientRect();
+        return { x: (clientX - box.left) * canvasWidth / box.width, y: (clientY - box.top) * canvasHeight / box.height };
+    };
+    const ripple = (clientX, clientY) => {
+        const stageBox = stage.getBoundingClientRect();
+        const spot = document.createElement('span');
+        spot.className = 'ripple';
+        spot.style.left = `${clientX - stageBox.left}px`;
+        spot.style.top = `${clientY - stageBox.top}px`;
+        spot.addEventListener('animationend', () => spot.remove());
+        stage.append(spot);
+    };
+    canvas.addEventListener('pointerdown', (event) => {
+        if (!event.isPrimary || (event.pointerType === 'mouse' && event.button !== 0))
+            return;
+        event.preventDefault();
+        sound.unlock();
+        const at = toCanvas(event.clientX, event.clientY);
+        if (at.x < 0 || at.y < 0 || at.x >= canvasWidth || at.y >= canvasHeight)
+            return;
+        ripple(event.clientX, event.clientY);
+        app.tap(at.x, at.y);
+        // Reminders are asked for where they make sense: on the training record.
+        if (app.scene() === 'rm_record')
+            reminders.ask().catch(() => {});
+    });
+    canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+
+    document.addEventListener('visibilitychange', () => {
+        if (document.visibilityState === 'visible') {
+            // The frames missed while hidden run at once; then the picture is drawn.
+            runDue();
+            draw();
+            schedule();
+        }
+    });
+    // While hidden, reminders that come due are shown; the frames deliver them on return.
+    setInterval(() => {
+        if (document.visibilityState === 'hidden')
+            app.showDueNotifications(Date.now(), zone());
+    }, 30000);
+    navigator.serviceWorker?.addEventListener('message', (event) => {
+        if (event.data?.type === 'notification-click')
+            app.notificationClicked(Number(event.data.id));
+    });
+
+    new ResizeObserver(layout).observe(stage);
+    window.addEventListener('resize', layout);
+
+    Object.assign(korvane, {
+        manifest: Object.fromEntries(Object.entries(art.manifest.images).map(([name, image]) => {
+            const entry = { name, width: image.width, height: image.height, frames: image.frames };
+            if (image.label)
+                entry.label = image.label;
+            return [name, entry];
+        })),
+        frame: () => app.frameNumber(),
+        scene: () => app.scene(),
+        commands: () => currentCommands().map((command) => ({ ...command, colour: command.colour && [...command.colour] })),
+        screen: () => app.screen(),
+        state: () => app.state(),
+        saveFile: () => app.saveText(),
+        canvasToClient: (x, y) => {
+            const box = canvas.getBoundingClientRect();
+            return { x: box.left + x * box.width / canvasWidth, y: box.top + y * box.height / canvasHeight };
+        },
+        tap: (x, y) => app.tap(x, y),
+    });
+    setUpMenu({ app, reminders });
+
+    // Frame 0 starts the app and draws nothing; the first picture is frame 1's.
+    app.start(Date.now(), zone());
+    app.frame(Date.now(), zone());
+    restartPace();
+    layout();
+    draw();
+    schedule();
+    resolveReady();
+}
+
+main().catch((error) => {
+    console.error(error);
+    rejectReady(error);
+});

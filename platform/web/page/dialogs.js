@@ -1,0 +1,157 @@
+// The page's dialogs in the app's style: message boxes, the integer question,
+// the login stand-in, the interstitial stand-in, and the page's own notices.
+
+const maxDigits = 15;
+
+function element(tag, properties = {}, children = []) {
+    const node = document.createElement(tag);
+    for (const [key, value] of Object.entries(properties)) {
+        if (key === 'class')
+            node.className = value;
+        else if (key in node)
+            node[key] = value;
+        else
+            node.setAttribute(key, value);
+    }
+    for (const child of children)
+        node.append(child);
+    return node;
+}
+
+// Texts of several lines use CR LF; each line becomes a paragraph.
+function paragraphs(text) {
+    return text.split(/\r?\n/).map((line) => element('p', { textContent: line || '\u00a0' }));
+}
+
+function openDialog(dialog, onCancel) {
+    dialog.addEventListener('cancel', (event) => {
+        event.preventDefault();
+        onCancel();
+    });
+    document.body.append(dialog);
+    dialog.showModal();
+    return dialog;
+}
+
+function close(dialog) {
+    dialog.close();
+    dialog.remove();
+}
+
+let nextTitle = 1;
+function titled(text) {
+    const id = `dialog-text-${nextTitle++}`;
+    const body = element('div', { class: 'dialog-text', id }, paragraphs(text));
+    return { id, body };
+}
+
+// A message box; `closed` runs when the user has closed it.
+export function showMessage(text, closed) {
+    const { id, body } = titled(text);
+    const ok = element('button', { type: 'button', class: 'primary', textContent: 'OK' });
+    const dialog = element('dialog', { class: 'panel', 'aria-labelledby': id }, [body, element('div', { class: 'buttons' }, [ok])]);
+    const done = () => {
+        close(dialog);
+        closed();
+    };
+    ok.addEventListener('click', done);
+    openDialog(dialog, done);
+    ok.focus();
+}
+
+// A typed entry that the question can be confirmed with: a whole number.
+export function wholeNumber(entry) {
+    return new RegExp(`^-?[0-9]{1,${maxDigits}}$`).test(entry) ? Number(entry) : null;
+}
+
+// Keeps what can become a whole number: one leading minus and digits.
+function sanitise(entry) {
+    const sign = entry.trimStart().startsWith('-') ? '-' : '';
+    return sign + entry.replace(/[^0-9]/g, '').slice(0, maxDigits);
+}
+
+// The integer question; `answered(confirmed, value)` runs once.
+export function askInteger(prompt, preset, answered) {
+    const { id, body } = titled(prompt);
+    const input = element('input', {
+        type: 'text', inputMode: 'numeric', autocomplete: 'off', enterKeyHint: 'done', value: String(preset),
+        'aria-labelledby': id, class: 'entry',
+    });
+    input.setAttribute('inputmode', 'numeric');
+    const cancel = element('button', { type: 'button', textContent: 'Cancel' });
+    const ok = element('button', { type: 'submit', class: 'primary', textContent: 'OK' });
+    const form = element('form', { method: 'dialog' }, [body, input, element('div', { class: 'buttons' }, [cancel, ok])]);
+    const dialog = element('dialog', { class: 'panel', 'aria-labelledby': id }, [form]);
+    const update = () => {
+        const cleaned = sanitise(input.value);
+        if (cleaned !== input.value)
+            input.value = cleaned;
+        ok.disabled = wholeNumber(cleaned) === null;
+    };
+    let settled = false;
+    const finish = (confirmed) => {
+        const value = wholeNumber(input.value);
+        if (settled || (confirmed && value === null))
+            return;
+        settled = true;
+        close(dialog);
+        answered(confirmed, confirmed ? value : 0);
+    };
+    input.addEventListener('input', update);
+    form.addEventListener('submit', (event) => {
+        event.preventDefault();
+        finish(true);
+    });
+    cancel.addEventListener('click', () => finish(false));
+    openDialog(dialog, () => finish(false));
+    update();
+    input.focus();
+    input.select();
+}
+
+// The login stand-in; `answered(allowed)` runs once.
+export function askLogin(permissions, answered) {
+    const { id, body } = titled(`Korvane would like to post to your Facebook timeline.\n\nPermissions asked: ${permissions}\n\n`
+        + 'This is a stand-in: nothing leaves this device.');
+    const deny = element('button', { type: 'button', textContent: 'Deny' });
+    const allow = element('button', { type: 'button', class: 'primary', textContent: 'Allow' });
+    const dialog = element('dialog', { class: 'panel', 'aria-labelledby': id }, [body, element('div', { class: 'buttons' }, [deny, allow])]);
+    const finish = (allowed) => {
+        close(dialog);
+        answered(allowed);
+    };
+    deny.addEventListener('click', () => finish(false));
+    allow.addEventListener('click', () => finish(true));
+    openDialog(dialog, () => finish(false));
+    allow.focus();
+}
+
+// The full-screen advert stand-in.
+export function showInterstitial() {
+    const heading = element('h2', { id: 'advert-heading', textContent: 'Advertisement' });
+    const card = element('div', { class: 'advert-card' }, [heading,
+        element('p', { textContent: 'A full-screen advert shows here on a phone.' }),
+        element('p', { textContent: 'This stand-in loads nothing from the network.' })]);
+    const closeButton = element('button', { type: 'button', class: 'advert-close', 'aria-label': 'Close advert', textContent: '\u00d7' });
+    const dialog = element('dialog', { class: 'advert', 'aria-labelledby': 'advert-heading' }, [closeButton, card]);
+    const done = () => close(dialog);
+    closeButton.addEventListener('click', done);
+    openDialog(dialog, done);
+    closeButton.focus();
+}
+
+// A dialog of the page itself (not of the app) with a title, content and a close button.
+export function showPanel(title, content) {
+    const heading = element('h2', { id: `panel-${nextTitle}`, textContent: title });
+    const labelled = heading.id;
+    ++nextTitle;
+    const ok = element('button', { type: 'button', class: 'primary', textContent: 'Close' });
+    const dialog = element('dialog', { class: 'panel page-panel', 'aria-labelledby': labelled },
+        [heading, element('div', { class: 'panel-content' }, content), element('div', { class: 'buttons' }, [ok])]);
+    const done = () => close(dialog);
+    ok.addEventListener('click', done);
+    openDialog(dialog, done);
+    ok.focus();
+}
+
+export { element };

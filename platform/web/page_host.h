@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/dialogs.h"
+#include "platform/facebook.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+// Everything the web platform asks of the page it runs in. The bindings
+// implement it by calling the page's script; tests implement it in memory.
+class PageHost {
+public:
+    virtual ~PageHost() = default;
+
+    // The browser's storage, synchronous: a stored text survives the tab.
+    virtual std::optional<std::string> load(std::string_view key) = 0;
+    // False when the browser refused (its quota is full, storage is off).
+    virtual bool store(std::string_view key, std::string_view text) = 0;
+    virtual void erase(std::string_view key) = 0;
+
+    virtual void keep_awake() = 0;
+    virtual void play_sound(std::string_view sound) = 0;
+    virtual void open_link(std::string_view url) = 0;
+    virtual void log(std::string_view line) = 0;
+
+    virtual void show_message(MessageKind, std::string_view text) = 0;
+    virtual void ask_integer(int id, std::string_view prompt, long long preset) = 0;
+    virtual void show_notification(int id, std::string_view title, std::string_view body) = 0;
+    virtual void show_banner() = 0;
+    virtual void show_interstitial() = 0;
+    virtual void ask_login(std::string_view permissions) = 0;
+};
+
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the web app into build/web/site/: one folder of static files (the page,
+# the app's WebAssembly module, the art, the click, the fonts as subset WOFF2)
+# and build-manifest.json, which names every file and the build's version.
+# Nothing is downloaded.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+site=build/web/site
+jobs=${JOBS:-$(nproc)}
+
+# Debian's Emscripten finds acorn for its optimiser here.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+
+rm -rf "$site"
+mkdir -p "$site/images" "$site/fonts"
+cp -R platform/web/page/. "$site/"
+cp build/web/platform/web/korvane.js build/web/platform/web/korvane.wasm "$site/"
+cp assets/images/*.svg "$site/images/"
+cp assets/assets.ini assets/snd_click.wav "$site/"
+cp assets/fonts/OFL.txt "$site/fonts/"
+/usr/bin/python3 tools/web/subset_fonts.py "$root" "$site/fonts" assets/fonts/*.ttf
+
+/usr/bin/python3 - "$site" <<'PY'
+import hashlib, json, pathlib, sys
+site = pathlib.Path(sys.argv[1])
+files = sorted(p.relative_to(site).as_posix() for p in site.rglob("*") if p.is_file())
+files = [f for f in files if f != "build-manifest.json"]
+digest = hashlib.sha256()
+for name in files:
+    digest.update(name.encode() + b"\0" + (site / name).read_bytes() + b"\0")
+manifest = {"version": digest.hexdigest()[:16], "files": files}
+(site / "build-manifest.json").write_text(json.dumps(manifest, indent=1) + "\n")
+size = sum((site / f).stat().st_size for f in files)
+print(f"web: {len(files)} files, {size / 1024:.0f} KiB, version {manifest['version']} in {site}")
+PY
