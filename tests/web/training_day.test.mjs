@@ -74,11 +74,11 @@ describe('a training day on a phone', { skip }, () => {
         await app.wait(400);
         assert.equal(await pleaseComplete(app), 3);
 
-        // The second: 10 s in, the phone is locked for 30 s; no frame runs meanwhile. Back on,
+        // The second: 9.5 s in, the phone is locked for 30 s; no frame runs meanwhile. Back on,
         // the missed frames run at once, drawn once, and the count is where the clock says.
         await app.tapAfterLock(320, bottomButton);
-        await app.wait(9_900);
-        assert.equal(await restSeconds(app), 50);
+        await app.wait(9_400);
+        assert.equal(await restSeconds(app), 51);
         await page.evaluate(() => {
             window.drawnCount = 0;
             window.korvane.events.addEventListener('drawn', () => ++window.drawnCount);
@@ -86,10 +86,10 @@ describe('a training day on a phone', { skip }, () => {
         });
         await app.wait(30_000);
         assert.equal(await page.evaluate(() => window.drawnCount), 0, 'frames were drawn while hidden');
-        assert.equal(await restSeconds(app), 50);
+        assert.equal(await restSeconds(app), 51);
         await page.evaluate(() => window.testVisibility('visible'));
         await app.wait(50);
-        assert.equal(await restSeconds(app), 20);
+        assert.equal(await restSeconds(app), 21);
         assert.ok(await page.evaluate(() => window.drawnCount) <= 2, 'the caught-up frames were drawn');
 
         await app.tap(320, bottomButton); // continue cuts the rest short
