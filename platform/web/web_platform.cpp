@@ -170,9 +170,11 @@ void WebPlatform::show_due_notifications()
 std::optional<InputEvent> WebPlatform::notification_clicked(int id)
 {
     auto const& pending = m_notifications.notifications();
-    bool const waiting = std::any_of(pending.begin(), pending.end(), [id](auto const& n) { return n.id == id; });
-    if (!waiting)
+    if (std::none_of(pending.begin(), pending.end(), [id](auto const& n) { return n.id == id; }))
         return std::nullopt;
+    // The one tapped is delivered; the others due with it lapse, as at a launch.
+    for (auto const& lapsed : m_notifications.take_due(now()))
+        m_shown.erase(lapsed.id);
     m_notifications.cancel(id);
     m_shown.erase(id);
     return NotificationDelivered { id };
