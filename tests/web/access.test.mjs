@@ -8,19 +8,24 @@ import { App, launchBrowser, phone, prepareContext, serveSite, whyNoChromium } f
 
 const skip = await whyNoChromium();
 if (skip)
-    console.log(`# web tests skipped: ${skip}`);
+    console.log(`web tests skipped: ${skip}`);
 
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-async function seriousViolations(page) {
+// axe-core waits on timers of its own: time runs while it looks.
+async function seriousViolations(app) {
+    const page = app.page;
     if (!await page.evaluate(() => Boolean(window.axe)))
         await page.evaluate(axeSource);
+    await page.clock.resume();
     const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+    await app.pause();
+    assert.ok(result.passes.length > 0, 'axe-core checked nothing');
     return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
         .map((v) => `${v.id} (${v.impact}): ${v.help} at ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
 }
 
-describe('the app for a screen reader and a keyboard', { skip }, () => {
+describe('the app for a screen reader and a keyboard', { skip: skip ?? false, timeout: 120_000 }, () => {
     let server;
     let browser;
     let app;
@@ -41,7 +46,7 @@ describe('the app for a screen reader and a keyboard', { skip }, () => {
 
     const mirrored = () => app.page.locator('#korvane-access button');
 
-    test('every labelled button image of the screen is a button at its place', async () => {
+    test('every labelled button image of the screen is a button at its place', { timeout: 60_000 }, async () => {
         await app.wait(600);
         const expected = ['Training', 'Lucky Draw', 'Full Version', 'Record', 'Settings', 'More Apps'];
         assert.deepEqual(await mirrored().allInnerTexts(), expected);
@@ -53,22 +58,22 @@ describe('the app for a screen reader and a keyboard', { skip }, () => {
             const centre = await app.page.evaluate(([x, y]) => window.korvane.canvasToClient(x, y), [image.x, image.y]);
             assert.ok(Math.abs(box.x + box.width / 2 - centre.x) < 1 && Math.abs(box.y + box.height / 2 - centre.y) < 1, label);
         }
-        assert.deepEqual(await seriousViolations(app.page), [], 'the main menu');
+        assert.deepEqual(await seriousViolations(app), [], 'the main menu');
     });
 
-    test('Enter on a focused button taps its image, and the next screen\'s buttons follow', async () => {
+    test('Enter on a focused button taps its image, and the next screen\'s buttons follow', { timeout: 60_000 }, async () => {
         await app.page.getByRole('button', { name: 'Training', exact: true }).focus();
         await app.page.keyboard.press('Enter');
         await app.wait(100);
         assert.equal(await app.scene(), 'rm_training');
-        assert.deepEqual(await seriousViolations(app.page), [], 'the first-run question');
+        assert.deepEqual(await seriousViolations(app), [], 'the first-run question');
         await app.page.getByRole('dialog').getByRole('button', { name: 'OK' }).tap();
         await app.wait(100);
         assert.deepEqual(await mirrored().allInnerTexts(), ['Start Today', 'Main Menu']);
-        assert.deepEqual(await seriousViolations(app.page), [], 'the overview');
+        assert.deepEqual(await seriousViolations(app), [], 'the overview');
     });
 
-    test('the screen\'s words are read politely; the rest\'s seconds at most every 10 s', async () => {
+    test('the screen\'s words are read politely; the rest\'s seconds at most every 10 s', { timeout: 60_000 }, async () => {
         const live = app.page.locator('[aria-live="polite"]').filter({ hasText: 'Workout For Today' });
         assert.equal(await live.count(), 1);
         await app.page.getByRole('button', { name: 'Start Today', exact: true }).dispatchEvent('click');
@@ -76,7 +81,7 @@ describe('the app for a screen reader and a keyboard', { skip }, () => {
         await app.page.getByRole('button', { name: 'Done', exact: true }).dispatchEvent('click');
         await app.wait(100);
         assert.equal(await app.page.locator('[aria-live="polite"]').filter({ hasText: 'Now Rest For' }).count(), 1);
-        assert.deepEqual(await seriousViolations(app.page), [], 'the rest screen');
+        assert.deepEqual(await seriousViolations(app), [], 'the rest screen');
 
         await app.page.evaluate(() => {
             window.spoken = [];
@@ -88,13 +93,16 @@ describe('the app for a screen reader and a keyboard', { skip }, () => {
         assert.ok(spoken.length >= 3 && spoken.length <= 4, `${spoken.length} announcements: ${JSON.stringify(spoken)}`);
         for (let i = 1; i < spoken.length; ++i)
             assert.ok(spoken[i][0] - spoken[i - 1][0] >= 10_000, JSON.stringify(spoken));
-        assert.match(spoken.at(-1)[1], /Now Rest For\. 2\d\. Seconds/);
+        assert.match(spoken.at(-1)[1], /^Now Rest For\. (30|29)\. Seconds$/);
     });
 
-    test('the page menu and the record page', async () => {
+    test('the advert stand-in, the page menu and the record page', { timeout: 60_000 }, async () => {
+        await app.page.getByRole('button', { name: 'Close advert' }).waitFor();
+        assert.deepEqual(await seriousViolations(app), [], 'the advert stand-in');
+        await app.closeAdvert();
         const menu = app.page.getByRole('button', { name: 'Menu', exact: true });
         await menu.click();
-        assert.deepEqual(await seriousViolations(app.page), [], 'the page menu, open');
+        assert.deepEqual(await seriousViolations(app), [], 'the page menu, open');
         await app.page.reload();
         await app.ready();
         await app.pause();
@@ -103,6 +111,6 @@ describe('the app for a screen reader and a keyboard', { skip }, () => {
         await app.wait(100);
         assert.equal(await app.scene(), 'rm_record');
         assert.deepEqual(await mirrored().allInnerTexts(), ['Share', 'Continue']);
-        assert.deepEqual(await seriousViolations(app.page), [], 'the record page');
+        assert.deepEqual(await seriousViolations(app), [], 'the record page');
     });
 });

@@ -8,7 +8,7 @@ import { App, freshDataDir, launchBrowser, phone, prepareContext, serveSite, sit
 
 const skip = await whyNoChromium();
 if (skip)
-    console.log(`# web tests skipped: ${skip}`);
+    console.log(`web tests skipped: ${skip}`);
 
 async function activeWorker(page) {
     return page.evaluate(async () => {
@@ -20,7 +20,7 @@ async function activeWorker(page) {
     });
 }
 
-describe('the app in the browser', { skip }, () => {
+describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, () => {
     let browser;
 
     before(async () => {
@@ -37,7 +37,7 @@ describe('the app in the browser', { skip }, () => {
         return context;
     }
 
-    test('a second tab says Korvane is open in another tab, and touches nothing', async () => {
+    test('a second tab says Korvane is open in another tab, and touches nothing', { timeout: 60_000 }, async () => {
         const server = await serveSite();
         const context = await newContext();
         try {
@@ -69,7 +69,7 @@ describe('the app in the browser', { skip }, () => {
         }
     });
 
-    test('with the service worker active, the app starts with no network', async () => {
+    test('with the service worker active, the app starts with no network', { timeout: 60_000 }, async () => {
         const server = await serveSite();
         const context = await newContext();
         try {
@@ -93,7 +93,7 @@ describe('the app in the browser', { skip }, () => {
         }
     });
 
-    test('a new build is taken at the next start, not by a reload', async () => {
+    test('a new build is taken at the next start, not by a reload', { timeout: 60_000 }, async () => {
         // A copy of the site whose build changes while the app runs.
         const dir = freshDataDir();
         fs.cpSync(siteDir, dir, { recursive: true });
@@ -123,10 +123,19 @@ describe('the app in the browser', { skip }, () => {
             });
             assert.equal(await activeWorker(app.page), first);
 
+            // The old build's worker lets go once its last page is gone, a moment after it closed:
+            // a start meanwhile is still the old build's, and is closed again.
             await app.page.close();
-            const next = await context.newPage();
-            await next.goto(server.url);
-            await new App(next).ready();
+            let next;
+            for (let start = 0; start < 20; ++start) {
+                next = await context.newPage();
+                await next.goto(server.url);
+                await new App(next).ready();
+                if ((await activeWorker(next)).endsWith('-next'))
+                    break;
+                await next.close();
+                await new Promise((resolve) => setTimeout(resolve, 250));
+            }
             assert.match(await activeWorker(next), /-next$/);
             assert.equal(await served(next), 'the next build');
             const caches = await next.evaluate(() => caches.keys());

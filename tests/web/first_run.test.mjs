@@ -6,9 +6,9 @@ import { App, launchBrowser, phone, prepareContext, serveSite, stored, whyNoChro
 
 const skip = await whyNoChromium();
 if (skip)
-    console.log(`# web tests skipped: ${skip}`);
+    console.log(`web tests skipped: ${skip}`);
 
-describe('the first-run question', { skip }, () => {
+describe('the first-run question', { skip: skip ?? false, timeout: 120_000 }, () => {
     let server;
     let browser;
     let app;

@@ -204,8 +204,19 @@ export class App {
     async texts() { return (await this.commands()).filter((c) => c.kind === 'text').map((c) => c.text); }
     async images() { return (await this.commands()).filter((c) => c.kind === 'image').map((c) => c.name); }
 
+    // The advert stand-in that covers the screen a few seconds after the start: closed as a user
+    // closes it.
+    async closeAdvert() {
+        const close = this.page.getByRole('button', { name: 'Close advert' });
+        if (await close.count() > 0) {
+            await close.tap();
+            await this.wait(50);
+        }
+    }
+
     // A finger on the canvas at canvas units (x, y), then the frame that takes it.
     async tap(x, y) {
+        await this.closeAdvert();
         const at = await this.page.evaluate(([cx, cy]) => window.korvane.canvasToClient(cx, cy), [x, y]);
         await this.page.touchscreen.tap(at.x, at.y);
         await this.wait(100);

@@ -6,7 +6,7 @@ import { App, freshDataDir, launchPersistent, prepareContext, serveSite, stored,
 
 const skip = await whyNoChromium();
 if (skip)
-    console.log(`# web tests skipped: ${skip}`);
+    console.log(`web tests skipped: ${skip}`);
 
 const menu = { training: 500, luckyDraw: 570, record: 710 };
 const overview = { startToday: 750 };
@@ -24,7 +24,7 @@ async function pleaseComplete(app) {
     return Number(texts[texts.indexOf('Please Complete') + 1]);
 }
 
-describe('a training day on a phone', { skip }, () => {
+describe('a training day on a phone', { skip: skip ?? false, timeout: 120_000 }, () => {
     let server;
     let dataDir;
     let context;
