@@ -23,6 +23,7 @@ function median(values) {
 }
 
 const ms = (value) => `${value.toFixed(2)} ms`;
+const percent = (share) => `${(share * 100).toFixed(2)} %`;
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 
 // Every animation frame's callback timed, with the canvas's pending drawing flushed inside the
@@ -33,6 +34,7 @@ const frameTimer = () => {
     const frame = window.requestAnimationFrame.bind(window);
     window.requestAnimationFrame = (callback) => frame((time) => {
         const start = performance.now();
+        window.frameStart = start;
         callback(time);
         const canvas = document.querySelector('canvas');
         canvas?.getContext('2d')?.getImageData(0, 0, 1, 1);
@@ -76,11 +78,10 @@ async function firstLoads(browser, server) {
     return { transfer: median(transfers), firstFrame: median(firstFrames), warmFirstFrame: median(warmFrames) };
 }
 
-async function withDays(browser, server, days, hook) {
+async function withDays(browser, server, days, ...hooks) {
     const context = await browser.newContext(phone);
     await prepareContext(context);
-    await context.addInitScript(frameTimer);
-    if (hook)
+    for (const hook of hooks)
         await context.addInitScript(hook);
     const page = await context.newPage();
     await page.goto(`${server.url}build-manifest.json`);
@@ -101,7 +102,7 @@ async function tapFrame(app, x, y) {
 }
 
 async function recordPage(browser, server) {
-    const { context, page, app } = await withDays(browser, server, 10_000);
+    const { context, app } = await withDays(browser, server, 10_000, frameTimer);
     const frames = [];
     for (let i = 0; i < 15; ++i) {
         await app.wait(600);
@@ -110,29 +111,56 @@ async function recordPage(browser, server) {
             throw new Error(`the record page did not open: ${await app.scene()}`);
         await app.tapAfterLock(320, 850); // continue
     }
+    await context.close();
+    return { recordFrame: median(frames), recordFrameMax: Math.max(...frames) };
+}
 
-    // A screen that does not change: the main thread's busy share over 10 s on the record page.
-    await app.tapAfterLock(320, 710);
-    await app.wait(1000);
+// A screen that does not change: the main thread's busy share over 10 s on the record page, with
+// nothing of this script's in the page; beside it, the share of JavaScript alone, and what a page
+// that only asks for animation frames costs this browser.
+async function busyShare(context, page) {
     const cdp = await context.newCDPSession(page);
     await cdp.send('Performance.enable');
-    const busy = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-    const start = await busy();
+    const metrics = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+    const start = await metrics();
     await page.waitForTimeout(10_000);
-    const end = await busy();
-    const share = (end.TaskDuration - start.TaskDuration) / (end.Timestamp - start.Timestamp);
+    const end = await metrics();
+    const seconds = end.Timestamp - start.Timestamp;
+    return { all: (end.TaskDuration - start.TaskDuration) / seconds, script: (end.ScriptDuration - start.ScriptDuration) / seconds };
+}
+
+async function staticScreen(browser, server) {
+    const { context, page, app } = await withDays(browser, server, 10_000);
+    await app.wait(3_500);
+    await app.closeAdvert();
+    await app.tapAfterLock(320, 710);
+    await app.wait(1000);
+    const share = await busyShare(context, page);
     await context.close();
-    return { recordFrame: median(frames), recordFrameMax: Math.max(...frames), staticShare: share };
+
+    const empty = await browser.newContext(phone);
+    const blank = await empty.newPage();
+    await blank.setContent('<p>frames only</p>');
+    await blank.evaluate(() => {
+        const frame = () => requestAnimationFrame(frame);
+        frame();
+    });
+    share.framesOnly = (await busyShare(empty, blank)).all;
+    await empty.close();
+    return share;
 }
 
 async function changingAccess(browser, server) {
-    const { context, page, app } = await withDays(browser, server, 10_000, () => {
+    // The access runs as the frame takes the tap, before the step and the drawing: from the
+    // frame's start until the file is in the browser's storage.
+    const { context, page, app } = await withDays(browser, server, 10_000, frameTimer, () => {
         window.storeTimes = [];
         const setItem = Storage.prototype.setItem;
         Storage.prototype.setItem = function (key, value) {
             const start = performance.now();
             setItem.call(this, key, value);
-            window.storeTimes.push(performance.now() - start);
+            const end = performance.now();
+            window.storeTimes.push([end - window.frameStart, end - start]);
         };
     });
     const stores = [];
@@ -151,7 +179,11 @@ async function changingAccess(browser, server) {
         await app.ready();
     }
     await context.close();
-    return { accessFrame: median(frames), accessFrameMax: Math.max(...frames), store: stores.length ? median(stores) : NaN };
+    const inFrames = stores.filter(([fromFrame]) => Number.isFinite(fromFrame));
+    return {
+        access: median(inFrames.map(([fromFrame]) => fromFrame)), accessMax: Math.max(...inFrames.map(([fromFrame]) => fromFrame)),
+        store: median(stores.map(([, took]) => took)), frame: median(frames),
+    };
 }
 
 const skip = await whyNoChromium();
@@ -164,15 +196,19 @@ const browser = await launchBrowser();
 try {
     const load = await firstLoads(browser, server);
     const record = await recordPage(browser, server);
+    const staticShare = await staticScreen(browser, server);
     const access = await changingAccess(browser, server);
     const rows = [
         ['Everything the first load transfers (page and service worker)', kb(load.transfer), 'under 1 MB'],
         ['Navigation to the first frame drawn, cold (median of 10)', ms(load.firstFrame), 'under 500 ms'],
         ['The same from the service worker\'s cache', ms(load.warmFirstFrame), ''],
         ['Record page, 10,000 days: app frame plus drawing at DPR 3 (median / max of 15)', `${ms(record.recordFrame)} / ${ms(record.recordFrameMax)}`, 'under 4 ms'],
-        ['A screen that does not change: main-thread share over 10 s', `${(record.staticShare * 100).toFixed(2)} %`, 'under 2 %'],
-        ['A changing access, 10,000 days, made durable: the tap\'s frame (median / max of 10)', `${ms(access.accessFrame)} / ${ms(access.accessFrameMax)}`, 'under 4 ms'],
+        ['A screen that does not change (record page): main-thread share over 10 s', percent(staticShare.all), 'under 2 %'],
+        ['  of which JavaScript and WebAssembly', percent(staticShare.script), ''],
+        ['  a blank page that only asks for animation frames, for comparison', percent(staticShare.framesOnly), ''],
+        ['A changing access, 10,000 days, made durable: frame start to file stored (median / max of 10)', `${ms(access.access)} / ${ms(access.accessMax)}`, 'under 4 ms'],
         ['  of which localStorage.setItem of the file', ms(access.store), ''],
+        ['  the whole frame of that tap, the next screen drawn', ms(access.frame), ''],
     ];
     for (const [what, figure, target] of rows)
         console.log(`${what.padEnd(92)} ${figure.padStart(20)}  ${target}`);
