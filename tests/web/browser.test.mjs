@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { App, freshDataDir, launchBrowser, phone, prepareContext, serveSite, siteDir, stored, whyNoChromium } from './support.mjs';
+import { App, freshDataDir, launchBrowser, launchPersistent, phone, prepareContext, serveSite, siteDir, stored, whyNoChromium } from './support.mjs';
 
 const skip = await whyNoChromium();
 if (skip)
@@ -87,6 +87,59 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
             assert.deepEqual(failed, []);
             await app.tapAfterLock(320, 500);
             assert.equal(await app.scene(), 'rm_training');
+        } finally {
+            await context.close();
+            await server.close();
+        }
+    });
+
+    test('installable: the browser reads the manifest with no error and finds nothing against installing', { timeout: 60_000 }, async () => {
+        const server = await serveSite();
+        const dataDir = freshDataDir();
+        const context = await launchPersistent(dataDir);
+        try {
+            await prepareContext(context);
+            const app = await App.open(context, server.url, { page: context.pages()[0] });
+            await activeWorker(app.page);
+            const cdp = await context.newCDPSession(app.page);
+            const { errors, manifest } = await cdp.send('Page.getAppManifest');
+            assert.deepEqual(errors, []);
+            assert.equal(manifest.name, 'Korvane');
+            assert.equal(manifest.display, 'kStandalone');
+            assert.equal(manifest.orientation, 'PORTRAIT');
+            assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+
+            const icons = JSON.parse(fs.readFileSync(path.join(siteDir, 'manifest.webmanifest'), 'utf8')).icons;
+            assert.ok(icons.some((icon) => icon.purpose === 'maskable'), 'a maskable icon');
+            for (const icon of icons.filter((i) => i.type === 'image/png')) {
+                const size = await app.page.evaluate(async (src) => {
+                    const bitmap = await createImageBitmap(await (await fetch(src)).blob());
+                    return `${bitmap.width}x${bitmap.height}`;
+                }, icon.src);
+                assert.equal(size, icon.sizes, icon.src);
+            }
+        } finally {
+            await context.close();
+            await server.close();
+            fs.rmSync(dataDir, { recursive: true, force: true });
+        }
+    });
+
+    test('a tapped reminder brings the app forward and counts as its delivery', { timeout: 60_000 }, async () => {
+        const server = await serveSite();
+        const context = await newContext();
+        try {
+            const app = await App.open(context, server.url);
+            await activeWorker(app.page);
+            const [worker] = context.serviceWorkers();
+            const pending = await app.page.evaluate(() => localStorage.getItem('korvane/notifications.txt'));
+            const id = Number(/^(\d+)\t/m.exec(pending)[1]);
+            // What the worker does when the reminder is tapped (a test cannot tap one).
+            await worker.evaluate((tapped) => openApp(tapped), id);
+            const message = app.page.getByRole('dialog').filter({ hasText: 'Revisit Bonus' });
+            await message.waitFor();
+            assert.equal(stored(await app.saveFile(), 'save1', 'Credit'), '1000');
+            await message.getByRole('button', { name: 'OK' }).tap();
         } finally {
             await context.close();
             await server.close();

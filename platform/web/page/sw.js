@@ -75,14 +75,15 @@ self.addEventListener('fetch', (event) => {
 
 // A tapped reminder opens the app, or brings its window forward, and tells it which one it was:
 // the app counts the tap as the reminder's delivery.
+async function openApp(id) {
+    const windows = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+    const open = windows.find((client) => new URL(client.url).pathname.startsWith(scopePath));
+    const client = open ? await open.focus().catch(() => open) : await self.clients.openWindow(self.registration.scope);
+    // A window opened just now gets the message once its page listens (messages wait until then).
+    client?.postMessage({ type: 'notification-click', id });
+}
+
 self.addEventListener('notificationclick', (event) => {
     event.notification.close();
-    const id = event.notification.data?.id;
-    event.waitUntil((async () => {
-        const windows = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
-        const open = windows.find((client) => new URL(client.url).pathname.startsWith(scopePath));
-        const client = open ? await open.focus().catch(() => open) : await self.clients.openWindow(self.registration.scope);
-        // A window opened just now gets the message once its page listens (messages wait until then).
-        client?.postMessage({ type: 'notification-click', id });
-    })());
+    event.waitUntil(openApp(event.notification.data?.id));
 });
