@@ -39,7 +39,7 @@ function addStyles() {
 #korvane-access button {
   position: fixed; margin: 0; padding: 0; border: 0; border-radius: 12px;
   background: transparent; pointer-events: none; }
-#korvane-access button:focus-visible { outline: 3px solid #4C5FD5; outline-offset: 2px; }
+#korvane-access button:focus-visible { outline: 3px solid #1F2A7A; outline-offset: 2px; box-shadow: inset 0 0 0 3px #FFFFFF; }
 .korvane-unseen {
   position: absolute; width: 1px; height: 1px; margin: -1px; padding: 0; border: 0;
   overflow: hidden; clip: rect(0 0 0 0); clip-path: inset(50%); white-space: nowrap; }`;
