@@ -7,6 +7,8 @@ import { Renderer, canvasHeight, canvasWidth, decodeDrawList, parseManifest } fr
 import { openLink, Reminders, Sound, storage, WakeLock } from './services.js';
 
 const framePeriod = 1000 / 30;
+// A frame may run this much before its time, so that the display's refresh nearest to it runs it.
+const frameSlack = 4;
 // After the page was hidden, the frames it missed run at once, up to this many (10 minutes).
 const maxCatchUp = 30 * 60 * 10;
 const lockName = 'korvane-app';
@@ -180,16 +182,22 @@ async function main() {
         needsDraw = true;
     };
 
-    const draw = () => {
+    // What the canvas shows, to tell whether a frame changed it.
+    const picture = () => {
         const list = currentCommands();
         const frameNumber = app.frameNumber();
-        const shown = renderer.shownFrames(list, frameNumber);
-        if (!needsDraw && commandsVersion === drawnVersion && shown === drawnFrames)
+        return { list, frameNumber, shown: renderer.shownFrames(list, frameNumber) };
+    };
+    const changed = ({ shown }) => needsDraw || commandsVersion !== drawnVersion || shown !== drawnFrames;
+    const draw = () => {
+        const now = picture();
+        if (!changed(now))
             return;
-        renderer.draw(list, frameNumber, bannerShown);
+        renderer.draw(now.list, now.frameNumber, bannerShown);
         drawnVersion = commandsVersion;
-        drawnFrames = shown;
+        drawnFrames = now.shown;
         needsDraw = false;
+        quiet = 0;
         events.dispatchEvent(new Event('drawn'));
     };
 
@@ -201,7 +209,7 @@ async function main() {
         ran = 0;
     }
     const runDue = () => {
-        let due = Math.floor((performance.now() - anchor) / framePeriod) - ran;
+        let due = Math.floor((performance.now() - anchor + frameSlack) / framePeriod) - ran;
         if (due <= 0)
             return;
         if (due > maxCatchUp) {
@@ -216,22 +224,52 @@ async function main() {
             }
             app.frame(Date.now(), zone());
             ++ran;
+            ++quiet;
         }
     };
+
+    // Frames run in animation frames, one a frame rather than one a display
+    // refresh: the page sleeps until the next frame is nearly due. Once the
+    // picture has stood still for a second, the frames run on the timer alone
+    // and an animation frame is asked for only when there is something to draw.
+    let quiet = 0;
     let scheduled = false;
+    const visible = () => document.visibilityState !== 'hidden';
     const tick = () => {
         scheduled = false;
-        if (document.visibilityState === 'hidden')
+        if (!visible())
             return;
-        schedule();
         runDue();
         draw();
+        schedule();
     };
-    const schedule = () => {
-        if (!scheduled) {
+    const idleTick = () => {
+        scheduled = false;
+        if (!visible())
+            return;
+        runDue();
+        if (changed(picture())) {
+            quiet = 0;
             scheduled = true;
             requestAnimationFrame(tick);
+            return;
         }
+        schedule();
+    };
+    const schedule = () => {
+        if (scheduled)
+            return;
+        scheduled = true;
+        const wait = Math.max(0, anchor + (ran + 1) * framePeriod - frameSlack - performance.now());
+        if (quiet >= 30)
+            setTimeout(idleTick, wait);
+        else if (wait > 1)
+            setTimeout(() => requestAnimationFrame(tick), wait);
+        else
+            requestAnimationFrame(tick);
+    };
+    const wake = () => {
+        quiet = 0;
     };
 
     const toCanvas = (clientX, clientY) => {
@@ -251,6 +289,7 @@ async function main() {
         if (!event.isPrimary || (event.pointerType === 'mouse' && event.button !== 0))
             return;
         event.preventDefault();
+        wake();
         sound.unlock();
         const at = toCanvas(event.clientX, event.clientY);
         if (at.x < 0 || at.y < 0 || at.x >= canvasWidth || at.y >= canvasHeight)
@@ -301,7 +340,10 @@ async function main() {
             const box = canvas.getBoundingClientRect();
             return { x: box.left + x * box.width / canvasWidth, y: box.top + y * box.height / canvasHeight };
         },
-        tap: (x, y) => app.tap(x, y),
+        tap: (x, y) => {
+            wake();
+            app.tap(x, y);
+        },
     });
     setUpMenu({ app, reminders });
 
