@@ -62,7 +62,7 @@ bool is_selected(const Button& button, Whole code)
 void setting_control::on_create()
 {
     auto file = save_file().open();
-    state().progress = file.read_whole("save1", "Progress", 111);
+    state().progress = file.read_code("save1", "Progress", default_code);
 }
 
 void setting_control::on_tap(Point at)

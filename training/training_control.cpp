@@ -33,8 +33,8 @@ void training_control::on_create()
     AppState& s = state();
     {
         auto file = save_file().open();
-        s.firsttime = file.read_whole("save1", "Firsttime", 1);
-        s.progress = file.read_whole("save1", "Progress", default_code);
+        s.firsttime = file.read_code("save1", "Firsttime", 1);
+        s.progress = file.read_code("save1", "Progress", default_code);
         s.total = file.read_count("save1", "Total", 0);
         s.daysfollowed = file.read_count("save1", "Day", 0);
     }
