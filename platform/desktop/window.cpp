@@ -24,10 +24,6 @@ namespace korvane {
 
 namespace {
 
-constexpr std::string_view usage = "usage: korvane [--data-dir DIR] [--assets DIR] [--window-size WxH] [--quit-after-frames N] "
-                                   "[--ad-delay SECONDS] [--report-timing]\n"
-                                   "       korvane --headless ... (see README.md)";
-
 struct WindowOptions {
     std::string data_dir = default_data_dir();
     std::string assets;
@@ -266,12 +262,19 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
 
 }
 
-int run_window(int argc, char** argv, std::chrono::steady_clock::time_point started)
+std::string window_synopsis(std::string_view program)
+{
+    return std::string(program)
+        + " [--data-dir DIR] [--assets DIR] [--window-size WxH] [--quit-after-frames N] [--ad-delay SECONDS] [--report-timing]";
+}
+
+int run_window(std::string_view program, int argc, char** argv, std::chrono::steady_clock::time_point started)
 {
     std::string error;
     auto parsed = parse_options(argc, argv, error);
     if (!parsed) {
-        std::cerr << "korvane: " << error << '\n' << usage << '\n';
+        std::cerr << "korvane: " << error << "\nusage: " << window_synopsis(program) << "\n       " << program
+                  << " --help shows every option\n";
         return 2;
     }
     WindowOptions const& options = *parsed;
@@ -285,7 +288,7 @@ int run_window(int argc, char** argv, std::chrono::steady_clock::time_point star
         no_display = SDL_GetError();
     if (!no_display.empty()) {
         std::cerr << "korvane: no display to open the window on (" << no_display
-                  << "); run it headless instead: korvane --headless [--script FILE]\n";
+                  << "); run it headless instead: " << program << " --headless [--script FILE]\n";
         return 1;
     }
     Video video;
