@@ -123,9 +123,10 @@ DesktopPlatform::DesktopPlatform(Options options)
 
 DesktopPlatform::~DesktopPlatform() { flush(); }
 
-void DesktopPlatform::flush()
+void DesktopPlatform::flush() { m_notifications.flush(); }
+
+void DesktopPlatform::reap_notifiers()
 {
-    m_notifications.flush();
     std::erase_if(m_children, [](pid_t child) { return waitpid(child, nullptr, WNOHANG) != 0; });
 }
 

@@ -56,6 +56,8 @@ public:
     std::vector<InputEvent> take_due_notifications();
     // Writes what changed (the pending notifications) to disk.
     void flush();
+    // Collects the desktop notifiers that have exited, so that none is left a zombie.
+    void reap_notifiers();
 
     static constexpr std::string_view outbox_name = "facebook_outbox.jsonl";
 

@@ -1,4 +1,4 @@
-// How the desktop draws what it shows over the app: the banner strip and the overlays.
+// How the desktop draws what it shows over the app: the banner strip, the overlays and a tap's ripple.
 #include "platform/desktop/canvas_renderer.h"
 
 namespace korvane {
@@ -57,6 +57,12 @@ void CanvasRenderer::draw_overlays(const Overlays& overlays)
                 Align::Center, button.enabled ? label_colour : muted, button.label);
         }
     }
+}
+
+void CanvasRenderer::draw_ripple(const TapRipple& ripple)
+{
+    double const r = ripple.radius();
+    fill_rounded({ ripple.at.x - r, ripple.at.y - r, 2 * r, 2 * r }, r, accent(), ripple.alpha());
 }
 
 }

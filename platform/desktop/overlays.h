@@ -44,6 +44,8 @@ struct Overlay {
     int question_id { 0 };
     std::string entry; // the question's number as typed
     bool entry_fresh { true }; // the preset is shown; the first digit typed replaces it
+
+    bool operator==(const Overlay&) const = default;
 };
 
 enum class Control {

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/canvas_renderer.h"
 #include "platform/desktop/desktop_session.h"
+#include "platform/desktop/presented_frame.h"
 #include "platform/desktop/software_canvas.h"
 #include "platform/desktop/sound.h"
 #include "platform/headless/text_format.h"
@@ -217,7 +218,13 @@ void report_first_frame(std::chrono::steady_clock::time_point started)
               << std::to_string(1'000'000'000 + wall.tv_nsec).substr(1) << ")\n";
 }
 
-// The frame loop: input, the app's frame, drawing, then sleep to the next frame's deadline.
+// Whether the window may have lost what it showed, so that the next frame must be presented.
+bool loses_contents(const SDL_Event& event)
+{
+    return event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET;
+}
+
+// The frame loop: input, the app's frame, drawing what changed, then sleep to the next frame's deadline.
 void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, CanvasRenderer& canvas, const WindowOptions& options,
     std::chrono::steady_clock::time_point started)
 {
@@ -225,11 +232,14 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
     auto const period = std::chrono::nanoseconds(1'000'000'000 / 30);
     auto deadline = clock::now();
     long long frames = 0;
+    PresentedFrame presented;
     for (;;) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT)
                 return;
+            if (loses_contents(event))
+                presented.forget();
             int digit = 0;
             if (auto at = tap_of(event, video.window))
                 session.tap(*at, canvas);
@@ -242,8 +252,12 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
         int output_h = 0;
         SDL_GetRendererOutputSize(video.renderer, &output_w, &output_h);
         canvas.set_viewport(fit_canvas(output_w, output_h));
-        canvas.draw_frame(session.app().runtime().draw_list(), platform.banner_shown(), &platform.overlays());
-        SDL_RenderPresent(video.renderer);
+        auto const& list = session.app().runtime().draw_list();
+        WindowFrame const shown { list, platform.banner_shown(), platform.overlays(), session.ripple(), canvas.viewport() };
+        if (presented.changes(shown, canvas)) {
+            canvas.draw_frame(list, shown.banner, &shown.overlays, shown.ripple ? &*shown.ripple : nullptr);
+            SDL_RenderPresent(video.renderer);
+        }
 
         if (++frames == 1 && options.report_timing)
             report_first_frame(started);
