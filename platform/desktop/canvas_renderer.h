@@ -42,6 +42,7 @@ public:
     void draw(const DrawList&);
     void draw_banner();
     void draw_overlays(const Overlays&);
+    void draw_notice(const Notice&);
     void draw_ripple(const TapRipple&);
 
     // Drawing in canvas units.

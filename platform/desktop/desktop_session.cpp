@@ -23,6 +23,7 @@ void DesktopSession::frame()
 {
     if (m_ripple && ++m_ripple->age > TapRipple::frames)
         m_ripple.reset();
+    m_platform.overlays().tick();
     for (auto& event : m_platform.take_due_notifications())
         m_app.post(std::move(event));
     if (!m_platform.overlays().modal_open())

@@ -10,6 +10,11 @@ namespace {
 
 bool same_place(const Viewport& a, const Viewport& b) { return a.x == b.x && a.y == b.y && a.scale == b.scale; }
 
+bool same_notice(const Notice* now, const std::optional<std::string>& then)
+{
+    return now ? then && now->text == *then : !then;
+}
+
 }
 
 bool PresentedFrame::changes(const WindowFrame& frame, CanvasRenderer& renderer)
@@ -26,6 +31,8 @@ bool PresentedFrame::changes(const WindowFrame& frame, CanvasRenderer& renderer)
     std::swap(m_frames, m_next_frames);
     m_banner = frame.banner;
     m_overlays = frame.overlays.stack();
+    auto const* notice = frame.overlays.notice();
+    m_notice = notice ? std::optional<std::string>(notice->text) : std::nullopt;
     m_ripple = frame.ripple;
     m_viewport = frame.viewport;
     return true;
@@ -34,7 +41,7 @@ bool PresentedFrame::changes(const WindowFrame& frame, CanvasRenderer& renderer)
 bool PresentedFrame::same(const WindowFrame& frame) const
 {
     if (frame.banner != m_banner || frame.ripple != m_ripple || !same_place(frame.viewport, m_viewport)
-        || frame.overlays.stack() != m_overlays)
+        || frame.overlays.stack() != m_overlays || !same_notice(frame.overlays.notice(), m_notice))
         return false;
     auto const now = frame.list.commands();
     auto const then = m_list.commands();

@@ -6,6 +6,7 @@
 #include "platform/desktop/tap_ripple.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace korvane {
@@ -42,6 +43,7 @@ private:
     std::vector<int> m_next_frames;
     bool m_banner { false };
     std::vector<Overlay> m_overlays;
+    std::optional<std::string> m_notice;
     std::optional<TapRipple> m_ripple;
     Viewport m_viewport;
 };
