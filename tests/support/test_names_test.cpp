@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(TestNames, EveryParameterisedCaseHasANameNotAnIndex)
+TEST(KORVANE_TEST_NAMES_SUITE, EveryParameterisedCaseHasANameNotAnIndex)
 {
     auto const& tests = *::testing::UnitTest::GetInstance();
     for (int i = 0; i < tests.total_test_suite_count(); ++i) {
