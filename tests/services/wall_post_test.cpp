@@ -2,7 +2,7 @@
 #include "support/case_name.h"
 #include "support/test_session.h"
 
-#include "app/config.h"
+#include "state/config.h"
 
 #include <gtest/gtest.h>
 
