@@ -52,6 +52,7 @@ protected:
 
 private:
     friend class Runtime;
+    friend class InputLock;
     Runtime* m_runtime { nullptr };
     std::uint64_t m_alarm_frame[2] { 0, 0 };
     bool m_alive { true };
