@@ -1,10 +1,11 @@
 #include "app/start_control.h"
 
-#include "app/config.h"
-#include "app/screen_rules.h"
+#include "app/runtime/screen_rules.h"
 #include "platform/platform.h"
+#include "state/config.h"
 #include "state/save_file.h"
 #include "state/save_keys.h"
+#include "state/scenes.h"
 
 namespace korvane {
 
@@ -30,19 +31,19 @@ void start_control::act(Action action)
 {
     switch (action) {
     case Action::Training:
-        go_to(Scene::rm_training);
+        go_to(scenes::rm_training);
         break;
     case Action::LuckyDraw:
-        go_to(Scene::rm_prize);
+        go_to(scenes::rm_prize);
         break;
     case Action::FullEdition:
         platform().system.open_link(config::full_edition_link);
         break;
     case Action::Record:
-        go_to(Scene::rm_record);
+        go_to(scenes::rm_record);
         break;
     case Action::Settings:
-        go_to(Scene::rm_setting);
+        go_to(scenes::rm_setting);
         break;
     case Action::MoreApps: {
         bool const ios = platform().system.operating_system() == OperatingSystem::iOS;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/button.h"
-#include "app/controller.h"
-#include "app/input_lock.h"
+#include "app/runtime/button.h"
+#include "app/runtime/input_lock.h"
+#include "state/app_controller.h"
 
 namespace korvane {
 
 // The main menu.
-class start_control final : public Controller {
+class start_control final : public AppController {
 public:
     enum class Action { Training, LuckyDraw, FullEdition, Record, Settings, MoreApps };
 

@@ -1,9 +1,10 @@
 #include "records/record_page.h"
 
-#include "app/screen_rules.h"
+#include "app/runtime/screen_rules.h"
 #include "services/Facebook_Init_record.h"
 #include "state/save_file.h"
 #include "state/save_keys.h"
+#include "state/scenes.h"
 
 namespace korvane {
 
@@ -16,7 +17,7 @@ void RecordPage::on_tap(Point at)
     if (!button)
         tap_page(at);
     else if (button->action == Action::Continue)
-        go_to(Scene::rm_start);
+        go_to(scenes::rm_start);
     else
         create<Facebook_Init_record>();
 }

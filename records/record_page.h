@@ -1,15 +1,15 @@
 #pragma once
 
-#include "app/button.h"
-#include "app/controller.h"
-#include "app/input_lock.h"
+#include "app/runtime/button.h"
+#include "app/runtime/input_lock.h"
+#include "state/app_controller.h"
 
 namespace korvane {
 
 // What the four record pages share: the input lock, "Record" and the two
 // buttons at the bottom, and the rows of day entries, read from the save file
 // on every frame drawn so that a page always shows what is stored.
-class RecordPage : public Controller {
+class RecordPage : public AppController {
 public:
     enum class Action { WallPost, Continue };
     // Below each page's own page-turn words.

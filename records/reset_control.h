@@ -1,14 +1,14 @@
 #pragma once
 
-#include "app/button.h"
-#include "app/controller.h"
-#include "app/input_lock.h"
+#include "app/runtime/button.h"
+#include "app/runtime/input_lock.h"
+#include "state/app_controller.h"
 
 namespace korvane {
 
 // The reset confirmation: erase everything and start afresh, or go back to
 // the main menu keeping the save file. Either way the app restarts.
-class reset_control final : public Controller {
+class reset_control final : public AppController {
 public:
     enum class Action { MainMenu, ResetEverything };
     // In the order drawn.

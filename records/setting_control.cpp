@@ -1,10 +1,11 @@
 #include "records/setting_control.h"
 
-#include "app/screen_rules.h"
-#include "training/program_table.h"
+#include "app/runtime/screen_rules.h"
 #include "records/reset_control.h"
 #include "state/save_file.h"
 #include "state/save_keys.h"
+#include "state/scenes.h"
+#include "training/program_table.h"
 
 namespace korvane {
 
@@ -30,7 +31,7 @@ void setting_control::on_tap(Point at)
 {
     if (auto const* button = button_at(buttons, at)) {
         if (button->action == Action::MainMenu) {
-            go_to(Scene::rm_start);
+            go_to(scenes::rm_start);
         } else {
             create<reset_control>();
             end_self();

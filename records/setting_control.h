@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/button.h"
-#include "app/controller.h"
+#include "app/runtime/button.h"
+#include "state/app_controller.h"
 
 namespace korvane {
 
 // The settings screen: difficulty and level of the progress code by hand,
 // and the way to the reset confirmation. It takes taps from its first frame.
-class setting_control final : public Controller {
+class setting_control final : public AppController {
 public:
     enum class Action { MainMenu, ResetEverything };
     // Drawn first, in this order.

@@ -1,7 +1,7 @@
 #include "services/wall_post.h"
 
-#include "app/config.h"
 #include "platform/platform.h"
+#include "state/config.h"
 #include "state/save_file.h"
 #include "state/save_keys.h"
 

@@ -1,10 +1,11 @@
 #include "training/completion_screen.h"
 
-#include "app/config.h"
-#include "app/screen_rules.h"
+#include "app/runtime/screen_rules.h"
 #include "platform/platform.h"
 #include "rewards/credit.h"
 #include "services/Facebook_Init.h"
+#include "state/config.h"
+#include "state/scenes.h"
 
 namespace korvane {
 
@@ -31,7 +32,7 @@ void CompletionScreen::on_tap(Point at)
         create<Facebook_Init>();
         break;
     case Action::Continue:
-        go_to(Scene::rm_record);
+        go_to(scenes::rm_record);
         break;
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/button.h"
-#include "app/controller.h"
-#include "app/input_lock.h"
+#include "app/runtime/button.h"
+#include "app/runtime/input_lock.h"
+#include "state/app_controller.h"
 
 #include <span>
 
@@ -11,7 +11,7 @@ namespace korvane {
 // A screen that ends a training day: it awards 1000 credit as it is created
 // and offers the full edition, a wall post on some screens, and continue to
 // the record pages.
-class CompletionScreen : public Controller {
+class CompletionScreen : public AppController {
 public:
     enum class Action { FullEdition, WallPost, Continue };
     using Buttons = std::span<const ActionButton<Action>>;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/button.h"
-#include "app/controller.h"
-#include "app/input_lock.h"
+#include "app/runtime/button.h"
+#include "app/runtime/input_lock.h"
+#include "state/app_controller.h"
 
 namespace korvane {
 
@@ -11,12 +11,12 @@ struct GuideContent {
     std::string_view title;
     // Lines separated by CR LF, drawn as one text.
     std::string_view text;
-    std::string_view picture;
+    ImageName picture;
 };
 
 // An exercise guide: how to do the current exercise, with a done button that
 // leads back to a new set screen. It changes neither the exercise nor its count.
-class GuideScreen : public Controller {
+class GuideScreen : public AppController {
 public:
     static constexpr Button buttons[] = { centred_button("spr_done", { 800, 900 }) };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/button.h"
-#include "app/controller.h"
+#include "app/runtime/button.h"
+#include "state/app_controller.h"
 
 #include <optional>
 
@@ -10,7 +10,7 @@ namespace korvane {
 // The workout overview: the level, the stage progress and today's three
 // counts, with start and back buttons. Until the first-run question has been
 // answered it asks it on every visit. It has no input lock.
-class training_control final : public Controller {
+class training_control final : public AppController {
 public:
     enum class Action { StartToday, MainMenu };
     // In the order drawn.

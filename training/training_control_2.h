@@ -1,14 +1,14 @@
 #pragma once
 
-#include "app/button.h"
-#include "app/controller.h"
-#include "app/input_lock.h"
+#include "app/runtime/button.h"
+#include "app/runtime/input_lock.h"
+#include "state/app_controller.h"
 
 namespace korvane {
 
 // The set screen: the count of the current exercise, a done button that
 // confirms it and a guide button.
-class training_control_2 final : public Controller {
+class training_control_2 final : public AppController {
 public:
     enum class Action { Done, Guide };
     // In the order drawn.

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "app/button.h"
-#include "app/controller.h"
-#include "app/input_lock.h"
+#include "app/runtime/button.h"
+#include "app/runtime/input_lock.h"
+#include "state/app_controller.h"
 #include "training/program_table.h"
 
 namespace korvane {
 
 // The feedback screen. Its creation records the training day; then it asks
 // how taxing the workout was and stores the next progress code by the answer.
-class training_control_4 final : public Controller {
+class training_control_4 final : public AppController {
 public:
     // The answers, in the order drawn. A tap on 700 or 800 exactly answers with the band below it.
     static constexpr ActionButton<Feedback> buttons[] = {

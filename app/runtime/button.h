@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/events.h"
+#include "app/runtime/draw_list.h"
+#include "app/runtime/events.h"
 
 #include <iterator>
 #include <limits>
-#include <string_view>
 
 namespace korvane {
 
@@ -34,7 +34,7 @@ struct Band {
 // A control drawn as an image: its band, and the image drawn for it with its
 // centre at (x, y). Its art must lie inside its band.
 struct Button {
-    std::string_view image;
+    ImageName image;
     Band band;
     double x;
     double y;
@@ -42,7 +42,7 @@ struct Button {
 
 // A button whose image stands at the middle of its band, at x 320 on a band
 // of the whole width.
-constexpr Button centred_button(std::string_view image, Band band)
+constexpr Button centred_button(ImageName image, Band band)
 {
     double const x = band.left == -Band::unbounded ? 320 : (band.left + band.right) / 2;
     return { image, band, x, (band.top + band.bottom) / 2 };

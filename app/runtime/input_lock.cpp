@@ -1,6 +1,6 @@
-#include "app/input_lock.h"
+#include "app/runtime/input_lock.h"
 
-#include "app/controller.h"
+#include "app/runtime/controller.h"
 
 namespace korvane {
 
