@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -104,6 +105,22 @@ TEST(ButtonArt, EveryButtonsArtLiesInsideItsBand)
                 EXPECT_TRUE(inside(*ink, button.band))
                     << name << ": " << button.image << " frame " << frame << " paints " << describe(*ink) << ", its band is " << describe(button.band);
             }
+        }
+    }
+}
+
+bool overlapping(const Band& a, const Band& b)
+{
+    return std::max(a.top, b.top) < std::min(a.bottom, b.bottom) && std::max(a.left, b.left) < std::min(a.right, b.right);
+}
+
+// One tap sets off at most one control of a screen.
+TEST(ButtonArt, TheBandsOfOneScreenNeverOverlap)
+{
+    for (auto const& [name, buttons] : every_screens_buttons()) {
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            for (size_t j = i + 1; j < buttons.size(); ++j)
+                EXPECT_FALSE(overlapping(buttons[i].band, buttons[j].band)) << name << ": " << buttons[i].image << " and " << buttons[j].image;
         }
     }
 }
