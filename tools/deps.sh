@@ -1,19 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds and tests with, when any is missing, then the web
-# tests' npm packages (tests/web, pinned by its package-lock.json) when they are missing or stale.
-# As root it installs the Debian packages; otherwise it prints the apt-get line to run and fails.
+# Installs the Debian packages the project needs, when any is missing.
+# `deps.sh window`: what building and running the window takes; `deps.sh`
+# (or `deps.sh all`): that and what the tests, the benchmarks, the fuzz
+# targets and the web app add, then the web tests' npm packages (tests/web,
+# pinned by its package-lock.json) when they are missing or stale. As root it
+# installs them; otherwise it prints the apt-get line to run and fails.
 set -euo pipefail
 
-packages=(
+window_packages=(
     cmake g++ make pkg-config python3
-    libgtest-dev libgmock-dev libbenchmark-dev
     libsimpleini-dev
-    clang libclang-rt-14-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
-    xvfb xdotool time
+)
+test_packages=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+    xvfb xdotool
     emscripten python3-fonttools python3-brotli librsvg2-bin
     chromium nodejs
 )
+
+case "${1:-all}" in
+window) packages=("${window_packages[@]}") ;;
+all) packages=("${window_packages[@]}" "${test_packages[@]}") ;;
+*)
+    echo "usage: tools/deps.sh [window|all]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -21,7 +35,7 @@ for package in "${packages[@]}"; do
     [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
 # Some Node.js builds bring npm along; Debian's own nodejs needs its npm package.
-command -v npm >/dev/null || missing+=(npm)
+[[ "${1:-all}" == all ]] && ! command -v npm >/dev/null && missing+=(npm)
 
 if [[ ${#missing[@]} -gt 0 ]]; then
     if [[ $(id -u) -ne 0 ]]; then
@@ -34,6 +48,7 @@ if [[ ${#missing[@]} -gt 0 ]]; then
     apt-get update -qq >/dev/null
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+[[ "${1:-all}" == all ]] || exit 0
 
 # npm ci leaves node_modules/.package-lock.json behind: older than the lock file means stale.
 web_tests=$(cd "$(dirname "$0")/../tests/web" && pwd)

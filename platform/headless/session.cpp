@@ -1,6 +1,7 @@
 #include "platform/headless/session.h"
 
 #include "platform/headless/text_format.h"
+#include "platform/posix/data_folder.h"
 #include "platform/posix/system_clock.h"
 
 #include <charconv>
@@ -259,23 +260,12 @@ void HeadlessSession::print_state()
     });
 }
 
-std::string default_data_dir()
+std::string headless_synopsis(std::string_view program)
 {
-    if (char const* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/korvane";
-    if (char const* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/korvane";
-    return ".korvane";
+    return std::string(program) + " --headless [--data-dir DIR] [--start \"YYYY-MM-DD HH:MM:SS\"] [--ios] [--seed N] [--script FILE]";
 }
 
-namespace {
-
-constexpr std::string_view usage
-    = "usage: korvane --headless [--data-dir DIR] [--start \"YYYY-MM-DD HH:MM:SS\"] [--ios] [--seed N] [--script FILE]";
-
-}
-
-int run_headless_driver(int argc, char** argv, std::ostream& out, std::ostream& err, const DriverHooks& hooks)
+int run_headless_driver(std::string_view program, int argc, char** argv, std::ostream& out, std::ostream& err, const DriverHooks& hooks)
 {
     HeadlessPlatform::Options options;
     options.start = SystemClock().now();
@@ -284,7 +274,7 @@ int run_headless_driver(int argc, char** argv, std::ostream& out, std::ostream& 
     std::string script;
 
     auto bad = [&](std::string_view reason) {
-        err << "korvane: " << reason << '\n' << usage << '\n';
+        err << "korvane: " << reason << '\n' << "usage: " << headless_synopsis(program) << '\n';
         return 2;
     };
     for (int i = 0; i < argc; ++i) {

@@ -44,8 +44,9 @@ void encode_draw_list(const DrawList& list, std::vector<std::uint8_t>& out)
             put(out, static_cast<std::int32_t>(command.frame));
             put(out, command.x);
             put(out, command.y);
-            put(out, static_cast<std::uint16_t>(command.image.size()));
-            put_bytes(out, command.image);
+            std::string_view const name = command.image.text();
+            put(out, static_cast<std::uint16_t>(name.size()));
+            put_bytes(out, name);
         }
     }
 }

@@ -1,6 +1,6 @@
 #include "platform/web/web_platform.h"
 
-#include "platform/headless/headless_platform.h"
+#include "platform/calendar.h"
 #include "platform/web/page_host.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/desktop/notification_store.h"
-#include "platform/events.h"
+#include "app/runtime/events.h"
 #include "platform/platform.h"
 #include "platform/seeded_random.h"
 #include "platform/web/web_file_store.h"

@@ -104,7 +104,7 @@ void WebSession::show_due_notifications(double epoch_ms, int zone_offset_minutes
 
 std::uint64_t WebSession::frame_number() { return m_app.runtime().frame_number(); }
 
-std::string_view WebSession::scene() { return scene_name(m_app.runtime().scene()); }
+std::string_view WebSession::scene() { return m_app.runtime().scene_name(m_app.runtime().scene()); }
 
 std::string WebSession::screen() { return screen_text(m_app.runtime().draw_list()); }
 

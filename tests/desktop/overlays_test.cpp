@@ -1,10 +1,14 @@
 #include "desktop_support.h"
+#include "state/scenes.h"
 
 #include "platform/desktop/desktop_session.h"
 #include "platform/desktop/letterbox.h"
 #include "platform/headless/text_format.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace korvane::testing {
 namespace {
@@ -150,7 +154,7 @@ TEST_F(SessionTest, ModalMessageHoldsTheFramesUntilOkAndEveryOverlayKeepsTheTaps
     frames(5);
     EXPECT_EQ(runtime().frame_number(), held);
     tap({ 320, 700 });
-    EXPECT_EQ(runtime().scene(), Scene::rm_start) << "the tap belongs to the message box";
+    EXPECT_EQ(runtime().scene(), scenes::rm_start) << "the tap belongs to the message box";
     tap(centre_of(m_platform->overlays(), Control::Ok));
     EXPECT_TRUE(m_platform->overlays().empty());
 
@@ -159,10 +163,10 @@ TEST_F(SessionTest, ModalMessageHoldsTheFramesUntilOkAndEveryOverlayKeepsTheTaps
     frames(5);
     EXPECT_EQ(runtime().frame_number(), before + 5) << "an asynchronous message lets the app run";
     tap({ 320, 700 });
-    EXPECT_EQ(runtime().scene(), Scene::rm_start);
+    EXPECT_EQ(runtime().scene(), scenes::rm_start);
     m_session->key(Key::Enter);
     tap({ 320, 700 });
-    EXPECT_EQ(runtime().scene(), Scene::rm_record);
+    EXPECT_EQ(runtime().scene(), scenes::rm_record);
 }
 
 class InstantAdvertTest : public SessionTest {
@@ -177,13 +181,13 @@ TEST_F(InstantAdvertTest, TheInterstitialTheAppShowsCoversItUntilClosed)
     EXPECT_EQ(m_platform->overlays().stack().back().kind, OverlayKind::Interstitial);
     EXPECT_FALSE(m_platform->interstitial_ready()) << "shown once per load";
     tap({ 320, 500 });
-    EXPECT_EQ(runtime().scene(), Scene::rm_start);
+    EXPECT_EQ(runtime().scene(), scenes::rm_start);
     tap(centre_of(m_platform->overlays(), Control::Close));
     EXPECT_TRUE(m_platform->overlays().empty());
     frames(30);
     EXPECT_TRUE(m_platform->overlays().empty()) << "one interstitial only";
     tap({ 320, 500 });
-    EXPECT_EQ(runtime().scene(), Scene::rm_training);
+    EXPECT_EQ(runtime().scene(), scenes::rm_training);
 }
 
 TEST_F(SessionTest, InterstitialIsReadyOnlyAfterItsLoadingTime)
@@ -207,6 +211,45 @@ TEST_F(SessionTest, LoginIsPendingWhileItsDialogIsOpen)
     m_platform->log_in({ "publish_actions" });
     tap(centre_of(m_platform->overlays(), Control::Allow));
     EXPECT_EQ(m_platform->login_status(), LoginStatus::Authorised);
+}
+
+TEST_F(SessionTest, AnAllowedLoginIsRememberedAtTheNextLaunchUntilOneIsDenied)
+{
+    auto launch = [&] {
+        DesktopPlatform::Options options;
+        options.data_dir = m_folder.path();
+        options.interstitial_delay = std::chrono::hours(1);
+        return std::make_unique<DesktopPlatform>(options);
+    };
+    m_platform->log_in({ "publish_stream" });
+    tap(centre_of(m_platform->overlays(), Control::Allow));
+    EXPECT_EQ(launch()->login_status(), LoginStatus::Authorised);
+    EXPECT_EQ(read_file(m_folder.file(std::string(DesktopPlatform::login_name))), DesktopPlatform::allowed_login);
+
+    auto relaunched = launch();
+    relaunched->log_in({ "publish_stream" });
+    EXPECT_FALSE(relaunched->settle(relaunched->overlays().key(Key::Escape)));
+    EXPECT_EQ(relaunched->login_status(), LoginStatus::Denied);
+    EXPECT_EQ(launch()->login_status(), LoginStatus::Idle) << "a denied login is not remembered";
+    EXPECT_FALSE(std::filesystem::exists(m_folder.file(std::string(DesktopPlatform::login_name))));
+}
+
+// With no opener to start, the user is told in passing; the taps still reach the app.
+TEST_F(SessionTest, ALinkThatCannotBeOpenedSaysSoBrieflyAndTakesNoTaps)
+{
+    TempFolder empty;
+    std::string const path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", empty.path().c_str(), 1);
+    frames(16);
+    tap({ 320, 640 }); // the main menu's full edition button
+    ::setenv("PATH", path.c_str(), 1);
+    ASSERT_NE(m_platform->overlays().notice(), nullptr);
+    EXPECT_EQ(m_platform->overlays().notice()->text, "This link could not be opened.");
+    EXPECT_TRUE(m_platform->overlays().empty());
+    tap({ 320, 570 });
+    EXPECT_EQ(runtime().scene(), scenes::rm_prize);
+    frames(Notice::frames);
+    EXPECT_EQ(m_platform->overlays().notice(), nullptr);
 }
 
 TEST_F(SessionTest, GraphRequestsGoToTheOutboxOneJsonLineEach)

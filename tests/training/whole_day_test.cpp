@@ -1,3 +1,4 @@
+#include "state/scenes.h"
 #include "training_scripts.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ TEST(TrainingDay, AtTheDefaultCodeFromAFreshStartToTheNextCode)
     LocalTime const recorded = run_day(app, too_easy, false);
 
     EXPECT_EQ(created(app.output()), "reward oControl start_control " + day_screens + "training_control_5 record_control");
-    EXPECT_EQ(app.runtime().scene(), Scene::rm_record);
+    EXPECT_EQ(app.runtime().scene(), scenes::rm_record);
     EXPECT_EQ(app.stored("save1", "Firsttime"), "0");
     EXPECT_EQ(app.stored("save1", "Progress"), "121");
     EXPECT_EQ(app.stored("save1", "Total"), "10");
@@ -91,6 +92,20 @@ TEST(TrainingDay, TwoDaysOnOneCalendarDayAreTwoEntriesWithTheSameDate)
     EXPECT_EQ(app.stored("save1", "Progress"), "112");
     expect_next_workout(app, second);
     EXPECT_EQ(app.stored("save1", "Credit"), "2000");
+}
+
+// The next training day is the day after the one recorded, however close to
+// midnight: the record page shows the calendar day of the stored datetime.
+TEST(TrainingDay, ADayRecordedInItsLastHalfSecondShowsTheNextDayAsNext)
+{
+    TestApp app(at_code("111"));
+    app.run(reach_set(3) + unlock + "clock set \"2026-03-06 23:59:59\"\nclock +0.6\ntap 320 850\n");
+    app.run(unlock + "tap 320 " + std::to_string(just_right) + "\n" + unlock + "tap 320 850\nframes 15");
+    EXPECT_EQ(app.stored("Date", "0"), "6/3/2026");
+    EXPECT_TRUE(has_line(app.screen(), "text font=3 x=510 y=390 align=center colour=0,0,0 \"7/3/2026\"")) << app.screen();
+    auto const stored = app.stored("save1", "Nextworkout");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(date_text(std::stod(*stored)), "7/3/2026");
 }
 
 TEST(TrainingDay, ADayLeftHalfWayKeepsTheConfirmedSetsAndStartsAgainAtExerciseOne)
