@@ -48,14 +48,11 @@ void append_json_string(std::string& out, std::string_view text)
     out += '"';
 }
 
+// An allowed login is remembered, as a real one stays logged in, until one is denied.
 LoginStatus remembered_login(WebFileStore& files)
 {
     auto const* answer = files.contents(WebPlatform::login_name);
-    if (answer && *answer == "allowed")
-        return LoginStatus::Authorised;
-    if (answer && *answer == "denied")
-        return LoginStatus::Denied;
-    return LoginStatus::Idle;
+    return answer && *answer == "allowed" ? LoginStatus::Authorised : LoginStatus::Idle;
 }
 
 }
@@ -223,7 +220,8 @@ void WebPlatform::settle_login(bool allowed)
         return;
     m_login_open = false;
     m_login_status = allowed ? LoginStatus::Authorised : LoginStatus::Denied;
-    if (auto stored = m_files.replace(login_name, allowed ? "allowed" : "denied"); stored.is_error())
+    auto const stored = allowed ? m_files.replace(login_name, "allowed") : m_files.remove(login_name);
+    if (stored.is_error())
         log("facebook stand-in: " + stored.error().message);
 }
 

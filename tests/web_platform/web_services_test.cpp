@@ -101,8 +101,9 @@ TEST(WebFacebook, PostsWaitInTheOutboxAndTheLoginAnswerIsRemembered)
     EXPECT_EQ(web.session().platform().login_status(), LoginStatus::Authorised);
     web.session().platform().log_in({ "publish_stream" });
     web.session().login_answered(false);
-    web.launch(start + 2 * day);
     EXPECT_EQ(web.session().platform().login_status(), LoginStatus::Denied);
+    web.launch(start + 2 * day);
+    EXPECT_EQ(web.session().platform().login_status(), LoginStatus::Idle) << "remembered until one is denied";
 }
 
 TEST(WebFacebook, OutboxLinesAreJson)
