@@ -12,7 +12,7 @@ const frameSlack = 4;
 // After the page was hidden, the frames it missed run at once, up to this many (10 minutes).
 const maxCatchUp = 30 * 60 * 10;
 const lockName = 'korvane-app';
-export const refusal = 'Korvane is open in another tab. Close this tab, or close the other one and reload this page.';
+export const refusal = 'Korvane is open in another tab. This page takes over when that one is closed.';
 
 const events = new EventTarget();
 let resolveReady;
@@ -56,6 +56,8 @@ function refuse() {
     notice.textContent = refusal;
     notice.hidden = false;
     rejectReady(new Error(refusal));
+    // Once the other tab lets go, this one starts afresh.
+    navigator.locks?.request(lockName, () => location.reload()).catch(() => {});
 }
 
 async function loadArt() {
