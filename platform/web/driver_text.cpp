@@ -1,11 +1,47 @@
 #include "platform/web/driver_text.h"
 
-#include "platform/headless/text_format.h"
 #include "state/app_state.h"
+#include "state/save_file.h"
 
 #include <type_traits>
 
 namespace korvane {
+
+namespace {
+
+// As the driver writes them: texts in quotes with \r \n \t \" \\ escaped,
+// numbers as their shortest text, zero without a sign.
+std::string quoted(std::string_view text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            out += c;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string number_text(double value) { return value == 0 ? "0" : format_number(value); }
+
+}
 
 std::string screen_text(const DrawList& list)
 {

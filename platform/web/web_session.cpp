@@ -1,6 +1,5 @@
 #include "platform/web/web_session.h"
 
-#include "platform/desktop/letterbox.h"
 #include "platform/web/draw_encoding.h"
 #include "platform/web/driver_text.h"
 
@@ -11,6 +10,8 @@ namespace korvane {
 namespace {
 
 constexpr std::size_t max_save_file_size = 16 * 1024 * 1024;
+// The canvas's foot below this is the ad banner's strip.
+constexpr double banner_top = 900;
 
 // One file held in memory, to try a save file with the app's own reader.
 class TrialStore final : public FileStore {

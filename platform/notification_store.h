@@ -12,8 +12,9 @@
 
 namespace korvane {
 
-// The desktop's local notifications: the pending ones live in a file of the
-// app's private storage, so that they outlive the app as a phone's would.
+// Local notifications for a platform that keeps them itself (the desktop, the
+// web page): the pending ones live in a file of the app's private storage, so
+// that they outlive the app as a phone's would.
 class NotificationStore {
 public:
     struct Notification {

@@ -1,4 +1,4 @@
-#include "platform/desktop/notification_store.h"
+#include "platform/notification_store.h"
 
 #include "platform/calendar.h"
 
