@@ -62,7 +62,7 @@ async function firstLoads(browser, server) {
         const before = server.stats.bytes;
         await page.goto(server.url);
         await new App(page).ready();
-        firstFrames.push(await page.evaluate(() => window.firstFrameAt ?? performance.now()));
+        firstFrames.push(await page.evaluate(() => window.firstFrameAt));
         await page.evaluate(async () => {
             const registration = await navigator.serviceWorker.ready;
             const worker = registration.active;
@@ -72,9 +72,11 @@ async function firstLoads(browser, server) {
         transfers.push(server.stats.bytes - before);
         await page.reload();
         await new App(page).ready();
-        warmFrames.push(await page.evaluate(() => window.firstFrameAt ?? performance.now()));
+        warmFrames.push(await page.evaluate(() => window.firstFrameAt));
         await context.close();
     }
+    if ([...firstFrames, ...warmFrames].some((at) => typeof at !== 'number'))
+        throw new Error('the moment of the first frame was not caught: window.korvane is no longer assigned as it was');
     return { transfer: median(transfers), firstFrame: median(firstFrames), warmFirstFrame: median(warmFrames) };
 }
 
