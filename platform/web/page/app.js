@@ -110,7 +110,7 @@ async function main() {
     const stage = document.getElementById('stage');
     const sound = new Sound();
     const wakeLock = new WakeLock();
-    const reminders = new Reminders('images/app_icon.svg');
+    const reminders = new Reminders('icon-192.png');
     const [module, art] = await Promise.all([createKorvane(), loadArt(), sound.load('snd_click', 'snd_click.wav')]);
 
     let app = null;
