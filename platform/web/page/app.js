@@ -195,7 +195,9 @@ async function main() {
         const now = picture();
         if (!changed(now))
             return;
-        renderer.draw(now.list, now.frameNumber, bannerShown);
+        // A list that stayed the same changed only in its animations: only their boxes are drawn again.
+        const same = !needsDraw && commandsVersion === drawnVersion;
+        renderer.draw(now.list, now.frameNumber, bannerShown, same ? renderer.animatedBoxes(now.list) : null);
         drawnVersion = commandsVersion;
         drawnFrames = now.shown;
         needsDraw = false;

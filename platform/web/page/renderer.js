@@ -231,9 +231,30 @@ export class Renderer {
         return key;
     }
 
-    draw(commands, frameNumber, banner) {
+    // The pixel boxes of the animated images, which alone change while the list stays the same.
+    animatedBoxes(commands) {
+        const boxes = [];
+        for (const command of commands) {
+            if (command.kind === 'image' && command.frame === -1) {
+                const sprite = this.sprite(command.name);
+                boxes.push([Math.round(command.x * this.scale - sprite.width / 2), Math.round(command.y * this.scale - sprite.height / 2),
+                    sprite.width, sprite.height]);
+            }
+        }
+        return boxes;
+    }
+
+    // The whole list, or only what falls in the given pixel boxes.
+    draw(commands, frameNumber, banner, boxes = null) {
         const { ctx, scale } = this;
         ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.save();
+        if (boxes) {
+            ctx.beginPath();
+            for (const [x, y, w, h] of boxes)
+                ctx.rect(x, y, w, h);
+            ctx.clip();
+        }
         ctx.fillStyle = rgb(this.background);
         ctx.fillRect(0, 0, this.canvas.width, this.canvas.height);
         for (const command of commands) {
@@ -248,6 +269,7 @@ export class Renderer {
         }
         if (banner)
             this.banner();
+        ctx.restore();
     }
 
     banner() {
