@@ -1,5 +1,6 @@
 #include "state/save_file.h"
 
+#include "app/runtime/number_text.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
@@ -39,29 +40,9 @@ struct IndexKey {
 
 }
 
-std::string format_number(double value)
-{
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
+std::string format_number(double value) { return real_text(value); }
 
-std::optional<double> parse_number(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty())
-        return std::nullopt;
-    double value = 0;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc {} || result.ptr != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
+std::optional<double> parse_number(std::string_view text) { return read_real(text, Blanks::Ignored); }
 
 SaveFile::SaveFile(FileStore& files, System& system, std::string name)
     : m_files(files)

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config python3
     libgtest-dev libgmock-dev libbenchmark-dev
-    libsimpleini-dev
+    libsimpleini-dev libfast-float-dev libfmt-dev
     clang libclang-rt-14-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
     xvfb xdotool time
