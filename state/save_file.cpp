@@ -3,6 +3,7 @@
 #include "app/runtime/number_text.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "state/ini_text.h"
 
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
@@ -144,12 +145,7 @@ void SaveFile::commit()
         return;
     }
     std::string contents;
-    if (m_document->ini.Save(contents) < 0) {
-        if (!m_write_failed)
-            log("could not be written", "out of memory; the change is kept in memory");
-        m_write_failed = true;
-        return;
-    }
+    append_ini_text(m_document->ini, contents);
     if (auto written = m_files.replace(m_name, contents); written.is_error()) {
         if (!m_write_failed)
             log("could not be written, the change is kept in memory", written.error().message);
