@@ -1,10 +1,10 @@
 #include "rewards/prize.h"
 
-#include "app/screen_rules.h"
+#include "app/runtime/screen_rules.h"
 #include "platform/platform.h"
 #include "rewards/credit.h"
 #include "rewards/prize2.h"
-#include "state/save_file.h"
+#include "state/scenes.h"
 
 namespace korvane {
 
@@ -24,18 +24,14 @@ void prize::on_tap(Point at)
 {
     double const y = at.y;
     if (within(y, 750, 850)) {
-        go_to(Scene::rm_start);
+        go_to(scenes::rm_start);
     } else if (within(y, 650, 750)) {
         if (state().credit < draw_price) {
             platform().dialogs.show_message(MessageKind::Modal, not_enough);
             return;
         }
         // Paid and stored before anything is revealed: leaving during the reveal does not refund it.
-        state().credit -= draw_price;
-        {
-            auto file = save_file().open();
-            file.write_number("save1", "Credit", static_cast<double>(state().credit));
-        }
+        store_credit(state(), save_file(), state().credit - draw_price);
         create<prize2>();
         end_self();
     }

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "app/controller.h"
+#include "app/runtime/button.h"
+#include "app/runtime/input_lock.h"
+#include "state/app_controller.h"
 
 namespace korvane {
 
@@ -9,15 +11,17 @@ struct GuideContent {
     std::string_view title;
     // Lines separated by CR LF, drawn as one text.
     std::string_view text;
-    std::string_view picture;
+    ImageName picture;
 };
 
 // An exercise guide: how to do the current exercise, with a done button that
 // leads back to a new set screen. It changes neither the exercise nor its count.
-class GuideScreen : public Controller {
+class GuideScreen : public AppController {
 public:
-    void on_create() override;
-    void on_alarm(int alarm) override;
+    static constexpr Button buttons[] = { centred_button("spr_done", { 800, 900 }) };
+
+    void on_create() override { m_con.start(*this); }
+    void on_alarm(int alarm) override { m_con.on_alarm(alarm); }
     void on_tap(Point) override;
     void on_draw(Canvas&) override;
 
@@ -25,8 +29,8 @@ protected:
     explicit GuideScreen(const GuideContent& content) : m_content(content) {}
 
 private:
-    const GuideContent& m_content;
-    bool m_con { false };
+    GuideContent m_content;
+    InputLock m_con;
 };
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/controller.h"
+#include "app/runtime/button.h"
+#include "state/app_controller.h"
 
 #include <optional>
 
@@ -9,8 +10,15 @@ namespace korvane {
 // The workout overview: the level, the stage progress and today's three
 // counts, with start and back buttons. Until the first-run question has been
 // answered it asks it on every visit. It has no input lock.
-class training_control final : public Controller {
+class training_control final : public AppController {
 public:
+    enum class Action { StartToday, MainMenu };
+    // In the order drawn.
+    static constexpr ActionButton<Action> buttons[] = {
+        action_button(Action::StartToday, centred_button("spr_start_today", { 700, 800 })),
+        action_button(Action::MainMenu, centred_button("spr_main_menu", { 800, 900 })),
+    };
+
     std::string_view name() const override { return "training_control"; }
 
     void on_create() override;

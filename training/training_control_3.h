@@ -1,6 +1,8 @@
 #pragma once
 
-#include "app/controller.h"
+#include "app/runtime/button.h"
+#include "app/runtime/input_lock.h"
+#include "state/app_controller.h"
 #include "state/app_state.h"
 
 namespace korvane {
@@ -8,12 +10,14 @@ namespace korvane {
 // The rest screen: counts the pause between two exercises down, one second
 // every 30 frames, then opens the set screen of the next exercise; continue
 // ends the pause early.
-class training_control_3 final : public Controller {
+class training_control_3 final : public AppController {
 public:
     std::string_view name() const override { return "training_control_3"; }
 
     // The pause for a code outside the program table: that of the first stage.
     static constexpr int fallback_rest_seconds = 60;
+    // Ends the pause early.
+    static constexpr Button buttons[] = { centred_button("spr_continue", { 800, 900 }) };
 
     void on_create() override;
     void on_alarm(int alarm) override;
@@ -24,7 +28,8 @@ private:
     void next_set();
 
     Whole m_timer { 0 };
-    bool m_con { false };
+    // Alarm 0 is the countdown's tick.
+    InputLock m_con { 1 };
 };
 
 }

@@ -1,17 +1,9 @@
 #include "training/training_control_6.h"
 
-#include "app/screen_rules.h"
+#include "app/runtime/screen_rules.h"
 #include "state/app_state.h"
 
 namespace korvane {
-
-namespace {
-
-constexpr CompletionLayout level_done_layout { 600, 700, CompletionLayout::WallPost::Offered };
-
-}
-
-training_control_6::training_control_6() : CompletionScreen(level_done_layout) { }
 
 void training_control_6::draw_message(Canvas& canvas)
 {

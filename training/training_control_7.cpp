@@ -1,12 +1,10 @@
 #include "training/training_control_7.h"
 
-#include "app/screen_rules.h"
+#include "app/runtime/screen_rules.h"
 
 namespace korvane {
 
 namespace {
-
-constexpr CompletionLayout program_done_layout { 600, 700, CompletionLayout::WallPost::Offered };
 
 constexpr std::string_view message = "You have justed completed our 8 level program.\r\n"
                                      "To reward your hardwork, 1000 credit is\r\n"
@@ -14,8 +12,6 @@ constexpr std::string_view message = "You have justed completed our 8 level prog
                                      "To continue training, download our FULL version.";
 
 }
-
-training_control_7::training_control_7() : CompletionScreen(program_done_layout) { }
 
 void training_control_7::draw_message(Canvas& canvas) { canvas.text(font::body, 320, 350, message); }
 

@@ -1,7 +1,7 @@
 #include "platform/desktop/notification_store.h"
 
 #include "app/runtime/number_text.h"
-#include "platform/headless/headless_platform.h"
+#include "platform/calendar.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "platform/desktop/desktop_session.h"
 #include "platform/desktop/software_canvas.h"
 #include "platform/desktop/sound.h"
-#include "platform/headless/session.h"
+#include "platform/posix/data_folder.h"
 #include "platform/posix/posix_file_store.h"
 
 #include <SDL.h>

@@ -2,6 +2,7 @@
 
 #include "app/runtime/number_text.h"
 #include "platform/headless/text_format.h"
+#include "platform/posix/data_folder.h"
 #include "platform/posix/system_clock.h"
 
 #include <chrono>
@@ -248,15 +249,6 @@ void HeadlessSession::print_state()
         else
             m_out << name << '=' << number_text(static_cast<double>(value)) << '\n';
     });
-}
-
-std::string default_data_dir()
-{
-    if (char const* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/korvane";
-    if (char const* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/korvane";
-    return ".korvane";
 }
 
 namespace {

@@ -47,7 +47,4 @@ struct DriverHooks {
 };
 int run_headless_driver(int argc, char** argv, std::ostream& out, std::ostream& err, const DriverHooks& = {});
 
-// The platform's usual data folder: $XDG_DATA_HOME/korvane or ~/.local/share/korvane.
-std::string default_data_dir();
-
 }

@@ -1,5 +1,7 @@
 #include "training_scripts.h"
 
+#include "support/case_name.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -51,6 +53,7 @@ struct AnswerCase {
     std::string code;
     std::string counts;
 };
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << "answer " << c.answer; }
 
 class ConfirmedAnswer : public ::testing::TestWithParam<AnswerCase> { };
 
@@ -76,7 +79,8 @@ TEST_P(ConfirmedAnswer, StoresTheStartingCodeShowsItsCountsAndIsNeverAskedAgain)
 INSTANTIATE_TEST_SUITE_P(Answers, ConfirmedAnswer,
     ::testing::Values(AnswerCase { 15, "112", "7x 7x 7x" }, AnswerCase { 25, "113", "14x 17x 17x" },
         AnswerCase { 10, "111", "4x 3x 3x" }, AnswerCase { 20, "112", "7x 7x 7x" }, AnswerCase { 0, "111", "4x 3x 3x" },
-        AnswerCase { -5, "111", "4x 3x 3x" }, AnswerCase { 21, "113", "14x 17x 17x" }));
+        AnswerCase { -5, "111", "4x 3x 3x" }, AnswerCase { 21, "113", "14x 17x 17x" }),
+    PrintedName {});
 
 TEST(Overview, ACancelledQuestionStoresNothingAndIsAskedAgainNextVisit)
 {
@@ -122,6 +126,7 @@ struct StoredCase {
     std::string stage; // the progress image and its text, or "" for none
     std::string counts;
 };
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << "code " << c.progress; }
 
 class StoredCode : public ::testing::TestWithParam<StoredCase> { };
 
@@ -157,12 +162,14 @@ INSTANTIATE_TEST_SUITE_P(Codes, StoredCode,
             "25x 24x 23x" },
         StoredCase { "lots", "Progress of Level 1",
             "image spr_progress_bar_1 frame=0 x=320 y=450\ntext font=2 x=320 y=430 align=center colour=255,255,255 \"0 %\"\n",
-            "4x 3x 3x" }));
+            "4x 3x 3x" }),
+    PrintedName {});
 
 struct BandCase {
     double y;
     std::string effect; // what the tap leads to, or "" for nothing but the click
 };
+void PrintTo(const BandCase& c, std::ostream* os) { *os << "y=" << c.y; }
 
 class OverviewBands : public ::testing::TestWithParam<BandCase> { };
 
@@ -179,7 +186,8 @@ TEST_P(OverviewBands, ActsFromItsFirstFrameOnlyStrictlyInsideABand)
 INSTANTIATE_TEST_SUITE_P(Bounds, OverviewBands,
     ::testing::Values(BandCase { 700, "" }, BandCase { 700.5, "create training_control_2\n" }, BandCase { 799, "create training_control_2\n" },
         BandCase { 800, "" }, BandCase { 801, "create start_control\nscene rm_start\n" },
-        BandCase { 899.5, "create start_control\nscene rm_start\n" }, BandCase { 900, "" }, BandCase { 450, "" }));
+        BandCase { 899.5, "create start_control\nscene rm_start\n" }, BandCase { 900, "" }, BandCase { 450, "" }),
+    PrintedName {});
 
 TEST(Overview, StartInTheFirstFrameHandsOverTheRowOfTheStoredCode)
 {
