@@ -184,7 +184,7 @@ void SaveFile::log(std::string_view what, std::string_view why)
     m_system.log(line);
 }
 
-double SaveFile::Access::read_number(const char* section, const char* key, double fallback)
+double SaveFile::Access::read_number(const char* section, const char* key, double fallback) const
 {
     auto const* text = m_file->m_document->ini.GetValue(section, key, nullptr);
     if (!text)
@@ -192,7 +192,7 @@ double SaveFile::Access::read_number(const char* section, const char* key, doubl
     return parse_number(text).value_or(fallback);
 }
 
-Whole SaveFile::Access::read_whole(const char* section, const char* key, Whole fallback)
+Whole SaveFile::Access::read_whole(const char* section, const char* key, Whole fallback) const
 {
     auto const* text = m_file->m_document->ini.GetValue(section, key, nullptr);
     if (!text)
@@ -203,24 +203,24 @@ Whole SaveFile::Access::read_whole(const char* section, const char* key, Whole f
     return static_cast<Whole>(std::trunc(*value));
 }
 
-Whole SaveFile::Access::read_count(const char* section, const char* key, Whole fallback)
+Whole SaveFile::Access::read_count(const char* section, const char* key, Whole fallback) const
 {
     Whole const value = read_whole(section, key, fallback);
     return value < 0 ? fallback : value;
 }
 
-std::string_view SaveFile::Access::read_text(const char* section, const char* key, std::string_view fallback)
+std::string_view SaveFile::Access::read_text(const char* section, const char* key, std::string_view fallback) const
 {
     auto const* text = m_file->m_document->ini.GetValue(section, key, nullptr);
     return text ? std::string_view(text) : fallback;
 }
 
-Whole SaveFile::Access::read_whole_at(const char* section, Whole index, Whole fallback)
+Whole SaveFile::Access::read_whole_at(const char* section, Whole index, Whole fallback) const
 {
     return read_whole(section, IndexKey(index).buffer, fallback);
 }
 
-std::string_view SaveFile::Access::read_text_at(const char* section, Whole index, std::string_view fallback)
+std::string_view SaveFile::Access::read_text_at(const char* section, Whole index, std::string_view fallback) const
 {
     return read_text(section, IndexKey(index).buffer, fallback);
 }
