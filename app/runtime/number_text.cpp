@@ -89,31 +89,33 @@ char* write_real(char* out, double value)
     // around them is chosen here as std::to_chars chooses it.
     char shortest[max_real_text + 8];
     char const* const shortest_end = fmt::format_to_n(shortest, sizeof shortest, "{}", value).out;
-    char digits[20];
-    int count = 0;
+    char significant[max_real_text];
+    int length = 0; // significant digits, from the first that is not 0
+    int position = 0; // digits seen, zeros included
+    int leading = 0; // zeros before the first significant digit
     int point = -1; // digits before the decimal point
     char const* at = shortest;
     if (*at == '-')
         ++at;
     for (; at < shortest_end && *at != 'e'; ++at) {
-        if (*at == '.')
-            point = count;
+        if (*at == '.') {
+            point = position;
+            continue;
+        }
+        ++position;
+        if (length == 0 && *at == '0')
+            ++leading;
         else
-            digits[count++] = *at;
+            significant[length++] = *at;
     }
     if (point < 0)
-        point = count;
+        point = position;
     int exponent_shown = 0;
     if (at < shortest_end)
         std::from_chars(at + 1 + (at[1] == '+'), shortest_end, exponent_shown);
-    int leading = 0;
-    while (leading < count && digits[leading] == '0')
-        ++leading;
-    while (count > leading && digits[count - 1] == '0')
-        --count;
+    while (length > 1 && significant[length - 1] == '0')
+        --length;
     // value = d.ddd x 10^exponent with `length` significant digits
-    int const length = count - leading;
-    char const* const significant = digits + leading;
     int const exponent = point - leading - 1 + exponent_shown;
 
     int const exponent_digits = std::abs(exponent) >= 100 ? 3 : 2;

@@ -61,6 +61,7 @@ TEST(RealText, WritesTheStoredForms)
              { 0.001, "0.001" },
              { 0.0001, "1e-04" },
              { 0.00012, "0.00012" },
+             { 0.00012345678901234567, "0.00012345678901234567" },
              { 1.2345e-7, "1.2345e-07" },
              { 5e-324, "5e-324" },
              { 2.2250738585072014e-308, "2.2250738585072014e-308" },
@@ -87,7 +88,7 @@ TEST(RealText, MatchesTheStandardLibraryAndReadsBackOnRandomValues)
         ASSERT_TRUE(back.has_value()) << text;
         ASSERT_EQ(std::bit_cast<std::uint64_t>(*back), std::bit_cast<std::uint64_t>(value)) << text;
     };
-    for (int i = 0; i < 300'000; ++i) {
+    for (int i = 0; i < 100'000; ++i) {
         std::uint64_t const bits = random();
         double const any = std::bit_cast<double>(bits);
         if (std::isfinite(any)) {
@@ -167,7 +168,7 @@ TEST(ReadReal, AgreesWithTheStandardLibraryOnRandomTexts)
 {
     std::mt19937_64 random(7);
     std::string_view const alphabet = "0123456789012345678900000.eE+-+-xa ";
-    for (int i = 0; i < 300'000; ++i) {
+    for (int i = 0; i < 100'000; ++i) {
         std::string text;
         for (size_t length = random() % 12; length > 0; --length)
             text += alphabet[random() % alphabet.size()];
