@@ -21,15 +21,17 @@ using namespace korvane;
 
 // Keeps a value the reads produce, so that the reads are not optimised away.
 volatile Whole sink = 0;
-void sink_value(Whole value) { sink = sink + value; }
+void sink_value(Whole value) { sink = static_cast<Whole>(static_cast<std::uint64_t>(sink) + static_cast<std::uint64_t>(value)); }
 
 // Every read the app makes: the single values with their defaults, and the
 // 35 newest day entries the record pages list.
 void read_like_the_app(SaveFile& save)
 {
     auto file = save.open();
-    for (char const* key : { saved::progress, saved::total, saved::day, saved::firsttime, saved::credit })
-        sink_value(file.read_whole(saved::save1, key, key[0] == 'P' ? 111 : key[0] == 'F' ? 1 : 0));
+    for (char const* key : { saved::total, saved::day, saved::credit })
+        sink_value(file.read_count(saved::save1, key, 0));
+    sink_value(file.read_code(saved::save1, saved::progress, 111));
+    sink_value(file.read_code(saved::save1, saved::firsttime, 1));
     for (char const* key : { saved::nextworkout, saved::push })
         sink_value(to_local_time(file.read_number(saved::save1, key, 46000.5)).year);
     Whole const day = file.read_whole(saved::save1, saved::day, 0);

@@ -24,7 +24,7 @@ bool is_selected(const setting_control::Choice& choice, Whole code)
 void setting_control::on_create()
 {
     auto file = save_file().open();
-    state().progress = file.read_whole(saved::save1, saved::progress, default_code);
+    state().progress = file.read_code(saved::save1, saved::progress, default_code);
 }
 
 void setting_control::on_tap(Point at)

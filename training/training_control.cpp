@@ -35,8 +35,8 @@ void training_control::on_create()
     AppState& s = state();
     {
         auto file = save_file().open();
-        s.firsttime = file.read_whole(saved::save1, saved::firsttime, 1);
-        s.progress = file.read_whole(saved::save1, saved::progress, default_code);
+        s.firsttime = file.read_code(saved::save1, saved::firsttime, 1);
+        s.progress = file.read_code(saved::save1, saved::progress, default_code);
         s.total = file.read_count(saved::save1, saved::total, 0);
         s.daysfollowed = file.read_count(saved::save1, saved::day, 0);
     }

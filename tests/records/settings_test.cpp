@@ -1,5 +1,6 @@
 #include "records_steps.h"
 #include "support/case_name.h"
+#include "training/program_table.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,18 @@ INSTANTIATE_TEST_SUITE_P(CodesOutsideTheTable, SettingsButtons,
         ButtonCase { "101", 320, 430, "101" }),
     PrintedName {});
 
+// A code with a fraction is outside the table too: no button changes it, and nothing is written.
+TEST(Settings, ACodeWithAFractionLeavesEveryButtonWithoutEffect)
+{
+    for (auto const& [x, y] : { std::pair { 140.0, 430.0 }, std::pair { 500.0, 430.0 }, std::pair { 90.0, 600.0 }, std::pair { 556.0, 600.0 } }) {
+        TestApp app({ .save_file = progress_file("111.7") });
+        open_settings(app);
+        app.run("tap " + std::to_string(x) + " " + std::to_string(y));
+        EXPECT_EQ(app.stored("save1", "Progress"), "111.7") << x << "," << y;
+        EXPECT_FALSE(is_valid_code(app.state().progress));
+    }
+}
+
 struct DrawCase {
     std::optional<std::string> stored;
     std::string selected; // the images drawn with frame 0, besides the two fixed buttons
@@ -102,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, SettingsDrawing,
     ::testing::Values(DrawCase { std::nullopt, "spr_easy spr_1 ", 9 }, DrawCase { "232", "spr_normal spr_2 ", 9 },
         DrawCase { "811", "spr_easy spr_8 ", 9 }, DrawCase { "133", "spr_hard spr_1 ", 9 }, DrawCase { "523", "spr_hard spr_5 ", 9 },
         DrawCase { "134", "", 0 }, DrawCase { "841", "", 0 }, DrawCase { "0", "", 0 }, DrawCase { "1111", "", 0 },
-        DrawCase { "-111", "", 0 }),
+        DrawCase { "-111", "", 0 }, DrawCase { "111.7", "", 0 }, DrawCase { "832.5", "", 0 }, DrawCase { "232.0", "spr_normal spr_2 ", 9 }),
     PrintedName {});
 
 TEST(Settings, DrawsTitleHeadingsAndButtonsAtTheirPlaces)

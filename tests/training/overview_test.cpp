@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 
 namespace korvane::testing {
 namespace {
@@ -156,14 +157,27 @@ INSTANTIATE_TEST_SUITE_P(Codes, StoredCode,
             "17x 19x 19x" },
         StoredCase { "134", "Progress of Level 1", "", "4x 3x 3x" }, StoredCase { "-211", "Progress of Level 1", "", "4x 3x 3x" },
         StoredCase { "99999999", "Progress of Level 1", "", "4x 3x 3x" },
-        // a fraction is cut off; a text reads as missing, the default 111
-        StoredCase { "233.9", "Progress of Level 2",
-            "image spr_progress_bar_3 frame=0 x=320 y=450\ntext font=2 x=320 y=430 align=center colour=255,255,255 \"66 %\"\n",
-            "25x 24x 23x" },
+        // a code with a fraction matches no row; a text reads as missing, the default 111
+        StoredCase { "233.9", "Progress of Level 1", "", "4x 3x 3x" }, StoredCase { "111.7", "Progress of Level 1", "", "4x 3x 3x" },
+        StoredCase { "111.000", "Progress of Level 1",
+            "image spr_progress_bar_1 frame=0 x=320 y=450\ntext font=2 x=320 y=430 align=center colour=255,255,255 \"0 %\"\n",
+            "4x 3x 3x" },
         StoredCase { "lots", "Progress of Level 1",
             "image spr_progress_bar_1 frame=0 x=320 y=450\ntext font=2 x=320 y=430 align=center colour=255,255,255 \"0 %\"\n",
             "4x 3x 3x" }),
     PrintedName {});
+
+// "Firsttime" asks the question only when it is exactly 1; counts still drop their fraction.
+TEST(Overview, OnlyAFirsttimeOfExactlyOneAsksTheQuestion)
+{
+    for (auto const& [firsttime, asked] : { std::pair { "1", true }, std::pair { "1.0", true }, std::pair { "1.5", false },
+             std::pair { "0.9", false }, std::pair { "2", false } }) {
+        TestApp app({ .save_file = std::string("[save1]\nFirsttime=") + firsttime + "\nProgress=111\nTotal=12.9\nDay=3.5\n" });
+        EXPECT_EQ(lines_starting(app.run(reach_overview()), "question"), asked ? question_line : "") << firsttime;
+        EXPECT_EQ(app.state().total, 12);
+        EXPECT_EQ(app.state().daysfollowed, 3);
+    }
+}
 
 struct BandCase {
     double y;
