@@ -1,7 +1,9 @@
 #include "state/save_file.h"
 
+#include "app/runtime/number_text.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "state/ini_text.h"
 
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
@@ -39,29 +41,9 @@ struct IndexKey {
 
 }
 
-std::string format_number(double value)
-{
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
+std::string format_number(double value) { return real_text(value); }
 
-std::optional<double> parse_number(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty())
-        return std::nullopt;
-    double value = 0;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc {} || result.ptr != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
+std::optional<double> parse_number(std::string_view text) { return read_real(text, Blanks::Ignored); }
 
 SaveFile::SaveFile(FileStore& files, System& system, std::string name)
     : m_files(files)
@@ -163,12 +145,7 @@ void SaveFile::commit()
         return;
     }
     std::string contents;
-    if (m_document->ini.Save(contents) < 0) {
-        if (!m_write_failed)
-            log("could not be written", "out of memory; the change is kept in memory");
-        m_write_failed = true;
-        return;
-    }
+    append_ini_text(m_document->ini, contents);
     if (auto written = m_files.replace(m_name, contents); written.is_error()) {
         if (!m_write_failed)
             log("could not be written, the change is kept in memory", written.error().message);
@@ -207,7 +184,7 @@ void SaveFile::log(std::string_view what, std::string_view why)
     m_system.log(line);
 }
 
-double SaveFile::Access::read_number(const char* section, const char* key, double fallback)
+double SaveFile::Access::read_number(const char* section, const char* key, double fallback) const
 {
     auto const* text = m_file->m_document->ini.GetValue(section, key, nullptr);
     if (!text)
@@ -215,7 +192,7 @@ double SaveFile::Access::read_number(const char* section, const char* key, doubl
     return parse_number(text).value_or(fallback);
 }
 
-std::optional<double> SaveFile::Access::read_within_whole(const char* section, const char* key)
+std::optional<double> SaveFile::Access::read_within_whole(const char* section, const char* key) const
 {
     auto const* text = m_file->m_document->ini.GetValue(section, key, nullptr);
     auto value = text ? parse_number(text) : std::nullopt;
@@ -224,19 +201,19 @@ std::optional<double> SaveFile::Access::read_within_whole(const char* section, c
     return value;
 }
 
-Whole SaveFile::Access::read_whole(const char* section, const char* key, Whole fallback)
+Whole SaveFile::Access::read_whole(const char* section, const char* key, Whole fallback) const
 {
     auto value = read_within_whole(section, key);
     return value ? static_cast<Whole>(std::trunc(*value)) : fallback;
 }
 
-Whole SaveFile::Access::read_count(const char* section, const char* key, Whole fallback)
+Whole SaveFile::Access::read_count(const char* section, const char* key, Whole fallback) const
 {
     Whole const value = read_whole(section, key, fallback);
     return value < 0 ? fallback : value;
 }
 
-Whole SaveFile::Access::read_code(const char* section, const char* key, Whole fallback)
+Whole SaveFile::Access::read_code(const char* section, const char* key, Whole fallback) const
 {
     auto value = read_within_whole(section, key);
     if (!value)
@@ -244,18 +221,18 @@ Whole SaveFile::Access::read_code(const char* section, const char* key, Whole fa
     return *value == std::trunc(*value) ? static_cast<Whole>(*value) : not_a_whole;
 }
 
-std::string_view SaveFile::Access::read_text(const char* section, const char* key, std::string_view fallback)
+std::string_view SaveFile::Access::read_text(const char* section, const char* key, std::string_view fallback) const
 {
     auto const* text = m_file->m_document->ini.GetValue(section, key, nullptr);
     return text ? std::string_view(text) : fallback;
 }
 
-Whole SaveFile::Access::read_whole_at(const char* section, Whole index, Whole fallback)
+Whole SaveFile::Access::read_whole_at(const char* section, Whole index, Whole fallback) const
 {
     return read_whole(section, IndexKey(index).buffer, fallback);
 }
 
-std::string_view SaveFile::Access::read_text_at(const char* section, Whole index, std::string_view fallback)
+std::string_view SaveFile::Access::read_text_at(const char* section, Whole index, std::string_view fallback) const
 {
     return read_text(section, IndexKey(index).buffer, fallback);
 }
