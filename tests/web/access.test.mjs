@@ -67,7 +67,7 @@ describe('the app for a screen reader and a keyboard', { skip: skip ?? false, ti
         await app.wait(100);
         assert.equal(await app.scene(), 'rm_training');
         assert.deepEqual(await seriousViolations(app), [], 'the first-run question');
-        await app.page.getByRole('dialog').getByRole('button', { name: 'OK' }).tap();
+        await app.page.getByRole('dialog', { name: /how fit you are/ }).getByRole('button', { name: 'OK' }).tap();
         await app.wait(100);
         assert.deepEqual(await mirrored().allInnerTexts(), ['Start Today', 'Main Menu']);
         assert.deepEqual(await seriousViolations(app), [], 'the overview');

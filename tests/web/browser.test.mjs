@@ -31,20 +31,21 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
         await browser?.close();
     });
 
-    async function newContext() {
+    async function newContext(options) {
         const context = await browser.newContext(phone);
-        await prepareContext(context);
+        await prepareContext(context, options);
         return context;
     }
 
     test('a second tab says Korvane is open in another tab, and touches nothing', { timeout: 60_000 }, async () => {
         const server = await serveSite();
-        const context = await newContext();
+        const context = await newContext({ clock: '2026-03-07T09:30:00' });
         try {
             const first = await App.open(context, server.url);
+            await first.pause();
             await first.tapAfterLock(320, 500);
             assert.equal(await first.scene(), 'rm_training');
-            const question = first.page.getByRole('dialog');
+            const question = first.page.getByRole('dialog', { name: /how fit you are/ });
             await question.locator('input[inputmode="numeric"]').fill('30');
             await question.getByRole('button', { name: 'OK' }).tap();
             await first.wait(100);

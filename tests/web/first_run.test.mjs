@@ -17,8 +17,12 @@ describe('the first-run question', { skip: skip ?? false, timeout: 120_000 }, ()
         server = await serveSite();
         browser = await launchBrowser();
         const context = await browser.newContext(phone);
-        await prepareContext(context);
+        await prepareContext(context, { clock: '2026-03-07T09:30:00' });
         app = await App.open(context, server.url);
+        await app.pause();
+        // The advert stand-in covers the screen 3 s after the start; it is closed first.
+        await app.wait(3_100);
+        await app.closeAdvert();
     });
 
     after(async () => {
@@ -26,7 +30,7 @@ describe('the first-run question', { skip: skip ?? false, timeout: 120_000 }, ()
         await server?.close();
     });
 
-    const question = () => app.page.getByRole('dialog');
+    const question = () => app.page.getByRole('dialog', { name: /how fit you are/ });
     const field = () => question().locator('input[inputmode="numeric"]');
 
     async function openQuestion() {

@@ -184,10 +184,19 @@ export class App {
         await this.page.evaluate(() => window.korvane.ready);
     }
 
-    // From now on time moves only through wait(): frames are run to the millisecond.
+    // From now on time moves only through wait(): frames are run to the millisecond. The clock
+    // runs on meanwhile; a moment already past when the pause arrives is tried again further on.
     async pause() {
-        const now = await this.page.evaluate(() => Date.now());
-        await this.page.clock.pauseAt(new Date(now + 200));
+        for (let attempt = 0; ; ++attempt) {
+            const now = await this.page.evaluate(() => Date.now());
+            try {
+                await this.page.clock.pauseAt(new Date(now + 250 * 2 ** attempt));
+                break;
+            } catch (error) {
+                if (attempt >= 4 || !/past/.test(error.message))
+                    throw error;
+            }
+        }
         this.paused = true;
     }
 

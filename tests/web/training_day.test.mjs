@@ -54,7 +54,7 @@ describe('a training day on a phone', { skip: skip ?? false, timeout: 120_000 },
         await app.tapAfterLock(320, menu.training);
         assert.equal(await app.scene(), 'rm_training');
 
-        const question = page.getByRole('dialog');
+        const question = page.getByRole('dialog', { name: /how fit you are/ });
         await question.locator('input[inputmode="numeric"]').fill('5');
         await question.getByRole('button', { name: 'OK' }).tap();
         await app.wait(100);
@@ -153,8 +153,8 @@ describe('a training day on a phone', { skip: skip ?? false, timeout: 120_000 },
 
         // No credit left: the app says so in a message box, and nothing is spent.
         await app.tap(320, 700);
-        const message = app.page.getByRole('dialog');
-        await message.getByText('You Don\'t Have Enough Credit', { exact: false }).waitFor();
+        const message = app.page.getByRole('dialog').filter({ hasText: 'You Don\'t Have Enough Credit' });
+        await message.waitFor();
         await message.getByRole('button', { name: 'OK' }).tap();
         await app.wait(100);
         assert.equal(await message.count(), 0);
