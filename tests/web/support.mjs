@@ -101,14 +101,15 @@ export async function serveSite(dir = siteDir) {
         const headers = { 'Cache-Control': 'no-cache', ETag: tag };
         if (request.headers['if-none-match'] === tag) {
             response.writeHead(304, headers).end();
-            stats.requests.push(url.pathname);
+            stats.requests.push({ path: url.pathname, bytes: 0 });
             return;
         }
         Object.assign(headers, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream', 'Content-Length': body.length });
         response.writeHead(200, headers);
         response.end(request.method === 'HEAD' ? undefined : body);
-        stats.requests.push(url.pathname);
-        stats.bytes += request.method === 'HEAD' ? 0 : body.length;
+        const sent = request.method === 'HEAD' ? 0 : body.length;
+        stats.requests.push({ path: url.pathname, bytes: sent });
+        stats.bytes += sent;
     });
     const sockets = new Set();
     server.on('connection', (socket) => {

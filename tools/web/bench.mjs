@@ -53,6 +53,8 @@ const frameTimer = () => {
 
 async function firstLoads(browser, server) {
     const transfers = [];
+    let fonts = 0;
+    let requests = 0;
     const firstFrames = [];
     const warmFrames = [];
     for (let i = 0; i < loads; ++i) {
@@ -60,6 +62,7 @@ async function firstLoads(browser, server) {
         await context.addInitScript(frameTimer);
         const page = await context.newPage();
         const before = server.stats.bytes;
+        const first = server.stats.requests.length;
         await page.goto(server.url);
         await new App(page).ready();
         firstFrames.push(await page.evaluate(() => window.firstFrameAt));
@@ -70,6 +73,9 @@ async function firstLoads(browser, server) {
                 await new Promise((resolve) => worker.addEventListener('statechange', () => worker.state === 'activated' && resolve()));
         });
         transfers.push(server.stats.bytes - before);
+        const sent = server.stats.requests.slice(first);
+        fonts = sent.filter((r) => r.path.endsWith('.woff2')).reduce((sum, r) => sum + r.bytes, 0);
+        requests = sent.length;
         await page.reload();
         await new App(page).ready();
         warmFrames.push(await page.evaluate(() => window.firstFrameAt));
@@ -77,7 +83,7 @@ async function firstLoads(browser, server) {
     }
     if ([...firstFrames, ...warmFrames].some((at) => typeof at !== 'number'))
         throw new Error('the moment of the first frame was not caught: window.korvane is no longer assigned as it was');
-    return { transfer: median(transfers), firstFrame: median(firstFrames), warmFirstFrame: median(warmFrames) };
+    return { transfer: median(transfers), fonts, requests, firstFrame: median(firstFrames), warmFirstFrame: median(warmFrames) };
 }
 
 async function withDays(browser, server, days, ...hooks) {
@@ -202,6 +208,7 @@ try {
     const access = await changingAccess(browser, server);
     const rows = [
         ['Everything the first load transfers (page and service worker)', kb(load.transfer), 'under 1 MB'],
+        [`  in ${load.requests} requests (the worker's are mostly 304s); of which fonts`, kb(load.fonts), ''],
         ['Navigation to the first frame drawn, cold (median of 10)', ms(load.firstFrame), 'under 500 ms'],
         ['The same from the service worker\'s cache', ms(load.warmFirstFrame), ''],
         ['Record page, 10,000 days: app frame plus drawing at DPR 3 (median / max of 15)', `${ms(record.recordFrame)} / ${ms(record.recordFrameMax)}`, 'under 4 ms'],
