@@ -249,6 +249,7 @@ async function main() {
     };
     const idleTick = () => {
         scheduled = false;
+        idleTimer = null;
         if (!visible())
             return;
         runDue();
@@ -260,20 +261,28 @@ async function main() {
         }
         schedule();
     };
+    let idleTimer = null;
     const schedule = () => {
         if (scheduled)
             return;
         scheduled = true;
         const wait = Math.max(0, anchor + (ran + 1) * framePeriod - frameSlack - performance.now());
         if (quiet >= 30)
-            setTimeout(idleTick, wait);
+            idleTimer = setTimeout(idleTick, wait);
         else if (wait > 1)
             setTimeout(() => requestAnimationFrame(tick), wait);
         else
             requestAnimationFrame(tick);
     };
+    // A press is answered in an animation frame: the frame that takes it changes the picture.
     const wake = () => {
         quiet = 0;
+        if (idleTimer !== null) {
+            clearTimeout(idleTimer);
+            idleTimer = null;
+            scheduled = false;
+            schedule();
+        }
     };
 
     const toCanvas = (clientX, clientY) => {
