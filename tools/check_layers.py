@@ -22,9 +22,11 @@ LAYERS = {
     "records": ["platform", "app/runtime", "state", "services", "training", "records"],
     "app": APP,
     "platform/posix": ["platform", "app/runtime", "platform/posix"],
+    # What the desktop and the web page share: the notifications they keep themselves.
+    "platform/shared": ["platform", "app/runtime", "platform/shared"],
     "platform/headless": APP + ["platform/posix", "platform/headless"],
-    "platform/desktop": APP + ["platform/posix", "platform/desktop"],
-    "platform/web": APP + ["platform/web"],
+    "platform/desktop": APP + ["platform/posix", "platform/shared", "platform/desktop"],
+    "platform/web": APP + ["platform/shared", "platform/web"],
 }
 # The executable's composition root may use every platform.
 UNCHECKED = {"platform/main.cpp", "platform/headless_screenshot.cpp", "platform/headless_screenshot.h"}

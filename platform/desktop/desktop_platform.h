@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/notification_store.h"
+#include "platform/shared/notification_store.h"
 #include "platform/desktop/overlays.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_file_store.h"

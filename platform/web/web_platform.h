@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/notification_store.h"
+#include "platform/shared/notification_store.h"
 #include "app/runtime/events.h"
 #include "platform/platform.h"
 #include "platform/seeded_random.h"

@@ -1,4 +1,4 @@
-#include "platform/notification_store.h"
+#include "platform/shared/notification_store.h"
 
 #include "app/runtime/number_text.h"
 #include "platform/calendar.h"
