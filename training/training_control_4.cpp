@@ -2,7 +2,7 @@
 
 #include "app/screen_rules.h"
 #include "platform/platform.h"
-#include "state/save_file.h"
+#include "state/day_record.h"
 #include "training/program_table.h"
 #include "training/training_control_5.h"
 #include "training/training_control_6.h"
@@ -24,16 +24,8 @@ void training_control_4::on_create()
     m_con = false;
     set_alarm(0, input_lock_frames);
 
-    AppState& s = state();
-    LocalTime const now = platform().clock.now();
     auto file = save_file().open();
-    s.daysfollowed = file.read_count("save1", "Day", 0);
-    s.nextworkout = add_days(to_datetime(now), 1);
-    file.write_number("save1", "Day", static_cast<double>(s.daysfollowed + 1));
-    file.write_number("save1", "Nextworkout", s.nextworkout);
-    // The day entry goes under the count of days recorded before this one.
-    file.write_text("Date", s.daysfollowed, date_text(now));
-    file.write_number("Dailytotal", s.daysfollowed, static_cast<double>(s.dailytotal));
+    record_day(file, state(), platform().clock.now());
 }
 
 void training_control_4::on_alarm(int alarm)

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -147,7 +148,7 @@ HeadlessSession::Outcome HeadlessSession::execute(std::string_view line)
         long long value = 0;
         if (confirm) {
             auto parsed = parse_integer(words[1]);
-            if (!parsed || std::llabs(*parsed) > 9'007'199'254'740'992LL) {
+            if (!parsed || *parsed > 9'007'199'254'740'992LL || *parsed < -9'007'199'254'740'992LL) {
                 error(line, "answer takes a whole number");
                 return Outcome::Continue;
             }
@@ -186,14 +187,16 @@ HeadlessSession::Outcome HeadlessSession::execute(std::string_view line)
                 error(line, "clock set takes a time as \"YYYY-MM-DD HH:MM:SS\"");
                 return Outcome::Continue;
             }
-            m_platform.set_clock(*at);
+            if (!m_platform.set_clock(*at))
+                error(line, "the clock stays within the years 1 to 9999");
         } else if (arguments == 1 && (words[1].starts_with('+') || words[1].starts_with('-'))) {
             auto seconds = parse_real(words[1]);
             if (!seconds || std::fabs(*seconds) > max_clock_move) {
                 error(line, "clock takes +S or -S, a number of seconds");
                 return Outcome::Continue;
             }
-            m_platform.move_clock(static_cast<std::int64_t>(std::llround(*seconds * 1e6)));
+            if (!m_platform.move_clock(static_cast<std::int64_t>(std::llround(*seconds * 1e6))))
+                error(line, "the clock stays within the years 1 to 9999");
         } else {
             error(line, "clock takes +S, -S or set \"YYYY-MM-DD HH:MM:SS\"");
         }
@@ -259,6 +262,11 @@ void HeadlessSession::print_state()
     });
 }
 
+std::string already_running(std::string_view data_dir)
+{
+    return "Korvane is already running with the data folder " + std::string(data_dir) + ".";
+}
+
 std::string default_data_dir()
 {
     if (char const* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
@@ -304,8 +312,8 @@ int run_headless_driver(int argc, char** argv, std::ostream& out, std::ostream& 
                 data_dir = value;
             } else if (option == "--start") {
                 auto at = parse_time(value);
-                if (!at)
-                    return bad("--start takes \"YYYY-MM-DD HH:MM:SS\"");
+                if (!at || !clock_holds(*at))
+                    return bad("--start takes \"YYYY-MM-DD HH:MM:SS\" in the years 1 to 9999");
                 options.start = *at;
             } else if (option == "--seed") {
                 std::uint64_t seed = 0;
@@ -325,14 +333,13 @@ int run_headless_driver(int argc, char** argv, std::ostream& out, std::ostream& 
         }
     }
 
-    if (auto made = make_folders(data_dir); made.is_error()) {
-        err << "korvane: " << made.error().message << '\n';
-        return 1;
-    }
-    options.data_dir = data_dir;
-
     std::ifstream script_file;
     if (!script.empty()) {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(script, ignored)) {
+            err << "korvane: --script takes a file, and " << script << " is a folder\n";
+            return 2;
+        }
         script_file.open(script);
         if (!script_file) {
             err << "korvane: cannot read script " << script << '\n';
@@ -341,12 +348,31 @@ int run_headless_driver(int argc, char** argv, std::ostream& out, std::ostream& 
     }
     std::istream& in = script.empty() ? std::cin : script_file;
 
+    if (auto made = make_folders(data_dir); made.is_error()) {
+        err << "korvane: " << made.error().message << '\n';
+        return 1;
+    }
+    options.data_dir = data_dir;
+    // One app per data folder: a second one stops here and touches no file.
+    PosixFileStore folder(data_dir);
+    auto claim = folder.claim();
+    if (claim.is_error() || claim.value() == FolderClaim::InUse) {
+        out << "error: " << (claim.is_error() ? "cannot claim the data folder: " + claim.error().message : already_running(data_dir)) << '\n';
+        out.flush();
+        return 1;
+    }
+
     HeadlessSession session(out, options);
     std::string line;
     while (std::getline(in, line)) {
         if (session.execute(line) == HeadlessSession::Outcome::Quit)
             break;
         out.flush();
+    }
+    if (in.bad() && !script.empty()) {
+        out << "error: cannot read script " << script << '\n';
+        out.flush();
+        return 1;
     }
     int const status = hooks.at_end ? hooks.at_end(session) : 0;
     out.flush();
