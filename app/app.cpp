@@ -7,50 +7,41 @@
 #include "rewards/prize.h"
 #include "rewards/reward.h"
 #include "services/oControl.h"
+#include "state/scenes.h"
 #include "training/training_control.h"
 
 namespace korvane {
 
 namespace {
 
-AppWiring app_wiring()
+// The app's scenes, each with the screen it opens with.
+void add_scenes(Runtime& runtime)
 {
-    AppWiring wiring;
-    // The reward controller loads the credit before any screen reads it, so it
-    // comes first, at launch and after every restart. Advertising starts once, with the app.
-    wiring.create_residents = [](Runtime& runtime, AppWiring::Start start) {
-        runtime.create_resident<reward>();
-        if (start == AppWiring::Start::Launch)
-            runtime.create_resident<oControl>();
-    };
-    wiring.open_scene = [](Runtime& runtime, Scene scene) {
-        switch (scene) {
-        case Scene::rm_start:
-            runtime.create<start_control>();
-            break;
-        case Scene::rm_training:
-            runtime.create<training_control>();
-            break;
-        case Scene::rm_prize:
-            runtime.create<prize>();
-            break;
-        case Scene::rm_record:
-            runtime.create<record_control>();
-            break;
-        case Scene::rm_setting:
-            runtime.create<setting_control>();
-            break;
-        }
-    };
-    return wiring;
+    runtime.add_scene(scenes::rm_start, "rm_start", [](Runtime& r) { r.create<start_control>(); });
+    runtime.add_scene(scenes::rm_training, "rm_training", [](Runtime& r) { r.create<training_control>(); });
+    runtime.add_scene(scenes::rm_prize, "rm_prize", [](Runtime& r) { r.create<prize>(); });
+    runtime.add_scene(scenes::rm_record, "rm_record", [](Runtime& r) { r.create<record_control>(); });
+    runtime.add_scene(scenes::rm_setting, "rm_setting", [](Runtime& r) { r.create<setting_control>(); });
 }
 
 }
 
 App::App(Platform& platform, RuntimeObserver* observer, std::string save_name)
     : m_save_file(platform.files, platform.system, std::move(save_name))
-    , m_runtime(platform, m_state, m_save_file, app_wiring(), observer)
+    , m_context(m_state, m_save_file)
+    , m_runtime(platform, m_context, observer)
 {
+    add_scenes(m_runtime);
+    // The reward controller loads the credit before any screen reads it, so it
+    // comes first, at launch and after every restart. The ad controller lives
+    // until its interstitial has been shown, so a restart before then creates it again.
+    m_runtime.set_residents([this](Runtime& runtime, Runtime::Start) {
+        runtime.create_resident<reward>();
+        if (m_state.inter == 0)
+            runtime.create_resident<oControl>();
+    });
 }
+
+void App::start() { m_runtime.start(scenes::rm_start); }
 
 }

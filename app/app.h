@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/runtime.h"
+#include "app/runtime/runtime.h"
+#include "state/app_controller.h"
 #include "state/app_state.h"
 #include "state/save_file.h"
 
@@ -11,12 +12,12 @@ namespace korvane {
 struct Platform;
 
 // The whole app on one platform: its shared values, its save file and its
-// runtime, wired to the app's scenes and resident controllers.
+// runtime, with the app's scenes and resident controllers registered.
 class App {
 public:
     explicit App(Platform&, RuntimeObserver* = nullptr, std::string save_name = std::string(SaveFile::default_name));
 
-    void start() { m_runtime.start(); }
+    void start();
     void post(InputEvent event) { m_runtime.post(std::move(event)); }
     void run_frame() { m_runtime.run_frame(); }
 
@@ -27,6 +28,7 @@ public:
 private:
     AppState m_state;
     SaveFile m_save_file;
+    AppContext m_context;
     Runtime m_runtime;
 };
 

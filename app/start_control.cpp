@@ -1,9 +1,10 @@
 #include "app/start_control.h"
 
-#include "app/config.h"
-#include "app/screen_rules.h"
+#include "app/runtime/screen_rules.h"
 #include "platform/platform.h"
+#include "state/config.h"
 #include "state/save_file.h"
+#include "state/scenes.h"
 
 namespace korvane {
 
@@ -28,18 +29,18 @@ void start_control::on_tap(Point at)
     if (m_con) {
         double const y = at.y;
         if (within(y, 450, 525)) {
-            go_to(Scene::rm_training);
+            go_to(scenes::rm_training);
         } else if (within(y, 525, 600)) {
-            go_to(Scene::rm_prize);
+            go_to(scenes::rm_prize);
         } else if (within(y, 600, 675)) {
             platform().system.open_link(config::full_edition_link);
         } else if (within(y, 675, 745)) {
-            go_to(Scene::rm_record);
+            go_to(scenes::rm_record);
         } else if (within(y, 815, 900)) {
             bool const ios = platform().system.operating_system() == OperatingSystem::iOS;
             platform().system.open_link(ios ? config::more_apps_link_ios : config::more_apps_link_other);
         } else if (within(y, 745, 815)) {
-            go_to(Scene::rm_setting);
+            go_to(scenes::rm_setting);
         }
     }
     play_click();

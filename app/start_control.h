@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/controller.h"
+#include "state/app_controller.h"
 
 namespace korvane {
 
 // The main menu.
-class start_control final : public Controller {
+class start_control final : public AppController {
 public:
     std::string_view name() const override { return "start_control"; }
 

@@ -6,6 +6,7 @@
 
 #include "platform/headless/session.h"
 #include "platform/headless/text_format.h"
+#include "state/scenes.h"
 
 #include <cstdio>
 #include <memory>
@@ -116,7 +117,7 @@ void whole_training_day(::benchmark::State& state)
         auto session = launch(folder);
         run_script(*session, training_day);
         frames += session->app().runtime().frame_number();
-        reached_records = reached_records && session->app().runtime().scene() == Scene::rm_start;
+        reached_records = reached_records && session->app().runtime().scene() == scenes::rm_start;
     }
     training_day_frames = state.iterations() ? frames / state.iterations() : 0;
     state.counters["frames_per_second"] = ::benchmark::Counter(static_cast<double>(frames), ::benchmark::Counter::kIsRate);

@@ -1,5 +1,7 @@
 #include "platform/calendar.h"
 
+#include "platform/clock.h"
+
 namespace korvane {
 
 void civil_from_days(std::int64_t z, int& year, int& month, int& day)
@@ -15,6 +17,37 @@ void civil_from_days(std::int64_t z, int& year, int& month, int& day)
     year = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2));
     month = static_cast<int>(m);
     day = static_cast<int>(d);
+}
+
+namespace {
+
+constexpr std::int64_t us_per_day = 86'400'000'000;
+constexpr std::int64_t epoch_1899 = days_from_civil(1899, 12, 30);
+
+}
+
+std::int64_t to_microseconds(const LocalTime& t)
+{
+    std::int64_t const days = days_from_civil(t.year, t.month, t.day) - epoch_1899;
+    return days * us_per_day + ((t.hour * 60LL + t.minute) * 60LL + t.second) * 1'000'000LL + t.microsecond;
+}
+
+LocalTime from_microseconds(std::int64_t us)
+{
+    std::int64_t days = us / us_per_day;
+    std::int64_t rest = us % us_per_day;
+    if (rest < 0) {
+        rest += us_per_day;
+        --days;
+    }
+    LocalTime t;
+    civil_from_days(days + epoch_1899, t.year, t.month, t.day);
+    std::int64_t const seconds = rest / 1'000'000;
+    t.hour = static_cast<int>(seconds / 3600);
+    t.minute = static_cast<int>(seconds / 60 % 60);
+    t.second = static_cast<int>(seconds % 60);
+    t.microsecond = static_cast<int>(rest % 1'000'000);
+    return t;
 }
 
 }

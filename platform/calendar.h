@@ -4,6 +4,8 @@
 
 namespace korvane {
 
+struct LocalTime;
+
 // Days from 1 January 1970 in the proleptic Gregorian calendar, and back
 // (Howard Hinnant's algorithms). constexpr, so that constants computed from
 // dates need no start-up order.
@@ -20,5 +22,10 @@ constexpr std::int64_t days_from_civil(std::int64_t y, int month, int day)
     unsigned const doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
 }
+
+// Microseconds since 30 December 1899 at midnight, local time, and back:
+// the platforms' exact clock readings.
+std::int64_t to_microseconds(const LocalTime&);
+LocalTime from_microseconds(std::int64_t);
 
 }

@@ -1,7 +1,7 @@
 #include "platform/headless/session.h"
 
 #ifdef KORVANE_DESKTOP
-#include "platform/desktop/headless_screenshot.h"
+#include "platform/headless_screenshot.h"
 #include "platform/desktop/window.h"
 #endif
 

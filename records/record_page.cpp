@@ -1,8 +1,9 @@
 #include "records/record_page.h"
 
-#include "app/screen_rules.h"
+#include "app/runtime/screen_rules.h"
 #include "services/Facebook_Init_record.h"
 #include "state/save_file.h"
+#include "state/scenes.h"
 
 namespace korvane {
 
@@ -24,7 +25,7 @@ void RecordPage::on_tap(Point at)
     if (!m_con)
         return;
     if (within(at.y, 800, 900))
-        go_to(Scene::rm_start);
+        go_to(scenes::rm_start);
     else if (within(at.y, 700, 800))
         create<Facebook_Init_record>();
     else

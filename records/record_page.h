@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/controller.h"
+#include "state/app_controller.h"
 
 namespace korvane {
 
 // What the four record pages share: the input lock, "Record" and the two
 // buttons at the bottom, and the rows of day entries, read from the save file
 // on every frame drawn so that a page always shows what is stored.
-class RecordPage : public Controller {
+class RecordPage : public AppController {
 public:
     void on_create() override;
     void on_alarm(int alarm) override;

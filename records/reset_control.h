@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/controller.h"
+#include "state/app_controller.h"
 
 namespace korvane {
 
 // The reset confirmation: erase everything and start afresh, or go back to
 // the main menu keeping the save file. Either way the app restarts.
-class reset_control final : public Controller {
+class reset_control final : public AppController {
 public:
     std::string_view name() const override { return "reset_control"; }
 

@@ -1,9 +1,10 @@
 #include "records/setting_control.h"
 
-#include "app/screen_rules.h"
-#include "training/program_table.h"
+#include "app/runtime/screen_rules.h"
 #include "records/reset_control.h"
 #include "state/save_file.h"
+#include "state/scenes.h"
+#include "training/program_table.h"
 
 namespace korvane {
 
@@ -13,7 +14,7 @@ struct Button {
     enum class Kind { Difficulty, Level };
     Kind kind;
     int number;
-    std::string_view image;
+    ImageName image;
     double left;
     double right;
     double top;
@@ -68,7 +69,7 @@ void setting_control::on_create()
 void setting_control::on_tap(Point at)
 {
     if (within(at.y, 800, 900)) {
-        go_to(Scene::rm_start);
+        go_to(scenes::rm_start);
     } else if (auto const* button = button_at(at)) {
         // A code from outside the table has no level or difficulty to change.
         Whole const code = state().progress;

@@ -1,10 +1,11 @@
 #include "rewards/prize.h"
 
-#include "app/screen_rules.h"
+#include "app/runtime/screen_rules.h"
 #include "platform/platform.h"
 #include "rewards/credit.h"
 #include "rewards/prize2.h"
 #include "state/save_file.h"
+#include "state/scenes.h"
 
 namespace korvane {
 
@@ -24,7 +25,7 @@ void prize::on_tap(Point at)
 {
     double const y = at.y;
     if (within(y, 750, 850)) {
-        go_to(Scene::rm_start);
+        go_to(scenes::rm_start);
     } else if (within(y, 650, 750)) {
         if (state().credit < draw_price) {
             platform().dialogs.show_message(MessageKind::Modal, not_enough);

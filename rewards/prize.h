@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/controller.h"
+#include "state/app_controller.h"
 
 namespace korvane {
 
 // The lucky draw: shows the balance and spends 1000 credit on a draw. It has
 // no input lock and plays no click.
-class prize final : public Controller {
+class prize final : public AppController {
 public:
     std::string_view name() const override { return "prize"; }
 

@@ -1,7 +1,7 @@
 #include "rewards/prize2.h"
 
-#include "app/config.h"
-#include "app/screen_rules.h"
+#include "state/config.h"
+#include "app/runtime/screen_rules.h"
 #include "platform/platform.h"
 #include "rewards/prize.h"
 

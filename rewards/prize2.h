@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controller.h"
+#include "state/app_controller.h"
 
 #include <optional>
 
@@ -9,7 +9,7 @@ namespace korvane {
 // The prize reveal: the first tap picks one of nine prizes and shows its
 // picture; the next opens the offers page and brings the lucky draw back.
 // No input lock, no click, and it draws in the current colour.
-class prize2 final : public Controller {
+class prize2 final : public AppController {
 public:
     std::string_view name() const override { return "prize2"; }
 

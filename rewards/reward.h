@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controller.h"
+#include "state/app_controller.h"
 #include "state/datetime.h"
 
 namespace korvane {
@@ -9,7 +9,7 @@ namespace korvane {
 // restart, before any screen: it loads the balance, keeps four reminders
 // scheduled ahead of the user's latest visit, and pays a revisit bonus when
 // one of the app's notifications is delivered. It has no screen and takes no taps.
-class reward final : public Controller {
+class reward final : public AppController {
 public:
     std::string_view name() const override { return "reward"; }
 

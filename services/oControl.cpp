@@ -1,6 +1,6 @@
 #include "services/oControl.h"
 
-#include "app/config.h"
+#include "state/config.h"
 #include "platform/platform.h"
 #include "state/app_state.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/controller.h"
+#include "state/app_controller.h"
 
 namespace korvane {
 
 // Advertising: a banner from the start, and one interstitial as soon as one
 // has loaded. It has no screen and takes no taps.
-class oControl final : public Controller {
+class oControl final : public AppController {
 public:
     std::string_view name() const override { return "oControl"; }
 

@@ -1,6 +1,6 @@
 #include "services/wall_post.h"
 
-#include "app/config.h"
+#include "state/config.h"
 #include "platform/platform.h"
 #include "state/save_file.h"
 

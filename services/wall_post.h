@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controller.h"
+#include "state/app_controller.h"
 
 #include <optional>
 #include <string>
@@ -13,7 +13,7 @@ namespace korvane {
 // confirms and ends; not logged in, it asks for a login and goes on checking;
 // a login refused after it was asked for ends it without a post. It has no
 // screen and takes no taps. The variants differ in how the message opens.
-class WallPost : public Controller {
+class WallPost : public AppController {
 public:
     void on_create() final;
     void on_end() final;

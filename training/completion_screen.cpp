@@ -1,11 +1,12 @@
 #include "training/completion_screen.h"
 
-#include "app/config.h"
-#include "app/screen_rules.h"
+#include "app/runtime/screen_rules.h"
 #include "platform/platform.h"
 #include "rewards/credit.h"
 #include "services/Facebook_Init.h"
+#include "state/config.h"
 #include "state/save_file.h"
+#include "state/scenes.h"
 
 namespace korvane {
 
@@ -47,7 +48,7 @@ void CompletionScreen::on_tap(Point at)
     else if (m_layout.wall_post == CompletionLayout::WallPost::Offered && within(y, wall_post_low, wall_post_high))
         create<Facebook_Init>();
     else if (within(y, continue_low, continue_high))
-        go_to(Scene::rm_record);
+        go_to(scenes::rm_record);
 }
 
 void CompletionScreen::on_draw(Canvas& canvas)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controller.h"
+#include "state/app_controller.h"
 #include "state/app_state.h"
 
 namespace korvane {
@@ -16,7 +16,7 @@ struct CompletionLayout {
 // A screen that ends a training day: it awards 1000 credit as it is created
 // and offers the full edition, a wall post on some screens, and continue to
 // the record pages.
-class CompletionScreen : public Controller {
+class CompletionScreen : public AppController {
 public:
     void on_create() override;
     void on_alarm(int alarm) override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controller.h"
+#include "state/app_controller.h"
 
 namespace korvane {
 
@@ -9,12 +9,12 @@ struct GuideContent {
     std::string_view title;
     // Lines separated by CR LF, drawn as one text.
     std::string_view text;
-    std::string_view picture;
+    ImageName picture;
 };
 
 // An exercise guide: how to do the current exercise, with a done button that
 // leads back to a new set screen. It changes neither the exercise nor its count.
-class GuideScreen : public Controller {
+class GuideScreen : public AppController {
 public:
     void on_create() override;
     void on_alarm(int alarm) override;

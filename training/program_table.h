@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/runtime/draw_list.h"
 #include "state/app_state.h"
 
 #include <optional>
@@ -38,7 +39,7 @@ struct ProgramRow {
 
 // What the workout overview shows of the stage: an image and its text.
 struct StageDisplay {
-    std::string_view image;
+    ImageName image;
     std::string_view text;
 };
 

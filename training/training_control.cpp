@@ -1,8 +1,9 @@
 #include "training/training_control.h"
 
-#include "app/screen_rules.h"
+#include "app/runtime/screen_rules.h"
 #include "platform/platform.h"
 #include "state/save_file.h"
+#include "state/scenes.h"
 #include "training/program_table.h"
 #include "training/training_control_2.h"
 
@@ -71,7 +72,7 @@ void training_control::on_tap(Point at)
         end_self();
         create<training_control_2>();
     } else if (within(at.y, 800, 900)) {
-        go_to(Scene::rm_start);
+        go_to(scenes::rm_start);
     }
     play_click();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controller.h"
+#include "state/app_controller.h"
 
 #include <optional>
 
@@ -9,7 +9,7 @@ namespace korvane {
 // The workout overview: the level, the stage progress and today's three
 // counts, with start and back buttons. Until the first-run question has been
 // answered it asks it on every visit. It has no input lock.
-class training_control final : public Controller {
+class training_control final : public AppController {
 public:
     std::string_view name() const override { return "training_control"; }
 

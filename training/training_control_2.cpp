@@ -1,6 +1,6 @@
 #include "training/training_control_2.h"
 
-#include "app/screen_rules.h"
+#include "app/runtime/screen_rules.h"
 #include "state/save_file.h"
 #include "training/training_control_3.h"
 #include "training/training_control_4.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/controller.h"
+#include "state/app_controller.h"
 
 namespace korvane {
 
 // The set screen: the count of the current exercise, a done button that
 // confirms it and a guide button.
-class training_control_2 final : public Controller {
+class training_control_2 final : public AppController {
 public:
     std::string_view name() const override { return "training_control_2"; }
 

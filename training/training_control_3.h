@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controller.h"
+#include "state/app_controller.h"
 #include "state/app_state.h"
 
 namespace korvane {
@@ -8,7 +8,7 @@ namespace korvane {
 // The rest screen: counts the pause between two exercises down, one second
 // every 30 frames, then opens the set screen of the next exercise; continue
 // ends the pause early.
-class training_control_3 final : public Controller {
+class training_control_3 final : public AppController {
 public:
     std::string_view name() const override { return "training_control_3"; }
 

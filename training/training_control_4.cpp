@@ -1,6 +1,6 @@
 #include "training/training_control_4.h"
 
-#include "app/screen_rules.h"
+#include "app/runtime/screen_rules.h"
 #include "platform/platform.h"
 #include "state/day_record.h"
 #include "training/program_table.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/controller.h"
+#include "state/app_controller.h"
 
 namespace korvane {
 
 // The feedback screen. Its creation records the training day; then it asks
 // how taxing the workout was and stores the next progress code by the answer.
-class training_control_4 final : public Controller {
+class training_control_4 final : public AppController {
 public:
     std::string_view name() const override { return "training_control_4"; }
 

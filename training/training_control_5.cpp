@@ -1,6 +1,6 @@
 #include "training/training_control_5.h"
 
-#include "app/screen_rules.h"
+#include "app/runtime/screen_rules.h"
 
 namespace korvane {
 

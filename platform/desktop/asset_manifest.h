@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/draw_list.h"
+#include "app/runtime/draw_list.h"
 #include "platform/result.h"
 
 #include <array>

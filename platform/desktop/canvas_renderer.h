@@ -3,7 +3,7 @@
 #include "platform/desktop/asset_manifest.h"
 #include "platform/desktop/letterbox.h"
 #include "platform/desktop/overlays.h"
-#include "platform/draw_list.h"
+#include "app/runtime/draw_list.h"
 
 #include <array>
 #include <cstdint>

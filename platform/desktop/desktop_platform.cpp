@@ -1,7 +1,7 @@
 #include "platform/desktop/desktop_platform.h"
 
+#include "platform/calendar.h"
 #include "platform/desktop/sound.h"
-#include "platform/headless/headless_platform.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/events.h"
+#include "app/runtime/events.h"
 
 #include <optional>
 

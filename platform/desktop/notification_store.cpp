@@ -1,6 +1,6 @@
 #include "platform/desktop/notification_store.h"
 
-#include "platform/headless/headless_platform.h"
+#include "platform/calendar.h"
 
 #include <algorithm>
 #include <charconv>

@@ -4,8 +4,8 @@
 #include "platform/desktop/desktop_session.h"
 #include "platform/desktop/software_canvas.h"
 #include "platform/desktop/sound.h"
-#include "platform/headless/session.h"
 #include "platform/headless/text_format.h"
+#include "platform/posix/data_folder.h"
 #include "platform/posix/posix_file_store.h"
 
 #include <SDL.h>

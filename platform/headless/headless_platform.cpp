@@ -16,30 +16,6 @@ constexpr std::int64_t last_moment_us = (days_from_civil(10000, 1, 1) - epoch_18
 
 }
 
-std::int64_t to_microseconds(const LocalTime& t)
-{
-    std::int64_t const days = days_from_civil(t.year, t.month, t.day) - epoch_1899;
-    return days * us_per_day + ((t.hour * 60LL + t.minute) * 60LL + t.second) * 1'000'000LL + t.microsecond;
-}
-
-LocalTime from_microseconds(std::int64_t us)
-{
-    std::int64_t days = us / us_per_day;
-    std::int64_t rest = us % us_per_day;
-    if (rest < 0) {
-        rest += us_per_day;
-        --days;
-    }
-    LocalTime t;
-    civil_from_days(days + epoch_1899, t.year, t.month, t.day);
-    std::int64_t const seconds = rest / 1'000'000;
-    t.hour = static_cast<int>(seconds / 3600);
-    t.minute = static_cast<int>(seconds / 60 % 60);
-    t.second = static_cast<int>(seconds % 60);
-    t.microsecond = static_cast<int>(rest % 1'000'000);
-    return t;
-}
-
 HeadlessPlatform::HeadlessPlatform(std::ostream& out, Options options)
     : m_out(out)
     , m_files(options.data_dir)
@@ -195,7 +171,7 @@ void HeadlessPlatform::graph_request(std::string_view path, std::string_view met
         m_out << "  " << field.name << '=' << quoted(field.value) << '\n';
 }
 
-void HeadlessPlatform::scene_started(Scene scene) { m_out << "scene " << scene_name(scene) << '\n'; }
+void HeadlessPlatform::scene_started(SceneId, std::string_view name) { m_out << "scene " << name << '\n'; }
 void HeadlessPlatform::controller_created(std::string_view name) { m_out << "create " << name << '\n'; }
 void HeadlessPlatform::controller_ended(std::string_view name) { m_out << "end " << name << '\n'; }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/runtime.h"
+#include "app/runtime/runtime.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_file_store.h"
 #include "platform/seeded_random.h"
@@ -101,7 +101,7 @@ public:
     void log_in(const std::vector<std::string>& permissions) override;
     void graph_request(std::string_view path, std::string_view method, std::vector<GraphField> fields) override;
     // RuntimeObserver
-    void scene_started(Scene) override;
+    void scene_started(SceneId, std::string_view name) override;
     void controller_created(std::string_view) override;
     void controller_ended(std::string_view) override;
 
@@ -125,9 +125,5 @@ private:
 
 // Whether the clock can show the time: the years 1 to 9999.
 bool clock_holds(const LocalTime&);
-
-// Microseconds since 30 December 1899 at midnight, and back.
-std::int64_t to_microseconds(const LocalTime&);
-LocalTime from_microseconds(std::int64_t);
 
 }

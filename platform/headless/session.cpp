@@ -1,6 +1,7 @@
 #include "platform/headless/session.h"
 
 #include "platform/headless/text_format.h"
+#include "platform/posix/data_folder.h"
 #include "platform/posix/system_clock.h"
 
 #include <charconv>
@@ -260,20 +261,6 @@ void HeadlessSession::print_state()
         else
             m_out << name << '=' << number_text(static_cast<double>(value)) << '\n';
     });
-}
-
-std::string already_running(std::string_view data_dir)
-{
-    return "Korvane is already running with the data folder " + std::string(data_dir) + ".";
-}
-
-std::string default_data_dir()
-{
-    if (char const* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/korvane";
-    if (char const* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/korvane";
-    return ".korvane";
 }
 
 namespace {

@@ -47,10 +47,4 @@ struct DriverHooks {
 };
 int run_headless_driver(int argc, char** argv, std::ostream& out, std::ostream& err, const DriverHooks& = {});
 
-// What a second app on a data folder in use says before it stops.
-std::string already_running(std::string_view data_dir);
-
-// The platform's usual data folder: $XDG_DATA_HOME/korvane or ~/.local/share/korvane.
-std::string default_data_dir();
-
 }

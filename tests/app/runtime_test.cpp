@@ -1,6 +1,8 @@
-#include "app/app.h"
-#include "app/controller.h"
+#include "app/runtime/runtime.h"
 #include "platform/headless/headless_platform.h"
+#include "state/app_controller.h"
+#include "state/save_file.h"
+#include "state/scenes.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +17,7 @@ namespace {
 // What the probes saw, in order, as "name:event" entries.
 std::vector<std::string> g_journal;
 
-class Probe : public Controller {
+class Probe : public AppController {
 public:
     explicit Probe(std::string label) : m_label(std::move(label)) { }
     std::string_view name() const override { return m_label; }
@@ -41,7 +43,7 @@ public:
     using Controller::go_to;
     using Controller::restart;
     using Controller::set_alarm;
-    using Controller::state;
+    using AppController::state;
 
 private:
     void note(const std::string& event) { g_journal.push_back(m_label + ":" + event); }
@@ -55,19 +57,21 @@ protected:
     RuntimeTest()
         : m_platform(m_out, { .data_dir = m_folder.path(), .start = { 2026, 1, 1, 8, 0, 0 } })
         , m_save(m_platform.platform().files, m_platform.platform().system)
+        , m_context(m_state, m_save)
     {
         g_journal.clear();
-        AppWiring wiring;
-        wiring.create_residents = [this](Runtime& runtime, AppWiring::Start start) {
-            runtime.create_resident<Probe>(start == AppWiring::Start::Launch ? "resident" : "resident-again");
+        m_runtime = std::make_unique<Runtime>(m_platform.platform(), m_context, &m_platform);
+        for (auto [scene, name] : { std::pair { scenes::rm_start, "rm_start" }, { scenes::rm_training, "rm_training" },
+                 { scenes::rm_prize, "rm_prize" }, { scenes::rm_record, "rm_record" }, { scenes::rm_setting, "rm_setting" } })
+            m_runtime->add_scene(scene, name, [name = std::string(name)](Runtime& runtime) { runtime.create<Probe>(name); });
+        m_runtime->set_residents([this](Runtime& runtime, Runtime::Start start) {
+            runtime.create_resident<Probe>(start == Runtime::Start::Launch ? "resident" : "resident-again");
             ++m_resident_creations;
-        };
-        wiring.open_scene = [](Runtime& runtime, Scene scene) { runtime.create<Probe>(std::string(scene_name(scene))); };
-        m_runtime = std::make_unique<Runtime>(m_platform.platform(), m_state, m_save, std::move(wiring), &m_platform);
-        m_runtime->start();
+        });
+        m_runtime->start(scenes::rm_start);
     }
 
-    Probe& screen() { return *static_cast<Probe*>(m_runtime->find(scene_name(m_runtime->scene()))); }
+    Probe& screen() { return *static_cast<Probe*>(m_runtime->find(m_runtime->scene_name(m_runtime->scene()))); }
     void tap(double y)
     {
         m_runtime->post(TapEvent { { 320, y } });
@@ -80,6 +84,7 @@ protected:
     HeadlessPlatform m_platform;
     AppState m_state;
     SaveFile m_save;
+    AppContext m_context;
     std::unique_ptr<Runtime> m_runtime;
     int m_resident_creations { 0 };
 };
@@ -135,13 +140,13 @@ TEST_F(RuntimeTest, AlarmArmedWithNFramesFiresInTheNthFrameAfter)
 
 TEST_F(RuntimeTest, SceneChangeTakesEffectAtTheEndOfTheFrameAndKeepsResidents)
 {
-    screen().m_on_tap = [](Probe& self) { self.go_to(Scene::rm_record); };
+    screen().m_on_tap = [](Probe& self) { self.go_to(scenes::rm_record); };
     auto const start = g_journal.size();
     tap(1);
     EXPECT_EQ(journal_since(start),
         (std::vector<std::string> { "resident:tap1", "rm_start:tap1", "resident:step", "rm_start:step", "resident:draw",
             "rm_start:draw", "rm_start:end", "rm_record:create" }));
-    EXPECT_EQ(m_runtime->scene(), Scene::rm_record);
+    EXPECT_EQ(m_runtime->scene(), scenes::rm_record);
     EXPECT_EQ(m_runtime->controller_names(), (std::vector<std::string_view> { "resident", "rm_record" }));
 }
 
@@ -150,9 +155,9 @@ TEST_F(RuntimeTest, RestartEndsEverythingKeepsTheSharedValuesAndStartsAgain)
     m_state.credit = 3000;
     m_state.progress = 232;
     screen().m_on_tap = [](Probe& self) { self.restart(); };
-    m_runtime->go_to(Scene::rm_setting);
+    m_runtime->go_to(scenes::rm_setting);
     tap(1);
-    EXPECT_EQ(m_runtime->scene(), Scene::rm_start) << "a restart wins over a scene change of the same frame";
+    EXPECT_EQ(m_runtime->scene(), scenes::rm_start) << "a restart wins over a scene change of the same frame";
     EXPECT_EQ(m_runtime->controller_names(), (std::vector<std::string_view> { "resident-again", "rm_start" }));
     EXPECT_EQ(m_resident_creations, 2);
     EXPECT_EQ(m_state.credit, 3000);
@@ -161,7 +166,7 @@ TEST_F(RuntimeTest, RestartEndsEverythingKeepsTheSharedValuesAndStartsAgain)
 
 TEST_F(RuntimeTest, TheCurrentColourCarriesAcrossFramesAndScenesUntilRestart)
 {
-    screen().m_on_tap = [](Probe& self) { self.go_to(Scene::rm_prize); };
+    screen().m_on_tap = [](Probe& self) { self.go_to(scenes::rm_prize); };
     struct Painter final : Controller {
         std::string_view name() const override { return "painter"; }
         void on_draw(Canvas& c) override { c.set_colour(colours::violet); }

@@ -1,5 +1,6 @@
 #include "desktop_support.h"
 
+#include "platform/calendar.h"
 #include "platform/desktop/desktop_session.h"
 #include "platform/headless/headless_platform.h"
 

@@ -1,4 +1,5 @@
 #include "desktop_support.h"
+#include "state/scenes.h"
 
 #include "platform/desktop/desktop_session.h"
 #include "platform/desktop/letterbox.h"
@@ -150,7 +151,7 @@ TEST_F(SessionTest, ModalMessageHoldsTheFramesUntilOkAndEveryOverlayKeepsTheTaps
     frames(5);
     EXPECT_EQ(runtime().frame_number(), held);
     tap({ 320, 700 });
-    EXPECT_EQ(runtime().scene(), Scene::rm_start) << "the tap belongs to the message box";
+    EXPECT_EQ(runtime().scene(), scenes::rm_start) << "the tap belongs to the message box";
     tap(centre_of(m_platform->overlays(), Control::Ok));
     EXPECT_TRUE(m_platform->overlays().empty());
 
@@ -159,10 +160,10 @@ TEST_F(SessionTest, ModalMessageHoldsTheFramesUntilOkAndEveryOverlayKeepsTheTaps
     frames(5);
     EXPECT_EQ(runtime().frame_number(), before + 5) << "an asynchronous message lets the app run";
     tap({ 320, 700 });
-    EXPECT_EQ(runtime().scene(), Scene::rm_start);
+    EXPECT_EQ(runtime().scene(), scenes::rm_start);
     m_session->key(Key::Enter);
     tap({ 320, 700 });
-    EXPECT_EQ(runtime().scene(), Scene::rm_record);
+    EXPECT_EQ(runtime().scene(), scenes::rm_record);
 }
 
 class InstantAdvertTest : public SessionTest {
@@ -177,13 +178,13 @@ TEST_F(InstantAdvertTest, TheInterstitialTheAppShowsCoversItUntilClosed)
     EXPECT_EQ(m_platform->overlays().stack().back().kind, OverlayKind::Interstitial);
     EXPECT_FALSE(m_platform->interstitial_ready()) << "shown once per load";
     tap({ 320, 500 });
-    EXPECT_EQ(runtime().scene(), Scene::rm_start);
+    EXPECT_EQ(runtime().scene(), scenes::rm_start);
     tap(centre_of(m_platform->overlays(), Control::Close));
     EXPECT_TRUE(m_platform->overlays().empty());
     frames(30);
     EXPECT_TRUE(m_platform->overlays().empty()) << "one interstitial only";
     tap({ 320, 500 });
-    EXPECT_EQ(runtime().scene(), Scene::rm_training);
+    EXPECT_EQ(runtime().scene(), scenes::rm_training);
 }
 
 TEST_F(SessionTest, InterstitialIsReadyOnlyAfterItsLoadingTime)

@@ -25,7 +25,8 @@ TEST(Reset, OnlyClicksForFifteenFramesSoAQuickSecondTapDoesNotErase)
     EXPECT_EQ(lines_starting(locked, "sound"), "sound snd_click\n");
     EXPECT_EQ(effects(locked), "");
     EXPECT_EQ(read_file(app.save_path()), used_file);
-    EXPECT_EQ(effects(app.run("tap 320 750")), "end reward\nend oControl\nend reset_control\ncreate reward\nscene rm_start\ncreate start_control\n");
+    EXPECT_EQ(effects(app.run("tap 320 750")),
+        "end reward\nend oControl\nend reset_control\ncreate reward\ncreate oControl\nscene rm_start\ncreate start_control\n");
     EXPECT_EQ(app.stored("save1", "Total"), std::nullopt) << "erased; only what the new start writes is there";
 }
 
@@ -44,7 +45,8 @@ TEST_P(ResetButtons, EraseDeletesTheFileMainMenuKeepsItBothRestart)
     open_reset(app);
     auto const out = app.run("frames 15\ntap 320 " + std::to_string(c.y));
     EXPECT_EQ(lines_starting(out, "sound"), "sound snd_click\n");
-    EXPECT_EQ(lines_starting(out, { "create ", "scene " }), c.restarts ? "create reward\nscene rm_start\ncreate start_control\n" : "");
+    EXPECT_EQ(lines_starting(out, { "create ", "scene " }),
+        c.restarts ? "create reward\ncreate oControl\nscene rm_start\ncreate start_control\n" : "");
     EXPECT_EQ(app.stored("save1", "Total").has_value(), !c.erases);
     if (!c.erases) {
         EXPECT_EQ(read_file(app.save_path()), used_file);
@@ -59,6 +61,25 @@ INSTANTIATE_TEST_SUITE_P(Bands, ResetButtons,
     ::testing::Values(ResetCase { 700, false, false }, ResetCase { 700.5, true, true }, ResetCase { 799.5, true, true },
         ResetCase { 800, false, false }, ResetCase { 800.5, false, true }, ResetCase { 899.5, false, true },
         ResetCase { 900, false, false }, ResetCase { 650, false, false }));
+
+// Advertising lives until its interstitial has been shown: a restart before
+// then starts it again in full, a restart after it shows no second one.
+TEST(Reset, ARestartStartsAdvertisingAgainUntilTheInterstitialHasBeenShown)
+{
+    TestApp app;
+    open_reset(app);
+    auto const before = app.run("frames 15\ntap 320 750");
+    EXPECT_EQ(lines_starting(before, { "create oControl", "ads " }),
+        "create oControl\nads init \"ca-app-pub-7261935048176302/5093651847\" \"ca-app-pub-7261935048176302/3618902574\"\n"
+        "ads banner\nads load\n");
+    EXPECT_EQ(app.state().inter, 0);
+    EXPECT_EQ(lines_starting(app.run("ad ready\nframes 1"), "ads "), "ads show\n") << "the interstitial that became ready after the reset";
+    EXPECT_EQ(app.state().inter, 1);
+
+    open_reset(app);
+    auto const after = app.run("frames 15\ntap 320 750\nad ready\nframes 30");
+    EXPECT_EQ(lines_starting(after, { "create oControl", "ads " }), "");
+}
 
 TEST(Reset, DrawsTheQuestionUnderTheTitle)
 {

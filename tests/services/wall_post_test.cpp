@@ -1,7 +1,7 @@
 #include "services/Facebook_Init.h"
 #include "support/test_session.h"
 
-#include "app/config.h"
+#include "state/config.h"
 
 #include <gtest/gtest.h>
 

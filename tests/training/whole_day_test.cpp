@@ -1,3 +1,4 @@
+#include "state/scenes.h"
 #include "training_scripts.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ TEST(TrainingDay, AtTheDefaultCodeFromAFreshStartToTheNextCode)
     LocalTime const recorded = run_day(app, too_easy, false);
 
     EXPECT_EQ(created(app.output()), "reward oControl start_control " + day_screens + "training_control_5 record_control");
-    EXPECT_EQ(app.runtime().scene(), Scene::rm_record);
+    EXPECT_EQ(app.runtime().scene(), scenes::rm_record);
     EXPECT_EQ(app.stored("save1", "Firsttime"), "0");
     EXPECT_EQ(app.stored("save1", "Progress"), "121");
     EXPECT_EQ(app.stored("save1", "Total"), "10");

@@ -1,34 +1,14 @@
-#include "app/runtime.h"
-
-#include "app/controller.h"
+#include "app/runtime/runtime.h"
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace korvane {
 
-std::string_view scene_name(Scene scene)
-{
-    switch (scene) {
-    case Scene::rm_start:
-        return "rm_start";
-    case Scene::rm_training:
-        return "rm_training";
-    case Scene::rm_prize:
-        return "rm_prize";
-    case Scene::rm_record:
-        return "rm_record";
-    case Scene::rm_setting:
-        return "rm_setting";
-    }
-    return "rm_start";
-}
-
-Runtime::Runtime(Platform& platform, AppState& state, SaveFile& save_file, AppWiring wiring, RuntimeObserver* observer)
+Runtime::Runtime(Platform& platform, RuntimeContext& context, RuntimeObserver* observer)
     : m_platform(platform)
-    , m_state(state)
-    , m_save_file(save_file)
-    , m_wiring(std::move(wiring))
+    , m_context(context)
     , m_observer(observer)
 {
 }
@@ -39,11 +19,20 @@ Runtime::~Runtime()
     end_where([](const Entry&) { return true; });
 }
 
-void Runtime::start()
+void Runtime::add_scene(SceneId id, std::string name, SceneOpener open)
 {
-    if (m_wiring.create_residents)
-        m_wiring.create_residents(*this, AppWiring::Start::Launch);
-    enter_scene(Scene::rm_start);
+    assert(!scene_entry(id) && "each scene is registered once");
+    m_scenes.push_back({ id, std::move(name), std::move(open) });
+}
+
+void Runtime::set_residents(ResidentsMaker make) { m_make_residents = std::move(make); }
+
+void Runtime::start(SceneId first)
+{
+    m_first_scene = first;
+    if (m_make_residents)
+        m_make_residents(*this, Start::Launch);
+    enter_scene(first);
     sweep();
 }
 
@@ -70,7 +59,7 @@ void Runtime::end(Controller& controller)
     controller.on_end();
 }
 
-void Runtime::go_to(Scene scene) { m_next_scene = scene; }
+void Runtime::go_to(SceneId scene) { m_next_scene = scene; }
 
 void Runtime::restart() { m_restart_requested = true; }
 
@@ -145,13 +134,13 @@ void Runtime::apply_transition()
         sweep();
         // A restart starts the app as at launch; the shared values keep their contents.
         m_colour = colours::black;
-        if (m_wiring.create_residents)
-            m_wiring.create_residents(*this, AppWiring::Start::Restart);
-        enter_scene(Scene::rm_start);
+        if (m_make_residents)
+            m_make_residents(*this, Start::Restart);
+        enter_scene(m_first_scene);
         return;
     }
     if (m_next_scene) {
-        Scene const next = *m_next_scene;
+        SceneId const next = *m_next_scene;
         m_next_scene.reset();
         end_where([](const Entry& entry) { return entry.lifetime == Lifetime::Scene; });
         sweep();
@@ -159,13 +148,30 @@ void Runtime::apply_transition()
     }
 }
 
-void Runtime::enter_scene(Scene scene)
+void Runtime::enter_scene(SceneId scene)
 {
     m_scene = scene;
+    auto const* entry = scene_entry(scene);
+    assert(entry && "every scene the app goes to is registered");
     if (m_observer)
-        m_observer->scene_started(scene);
-    if (m_wiring.open_scene)
-        m_wiring.open_scene(*this, scene);
+        m_observer->scene_started(scene, entry ? std::string_view(entry->name) : std::string_view());
+    if (entry && entry->open)
+        entry->open(*this);
+}
+
+const Runtime::SceneEntry* Runtime::scene_entry(SceneId id) const
+{
+    for (auto const& entry : m_scenes) {
+        if (entry.id == id)
+            return &entry;
+    }
+    return nullptr;
+}
+
+std::string_view Runtime::scene_name(SceneId id) const
+{
+    auto const* entry = scene_entry(id);
+    return entry ? std::string_view(entry->name) : std::string_view();
 }
 
 void Runtime::end_where(const std::function<bool(const Entry&)>& predicate)
@@ -191,13 +197,18 @@ std::vector<std::string_view> Runtime::controller_names() const
     return names;
 }
 
-Controller* Runtime::find(std::string_view name) const
+const Controller* Runtime::find(std::string_view name) const
 {
     for (auto const& entry : m_controllers) {
         if (entry.controller->m_alive && entry.controller->name() == name)
             return entry.controller.get();
     }
     return nullptr;
+}
+
+Controller* Runtime::find(std::string_view name)
+{
+    return const_cast<Controller*>(std::as_const(*this).find(name));
 }
 
 }

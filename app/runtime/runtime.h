@@ -1,40 +1,36 @@
 #pragma once
 
-#include "app/canvas.h"
-#include "app/scene.h"
-#include "platform/draw_list.h"
-#include "platform/events.h"
+#include "app/runtime/controller.h"
+#include "app/runtime/draw_list.h"
+#include "app/runtime/events.h"
+#include "app/runtime/scene_id.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace korvane {
 
-class Controller;
-class Runtime;
-struct AppState;
 struct Platform;
-class SaveFile;
 
 // Told of what the runtime does, for the headless driver's trace.
 class RuntimeObserver {
 public:
     virtual ~RuntimeObserver() = default;
-    virtual void scene_started(Scene) { }
+    virtual void scene_started(SceneId, std::string_view /*name*/) { }
     virtual void controller_created(std::string_view) { }
     virtual void controller_ended(std::string_view) { }
 };
 
-// How the app fills the runtime: what exists before the first scene, and
-// which screen each scene opens with.
-struct AppWiring {
-    enum class Start { Launch, Restart };
-    std::function<void(Runtime&, Start)> create_residents;
-    std::function<void(Runtime&, Scene)> open_scene;
+// What the app hands its controllers besides the platform. The runtime keeps
+// it for them without looking inside.
+class RuntimeContext {
+public:
+    virtual ~RuntimeContext() = default;
 };
 
 // Scenes, controllers and the frame. One frame runs, in this order:
@@ -48,13 +44,24 @@ struct AppWiring {
 // part in that dispatch.
 class Runtime {
 public:
-    Runtime(Platform&, AppState&, SaveFile&, AppWiring, RuntimeObserver* = nullptr);
+    enum class Start { Launch, Restart };
+    // Creates the screen a scene opens with.
+    using SceneOpener = std::function<void(Runtime&)>;
+    // Creates the residents: at launch, and again after every restart.
+    using ResidentsMaker = std::function<void(Runtime&, Start)>;
+
+    Runtime(Platform&, RuntimeContext&, RuntimeObserver* = nullptr);
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // App start: the residents, then the first scene. This is frame 0.
-    void start();
+    // The app's scenes and residents, registered before start().
+    void add_scene(SceneId, std::string name, SceneOpener);
+    void set_residents(ResidentsMaker);
+
+    // App start: the residents, then the first scene, which a restart returns
+    // to. This is frame 0.
+    void start(SceneId first);
     void post(InputEvent);
     void run_frame();
 
@@ -67,6 +74,7 @@ public:
         adopt(std::move(controller), Lifetime::Scene);
         return result;
     }
+    void create(std::unique_ptr<Controller> controller) { adopt(std::move(controller), Lifetime::Scene); }
     // A resident lives outside the scenes: it survives scene changes and ends on restart.
     template<typename T, typename... Args>
     T& create_resident(Args&&... args)
@@ -78,22 +86,23 @@ public:
     }
 
     void end(Controller&);
-    void go_to(Scene);
+    void go_to(SceneId);
     void restart();
 
     Platform& platform() { return m_platform; }
-    AppState& state() { return m_state; }
-    SaveFile& save_file() { return m_save_file; }
+    RuntimeContext& context() { return m_context; }
 
     // Frames run so far; app start is frame 0.
     std::uint64_t frame_number() const { return m_frame; }
-    Scene scene() const { return m_scene; }
+    SceneId scene() const { return m_scene; }
+    std::string_view scene_name(SceneId) const;
     const DrawList& draw_list() const { return m_draw_list; }
     Colour current_colour() const { return m_colour; }
     // The live controllers' names, in creation order.
     std::vector<std::string_view> controller_names() const;
     // The first live controller with this name, if any.
-    Controller* find(std::string_view name) const;
+    Controller* find(std::string_view name);
+    const Controller* find(std::string_view name) const;
 
 private:
     enum class Lifetime { Scene, App };
@@ -101,27 +110,34 @@ private:
         std::unique_ptr<Controller> controller;
         Lifetime lifetime;
     };
+    struct SceneEntry {
+        SceneId id;
+        std::string name;
+        SceneOpener open;
+    };
 
     void adopt(std::unique_ptr<Controller>, Lifetime);
     void dispatch(const InputEvent&);
-    void enter_scene(Scene);
+    void enter_scene(SceneId);
     void apply_transition();
     void end_where(const std::function<bool(const Entry&)>&);
     void sweep();
+    const SceneEntry* scene_entry(SceneId) const;
 
     Platform& m_platform;
-    AppState& m_state;
-    SaveFile& m_save_file;
-    AppWiring m_wiring;
+    RuntimeContext& m_context;
     RuntimeObserver* m_observer;
+    std::vector<SceneEntry> m_scenes;
+    ResidentsMaker m_make_residents;
 
     std::vector<Entry> m_controllers;
     std::vector<InputEvent> m_events;
     std::vector<InputEvent> m_dispatching;
     DrawList m_draw_list;
     Colour m_colour { colours::black };
-    Scene m_scene { Scene::rm_start };
-    std::optional<Scene> m_next_scene;
+    SceneId m_first_scene {};
+    SceneId m_scene {};
+    std::optional<SceneId> m_next_scene;
     bool m_restart_requested { false };
     std::uint64_t m_frame { 0 };
 };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +29,23 @@ enum class Align { Center, Left };
 // Image frames are counted from 0; this one asks the renderer to cycle through them.
 inline constexpr int animated_frame = -1;
 
+// An image's name. Draw lists keep names without copying them, so a name can
+// only be made from text that lives as long as the program: a literal.
+class ImageName {
+public:
+    constexpr ImageName() = default;
+    template<std::size_t N>
+    consteval ImageName(const char (&literal)[N]) : m_name(literal, N - 1) { }
+
+    std::string_view text() const { return m_name; }
+    operator std::string_view() const { return m_name; }
+    bool operator==(std::string_view other) const { return m_name == other; }
+    friend std::ostream& operator<<(std::ostream& out, const ImageName& name) { return out << name.m_name; }
+
+private:
+    std::string_view m_name;
+};
+
 struct DrawCommand {
     enum class Kind { Text, Image };
     Kind kind { Kind::Text };
@@ -38,8 +57,8 @@ struct DrawCommand {
     Colour colour {};
     std::uint32_t text_offset { 0 };
     std::uint32_t text_length { 0 };
-    // Image: the sprite's name (a string with static storage) and its frame.
-    std::string_view image;
+    // Image: the sprite's name and its frame.
+    ImageName image;
     int frame { 0 };
 };
 
@@ -78,7 +97,7 @@ public:
         m_commands.push_back(command);
     }
 
-    void add_image(std::string_view image, int frame, double x, double y)
+    void add_image(ImageName image, int frame, double x, double y)
     {
         DrawCommand command;
         command.kind = DrawCommand::Kind::Image;

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/draw_list.h"
+#include "app/runtime/draw_list.h"
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -44,7 +45,7 @@ public:
     void text(int font, double x, double y, std::initializer_list<TextPiece> pieces, Align align = Align::Center);
 
     // An image centred on (x, y); frame is a frame number or animated_frame.
-    void image(std::string_view name, int frame, double x, double y) { m_list.add_image(name, frame, x, y); }
+    void image(ImageName name, int frame, double x, double y) { m_list.add_image(name, frame, x, y); }
 
 private:
     DrawList& m_list;

@@ -1,4 +1,4 @@
-#include "platform/desktop/headless_screenshot.h"
+#include "platform/headless_screenshot.h"
 
 #include "platform/desktop/overlays.h"
 #include "platform/desktop/software_canvas.h"

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "app/canvas.h"
-#include "app/scene.h"
-#include "platform/events.h"
+#include "app/runtime/canvas.h"
+#include "app/runtime/events.h"
+#include "app/runtime/scene_id.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace korvane {
 
 class Runtime;
-struct AppState;
 struct Platform;
-class SaveFile;
 
 // A screen or a screenless service of the app. The runtime calls the
 // handlers; a controller overrides those it needs.
@@ -36,37 +35,32 @@ public:
 
 protected:
     Runtime& runtime() { return *m_runtime; }
-    AppState& state();
-    SaveFile& save_file();
     Platform& platform();
 
     // Fires in the frame `frames` after the current one; 0 or less disarms it.
     void set_alarm(int alarm, int frames);
     void end_self();
-    void go_to(Scene);
+    void go_to(SceneId);
     void restart();
     void play_click();
 
+    // Creates a controller of the current scene; its creation handler runs at once.
     template<typename T, typename... Args>
-    T& create(Args&&... args);
+    T& create(Args&&... args)
+    {
+        auto controller = std::make_unique<T>(std::forward<Args>(args)...);
+        T& created = *controller;
+        adopt(std::move(controller));
+        return created;
+    }
 
 private:
     friend class Runtime;
+    void adopt(std::unique_ptr<Controller>);
+
     Runtime* m_runtime { nullptr };
     std::uint64_t m_alarm_frame[2] { 0, 0 };
     bool m_alive { true };
 };
-
-}
-
-#include "app/runtime.h"
-
-namespace korvane {
-
-template<typename T, typename... Args>
-T& Controller::create(Args&&... args)
-{
-    return m_runtime->create<T>(std::forward<Args>(args)...);
-}
 
 }

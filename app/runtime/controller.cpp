@@ -1,0 +1,21 @@
+#include "app/runtime/controller.h"
+
+#include "app/runtime/runtime.h"
+#include "platform/platform.h"
+
+namespace korvane {
+
+Platform& Controller::platform() { return m_runtime->platform(); }
+
+void Controller::set_alarm(int alarm, int frames)
+{
+    m_alarm_frame[alarm] = frames > 0 ? m_runtime->frame_number() + static_cast<std::uint64_t>(frames) : 0;
+}
+
+void Controller::end_self() { m_runtime->end(*this); }
+void Controller::go_to(SceneId scene) { m_runtime->go_to(scene); }
+void Controller::restart() { m_runtime->restart(); }
+void Controller::play_click() { platform().system.play_sound("snd_click"); }
+void Controller::adopt(std::unique_ptr<Controller> controller) { m_runtime->create(std::move(controller)); }
+
+}
