@@ -476,3 +476,80 @@ TEST(IoFaults, OnAFullDiskTheAppRunsAWholeDayOnWhatItHoldsInMemoryAndStoresItAll
 
 }
 }
+
+namespace korvane::testing {
+namespace {
+
+struct UnreadableCase {
+    const char* call;
+    int error;
+};
+
+// The app ran on defaults while the file could not be read, and recorded a day
+// on them; once the file can be read again, what it holds wins.
+TEST(IoFaults, AFileUnreadableForAMomentIsNeverOverwrittenWithWhatWasWorkedOutOnDefaults)
+{
+    for (auto const& c : { UnreadableCase { "open savedata.ini", EACCES }, UnreadableCase { "open savedata.ini", EMFILE },
+             UnreadableCase { "read savedata.ini", EIO }, UnreadableCase { "lstat savedata.ini", EACCES } }) {
+        SCOPED_TRACE(std::string(c.call) + ": " + std::strerror(c.error));
+        TempFolder folder;
+        write_file(folder.file("savedata.ini"), old_file);
+        FaultyIo io;
+        io.broken[c.call] = c.error;
+        RecordingSystem log;
+        PosixFileStore files(folder.path(), &io);
+        SaveFile save(files, log);
+        {
+            auto file = save.open();
+            Whole const day = file.read_count("save1", "Day", 0);
+            file.write_number("save1", "Total", static_cast<double>(file.read_count("save1", "Total", 0) + 10));
+            file.write_number("save1", "Day", static_cast<double>(day + 1));
+            file.write_text("Date", day, "7/3/2026");
+            file.write_number("save1", "Credit", 1000);
+        }
+        EXPECT_EQ(read_file(folder.file("savedata.ini")), old_file);
+
+        io.broken.clear();
+        {
+            auto file = save.open();
+            EXPECT_EQ(file.read_count("save1", "Total", 0), 10);
+            EXPECT_EQ(file.read_count("save1", "Day", 0), 2);
+            EXPECT_EQ(file.read_text("Date", 0, ""), "5/3/2026");
+        }
+        EXPECT_EQ(read_file(folder.file("savedata.ini")), old_file) << "nothing worked out on defaults is written";
+        ASSERT_EQ(log.lines.size(), 3u);
+        EXPECT_TRUE(contains(log.lines[0], "savedata.ini cannot be read")) << log.lines[0];
+        EXPECT_TRUE(contains(log.lines[0], std::strerror(c.error))) << log.lines[0];
+        EXPECT_TRUE(contains(log.lines[2], "dropped: save1/Total=10, save1/Day=1, Date/0=7/3/2026, save1/Credit=1000")) << log.lines[2];
+
+        {
+            auto file = save.open();
+            file.write_number("save1", "Credit", 6000);
+        }
+        EXPECT_TRUE(contains(read_file(folder.file("savedata.ini")), "Total=10\nDay=2\nCredit=6000\n"));
+    }
+}
+
+// A folder that cannot be flushed after the rename fails nothing: the change
+// is stored, the log says so once, and later accesses do not write again.
+TEST(IoFaults, AFolderThatCannotBeFlushedIsReportedOnceAndNoAccessWritesAgainForIt)
+{
+    Rig rig;
+    rig.io.broken["fsync folder"] = EINVAL;
+    rig.io.calls.clear();
+    for (Whole credit = 1000; credit <= 3000; credit += 1000) {
+        rig.change(10, credit);
+        for (int frame = 0; frame < 30; ++frame) {
+            auto file = rig.save.open(); // the record pages read on every frame
+            (void)file.read_count("save1", "Total", 0);
+        }
+    }
+    auto const renames = std::count_if(rig.io.calls.begin(), rig.io.calls.end(), [](auto const& call) { return call.op == Op::Rename; });
+    EXPECT_EQ(renames, 3) << "one write a change";
+    ASSERT_EQ(rig.log.lines.size(), 1u);
+    EXPECT_TRUE(contains(rig.log.lines[0], "cannot flush the folder")) << rig.log.lines[0];
+    EXPECT_TRUE(contains(rig.contents(), "Credit=3000"));
+}
+
+}
+}
