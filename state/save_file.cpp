@@ -55,6 +55,35 @@ std::optional<Whole> day_index(std::string_view key)
     return value;
 }
 
+// The reader takes one pair of quotes off a value, and the writer puts none
+// back on a value that itself begins and ends with a quote: such a value is
+// written inside one more pair, so that it reads back as it was.
+SI_Error save_text(CSimpleIniA& ini, std::string& contents)
+{
+    struct Quoted {
+        const char* section;
+        const char* key;
+        std::string value;
+    };
+    std::vector<Quoted> quoted;
+    CSimpleIniA::TNamesDepend sections;
+    ini.GetAllSections(sections);
+    for (auto const& section : sections) {
+        auto const* keys = ini.GetSection(section.pItem);
+        for (auto const& [key, value] : *keys) {
+            std::string_view const text = value;
+            if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+                quoted.push_back({ section.pItem, key.pItem, std::string(text) });
+        }
+    }
+    for (auto const& entry : quoted)
+        ini.SetValue(entry.section, entry.key, ("\"" + entry.value + "\"").c_str());
+    SI_Error const saved = ini.Save(contents);
+    for (auto const& entry : quoted)
+        ini.SetValue(entry.section, entry.key, entry.value.c_str());
+    return saved;
+}
+
 }
 
 std::string format_number(double value)
@@ -226,12 +255,15 @@ void SaveFile::commit()
         return;
     }
     std::string contents;
-    if (m_document->ini.Save(contents) < 0) {
+    if (save_text(m_document->ini, contents) < 0) {
         if (!m_write_failed)
             log("could not be written", "out of memory; the change is kept in memory");
         m_write_failed = true;
         return;
     }
+    // Text that happens to begin as a UTF-16 byte order mark would read back as UTF-16.
+    if (contents.starts_with("\xFE\xFF") || contents.starts_with("\xFF\xFE"))
+        contents.insert(0, "\xEF\xBB\xBF");
     if (auto written = m_files.replace(m_name, contents); written.is_error()) {
         if (!m_write_failed)
             log("could not be written, the change is kept in memory", written.error().message);

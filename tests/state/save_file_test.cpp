@@ -124,6 +124,23 @@ TEST_F(SaveFileTest, ABadValueIsNotLostNorSpreadsOnTheNextWrite)
     EXPECT_NE(contents().find("Credit=1000"), std::string::npos);
 }
 
+TEST_F(SaveFileTest, QuotedTextsReadBackAsTheyWereAfterAWrite)
+{
+    write("[Date]\n0=\"\"4/3/2026\"\"\n1=\" 5/3/2026\"\n2=\"6/3/2026\"\n");
+    {
+        auto file = m_save.open();
+        file.write_number("save1", "Credit", 1000);
+    }
+    for (int launch = 0; launch < 2; ++launch) {
+        SaveFile relaunched(m_files, m_log);
+        auto file = relaunched.open();
+        EXPECT_EQ(file.read_text("Date", 0, ""), "\"4/3/2026\"");
+        EXPECT_EQ(file.read_text("Date", 1, ""), " 5/3/2026");
+        EXPECT_EQ(file.read_text("Date", 2, ""), "6/3/2026");
+        file.write_number("save1", "Credit", 2000 + launch);
+    }
+}
+
 TEST_F(SaveFileTest, AFileThatCannotBeReadIsKeptAndTheAppRunsOnDefaults)
 {
     std::filesystem::create_directory(path());
