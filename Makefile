@@ -16,8 +16,13 @@ configure: deps
 build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-run: build
-	@tools/run.sh $(BUILD_DIR)/korvane
+# The window alone: only what it needs is installed and only its target built.
+# Options go to the app: make run ARGS="--data-dir DIR".
+run:
+	@tools/deps.sh window
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target korvane
+	@tools/run.sh $(BUILD_DIR)/korvane $(ARGS)
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)

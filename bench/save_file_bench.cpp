@@ -5,6 +5,7 @@
 
 #include "platform/posix/posix_file_store.h"
 #include "state/save_file.h"
+#include "state/save_keys.h"
 
 #include <cstdio>
 
@@ -27,8 +28,8 @@ void read_record_rows(SaveFile& save)
     auto file = save.open();
     for (int row = 0; row < rows_listed; ++row) {
         int const index = recorded_days - 1 - row;
-        ::benchmark::DoNotOptimize(file.read_text("Date", index, "None"));
-        ::benchmark::DoNotOptimize(file.read_whole("Dailytotal", index, 0));
+        ::benchmark::DoNotOptimize(file.read_text(saved::date, index, "None"));
+        ::benchmark::DoNotOptimize(file.read_whole(saved::dailytotal, index, 0));
     }
 }
 
@@ -60,7 +61,7 @@ void changing_access(::benchmark::State& state)
     SaveFile save(record.files, record.system);
     for (auto _ : state) {
         auto file = save.open();
-        file.write_number("save1", "Total", file.read_whole("save1", "Total", 0) + 4);
+        file.write_number(saved::save1, saved::total, file.read_whole(saved::save1, saved::total, 0) + 4);
     }
     state.SetLabel(std::to_string(recorded_days) + " days stored");
 }
@@ -74,7 +75,7 @@ void changing_access_small_file(::benchmark::State& state)
     SaveFile save(files, system);
     for (auto _ : state) {
         auto file = save.open();
-        file.write_number("save1", "Total", file.read_whole("save1", "Total", 0) + 4);
+        file.write_number(saved::save1, saved::total, file.read_whole(saved::save1, saved::total, 0) + 4);
     }
     state.SetLabel("35 days stored");
 }

@@ -7,6 +7,7 @@
 #include "state/datetime.h"
 #include "state/day_record.h"
 #include "state/save_file.h"
+#include "state/save_keys.h"
 #include "support/recording_system.h"
 
 #include <cstdint>
@@ -22,21 +23,23 @@ using namespace korvane;
 
 // Keeps a value the reads produce, so that the reads are not optimised away.
 volatile Whole sink = 0;
-void sink_value(Whole value) { sink = sink + value; }
+void sink_value(Whole value) { sink = static_cast<Whole>(static_cast<std::uint64_t>(sink) + static_cast<std::uint64_t>(value)); }
 
 // Every read the app makes: the single values with their defaults, and the
 // 35 newest day entries the record pages list.
 void read_like_the_app(SaveFile& save)
 {
     auto file = save.open();
-    for (char const* key : { "Progress", "Total", "Day", "Firsttime", "Credit" })
-        sink_value(file.read_whole("save1", key, key[0] == 'P' ? 111 : key[0] == 'F' ? 1 : 0));
-    for (char const* key : { "Nextworkout", "Push" })
-        sink_value(to_local_time(file.read_number("save1", key, 46000.5)).year);
-    Whole const day = file.read_whole("save1", "Day", 0);
+    for (char const* key : { saved::total, saved::day, saved::credit })
+        sink_value(file.read_count(saved::save1, key, 0));
+    sink_value(file.read_code(saved::save1, saved::progress, 111));
+    sink_value(file.read_code(saved::save1, saved::firsttime, 1));
+    for (char const* key : { saved::nextworkout, saved::push })
+        sink_value(to_local_time(file.read_number(saved::save1, key, 46000.5)).year);
+    Whole const day = file.read_whole(saved::save1, saved::day, 0);
     for (Whole row = 0; row < 35; ++row) {
-        sink_value(static_cast<Whole>(file.read_text("Date", day - 1 - row, "None").size()));
-        sink_value(file.read_whole("Dailytotal", day - 1 - row, 0));
+        sink_value(static_cast<Whole>(file.read_text(saved::date, day - 1 - row, "None").size()));
+        sink_value(file.read_whole(saved::dailytotal, day - 1 - row, 0));
     }
 }
 
@@ -54,12 +57,12 @@ Stored stored_values(SaveFile& save)
         if (text != missing)
             values[{ section, key }] = std::string(text);
     };
-    for (char const* key : { "Progress", "Total", "Day", "Firsttime", "Credit", "Nextworkout", "Push" })
-        keep("save1", key);
-    Whole const day = file.read_whole("save1", "Day", 0);
+    for (char const* key : { saved::progress, saved::total, saved::day, saved::firsttime, saved::credit, saved::nextworkout, saved::push })
+        keep(saved::save1, key);
+    Whole const day = file.read_whole(saved::save1, saved::day, 0);
     for (Whole row = 0; row < 35; ++row) {
-        keep("Date", std::to_string(day - 1 - row));
-        keep("Dailytotal", std::to_string(day - 1 - row));
+        keep(saved::date, std::to_string(day - 1 - row));
+        keep(saved::dailytotal, std::to_string(day - 1 - row));
     }
     return values;
 }
@@ -161,8 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     Whole total = 0;
     {
         auto file = save.open();
-        total = file.read_whole("save1", "Total", 0);
-        file.write_number("save1", "Total", static_cast<double>(total + 4));
+        total = file.read_whole(saved::save1, saved::total, 0);
+        file.write_number(saved::save1, saved::total, static_cast<double>(total + 4));
         file.write_text("notes", "Fuzz", "9/6/2026");
     }
     if (logged_unreadable(system)) {
@@ -175,12 +178,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     SaveFile relaunched(files, system);
     read_like_the_app(relaunched);
     auto file = relaunched.open();
-    if (std::llabs(total) < (Whole(1) << 52) && file.read_whole("save1", "Total", 0) != total + 4)
+    if (std::llabs(total) < (Whole(1) << 52) && file.read_whole(saved::save1, saved::total, 0) != total + 4)
         fail("the written total does not read back");
     if (file.read_text("notes", "Fuzz", "") != "9/6/2026")
         fail("the written text does not read back");
     for (auto const& [where, value] : before) {
-        if (where.second != "Total" && file.read_text(where.first.c_str(), where.second.c_str(), missing) != value)
+        if (where.second != saved::total && file.read_text(where.first.c_str(), where.second.c_str(), missing) != value)
             fail("a stored value was lost or changed by the write of another key");
     }
     return 0;

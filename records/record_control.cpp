@@ -4,6 +4,7 @@
 #include "records/record_control2.h"
 #include "state/datetime.h"
 #include "state/save_file.h"
+#include "state/save_keys.h"
 
 namespace korvane {
 
@@ -11,8 +12,8 @@ void record_control::on_create()
 {
     RecordPage::on_create();
     auto file = save_file().open();
-    state().total = file.read_count("save1", "Total", 0);
-    state().daysfollowed = file.read_count("save1", "Day", 0);
+    state().total = file.read_count(saved::save1, saved::total, 0);
+    state().daysfollowed = file.read_count(saved::save1, saved::day, 0);
 }
 
 void record_control::tap_page(Point at)

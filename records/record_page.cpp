@@ -3,33 +3,23 @@
 #include "app/runtime/screen_rules.h"
 #include "services/Facebook_Init_record.h"
 #include "state/save_file.h"
+#include "state/save_keys.h"
 #include "state/scenes.h"
 
 namespace korvane {
 
-void RecordPage::on_create()
-{
-    m_con = false;
-    set_alarm(0, input_lock_frames);
-}
-
-void RecordPage::on_alarm(int alarm)
-{
-    if (alarm == 0)
-        m_con = true;
-}
-
 void RecordPage::on_tap(Point at)
 {
     play_click();
-    if (!m_con)
+    if (!m_con.is_open())
         return;
-    if (within(at.y, 800, 900))
-        go_to(scenes::rm_start);
-    else if (within(at.y, 700, 800))
-        create<Facebook_Init_record>();
-    else
+    auto const* button = button_at(buttons, at);
+    if (!button)
         tap_page(at);
+    else if (button->action == Action::Continue)
+        go_to(scenes::rm_start);
+    else
+        create<Facebook_Init_record>();
 }
 
 void RecordPage::on_draw(Canvas& canvas)
@@ -38,8 +28,8 @@ void RecordPage::on_draw(Canvas& canvas)
     canvas.text(font::title, 320, 230, "Record");
     draw_page(canvas);
     draw_rows(canvas);
-    canvas.image("spr_fb", 0, 320, 750);
-    canvas.image("spr_continue", 0, 320, 850);
+    for (auto const& button : buttons)
+        canvas.image(button.image, 0, button.x, button.y);
 }
 
 void RecordPage::draw_rows(Canvas& canvas)
@@ -53,9 +43,9 @@ void RecordPage::draw_rows(Canvas& canvas)
             break;
         Whole const index = days - m_rows.newest - row;
         double const y = m_rows.top_y + 30 * row;
-        if (auto const date = file.read_text("Date", index, "None"); date != "None")
+        if (auto const date = file.read_text(saved::date, index, "None"); date != "None")
             canvas.text(font::body, 230, y, date);
-        if (Whole const reps = file.read_whole("Dailytotal", index, 0); reps > 0)
+        if (Whole const reps = file.read_whole(saved::dailytotal, index, 0); reps > 0)
             canvas.text(font::body, 510, y, { reps });
     }
 }

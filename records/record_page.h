@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/runtime/button.h"
+#include "app/runtime/input_lock.h"
 #include "state/app_controller.h"
 
 namespace korvane {
@@ -9,8 +11,15 @@ namespace korvane {
 // on every frame drawn so that a page always shows what is stored.
 class RecordPage : public AppController {
 public:
-    void on_create() override;
-    void on_alarm(int alarm) override;
+    enum class Action { WallPost, Continue };
+    // Below each page's own page-turn words.
+    static constexpr ActionButton<Action> buttons[] = {
+        action_button(Action::WallPost, centred_button("spr_fb", { 700, 800 })),
+        action_button(Action::Continue, centred_button("spr_continue", { 800, 900 })),
+    };
+
+    void on_create() override { m_con.start(*this); }
+    void on_alarm(int alarm) override { m_con.on_alarm(alarm); }
     void on_tap(Point) final;
     void on_draw(Canvas&) final;
 
@@ -43,7 +52,7 @@ private:
     void draw_rows(Canvas&);
 
     Rows m_rows;
-    bool m_con { false };
+    InputLock m_con;
 };
 
 }

@@ -4,7 +4,6 @@
 #include "platform/platform.h"
 #include "rewards/credit.h"
 #include "rewards/prize2.h"
-#include "state/save_file.h"
 #include "state/scenes.h"
 
 namespace korvane {
@@ -32,11 +31,7 @@ void prize::on_tap(Point at)
             return;
         }
         // Paid and stored before anything is revealed: leaving during the reveal does not refund it.
-        state().credit -= draw_price;
-        {
-            auto file = save_file().open();
-            file.write_number("save1", "Credit", static_cast<double>(state().credit));
-        }
+        store_credit(state(), save_file(), state().credit - draw_price);
         create<prize2>();
         end_self();
     }

@@ -4,6 +4,7 @@
 #include "rewards/credit.h"
 #include "rewards/sayings.h"
 #include "state/save_file.h"
+#include "state/save_keys.h"
 
 #include <cmath>
 
@@ -45,25 +46,21 @@ void reward::on_create()
     Datetime push = 0;
     {
         auto file = save_file().open();
-        state().credit = file.read_count("save1", "Credit", 0);
-        push = plausible_push(file.read_number("save1", "Push", 0));
+        state().credit = file.read_count(saved::save1, saved::credit, 0);
+        push = plausible_push(file.read_number(saved::save1, saved::push, 0));
     }
     Datetime const now = to_datetime(platform().clock.now());
     if (!later_than(now, push))
         return;
     renew_reminders(now);
     auto file = save_file().open();
-    file.write_number("save1", "Push", add_seconds(now, renewal_pause_seconds));
+    file.write_number(saved::save1, saved::push, add_seconds(now, renewal_pause_seconds));
 }
 
 void reward::on_notification(const NotificationDelivered&)
 {
     // Every delivery pays, whichever reminder it was.
-    state().credit = credit_after_award(state().credit);
-    {
-        auto file = save_file().open();
-        file.write_number("save1", "Credit", static_cast<double>(state().credit));
-    }
+    store_credit(state(), save_file(), credit_after_award(state().credit));
     renew_reminders(to_datetime(platform().clock.now()));
     platform().dialogs.show_message(MessageKind::Modal, bonus_message);
 }

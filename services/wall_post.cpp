@@ -1,8 +1,9 @@
 #include "services/wall_post.h"
 
-#include "state/config.h"
 #include "platform/platform.h"
+#include "state/config.h"
 #include "state/save_file.h"
+#include "state/save_keys.h"
 
 namespace korvane {
 
@@ -73,8 +74,8 @@ void WallPost::send_post()
     Whole days = 0;
     {
         auto file = save_file().open();
-        total = file.read_count("save1", "Total", 0);
-        days = file.read_count("save1", "Day", 0);
+        total = file.read_count(saved::save1, saved::total, 0);
+        days = file.read_count(saved::save1, saved::day, 0);
     }
     std::string message;
     append_opening(message);

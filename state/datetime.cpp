@@ -2,6 +2,7 @@
 
 #include "platform/calendar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -25,14 +26,11 @@ LocalTime to_local_time(Datetime at)
     LocalTime t;
     if (!std::isfinite(at) || std::fabs(at) > 1e8)
         return t;
-    auto const total = static_cast<std::int64_t>(std::llround(at * 86400.0));
-    std::int64_t days = total / 86400;
-    std::int64_t seconds = total % 86400;
-    if (seconds < 0) {
-        seconds += 86400;
-        days -= 1;
-    }
-    civil_from_days(days + epoch_1899, t.year, t.month, t.day);
+    // The day is the exact datetime's; only the time of day is rounded, and
+    // the last half second of a day stays on it.
+    double const day = std::floor(at);
+    auto const seconds = std::min<std::int64_t>(std::llround((at - day) * 86400.0), 86399);
+    civil_from_days(static_cast<std::int64_t>(day) + epoch_1899, t.year, t.month, t.day);
     t.hour = static_cast<int>(seconds / 3600);
     t.minute = static_cast<int>(seconds / 60 % 60);
     t.second = static_cast<int>(seconds % 60);

@@ -11,7 +11,8 @@ namespace korvane {
 using Datetime = double;
 
 Datetime to_datetime(const LocalTime&);
-// Rounded to the nearest second.
+// On the datetime's own day, the time of day rounded to the nearest second
+// but never past 23:59:59.
 LocalTime to_local_time(Datetime);
 
 inline Datetime add_days(Datetime at, double days) { return at + days; }

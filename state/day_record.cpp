@@ -1,5 +1,7 @@
 #include "state/day_record.h"
 
+#include "state/save_keys.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -9,13 +11,13 @@ namespace {
 
 bool holds_entry(SaveFile::Access& file, Whole index)
 {
-    return file.read_text("Date", index, {}).data() != nullptr || file.read_text("Dailytotal", index, {}).data() != nullptr;
+    return file.read_text(saved::date, index, {}).data() != nullptr || file.read_text(saved::dailytotal, index, {}).data() != nullptr;
 }
 
 Whole first_index_above_stored(SaveFile::Access& file)
 {
     Whole highest = -1;
-    for (char const* section : { "Date", "Dailytotal" }) {
+    for (char const* section : { saved::date, saved::dailytotal }) {
         auto const indices = file.indices(section);
         if (!indices.empty())
             highest = std::max(highest, indices.back());
@@ -33,15 +35,15 @@ Whole first_index_above_stored(SaveFile::Access& file)
 
 void record_day(SaveFile::Access& file, AppState& s, const LocalTime& now)
 {
-    Whole index = file.read_count("save1", "Day", 0);
+    Whole index = file.read_count(saved::save1, saved::day, 0);
     if (holds_entry(file, index))
         index = first_index_above_stored(file);
     s.daysfollowed = index;
     s.nextworkout = add_days(to_datetime(now), 1);
-    file.write_number("save1", "Day", static_cast<double>(index + 1));
-    file.write_number("save1", "Nextworkout", s.nextworkout);
-    file.write_text("Date", index, date_text(now));
-    file.write_number("Dailytotal", index, static_cast<double>(s.dailytotal));
+    file.write_number(saved::save1, saved::day, static_cast<double>(index + 1));
+    file.write_number(saved::save1, saved::nextworkout, s.nextworkout);
+    file.write_text(saved::date, index, date_text(now));
+    file.write_number(saved::dailytotal, index, static_cast<double>(s.dailytotal));
 }
 
 }

@@ -313,21 +313,33 @@ double SaveFile::Access::read_number(const char* section, const char* key, doubl
     return parse_number(text).value_or(fallback);
 }
 
-Whole SaveFile::Access::read_whole(const char* section, const char* key, Whole fallback)
+std::optional<double> SaveFile::Access::read_within_whole(const char* section, const char* key)
 {
     auto const* text = m_file->m_document->ini.GetValue(section, key, nullptr);
-    if (!text)
-        return fallback;
-    auto value = parse_number(text);
+    auto value = text ? parse_number(text) : std::nullopt;
     if (!value || std::fabs(*value) > max_whole)
-        return fallback;
-    return static_cast<Whole>(std::trunc(*value));
+        return std::nullopt;
+    return value;
+}
+
+Whole SaveFile::Access::read_whole(const char* section, const char* key, Whole fallback)
+{
+    auto value = read_within_whole(section, key);
+    return value ? static_cast<Whole>(std::trunc(*value)) : fallback;
 }
 
 Whole SaveFile::Access::read_count(const char* section, const char* key, Whole fallback)
 {
     Whole const value = read_whole(section, key, fallback);
     return value < 0 ? fallback : value;
+}
+
+Whole SaveFile::Access::read_code(const char* section, const char* key, Whole fallback)
+{
+    auto value = read_within_whole(section, key);
+    if (!value)
+        return fallback;
+    return *value == std::trunc(*value) ? static_cast<Whole>(*value) : not_a_whole;
 }
 
 std::string_view SaveFile::Access::read_text(const char* section, const char* key, std::string_view fallback)

@@ -4,6 +4,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace korvane {
+
+// What a stored code with a fraction reads as.
+inline constexpr Whole not_a_whole = std::numeric_limits<Whole>::min();
 
 class FileStore;
 class System;
@@ -51,6 +55,9 @@ public:
         Whole read_whole(const char* section, const char* key, Whole fallback);
         // A count ("Total", "Day", "Credit") cannot be negative: a negative one reads as missing.
         Whole read_count(const char* section, const char* key, Whole fallback);
+        // A code ("Progress", "Firsttime") is matched for exact equality, so a
+        // number with a fraction reads as `not_a_whole`, which equals no code.
+        Whole read_code(const char* section, const char* key, Whole fallback);
         // The stored text, valid until the next write or the end of the access.
         std::string_view read_text(const char* section, const char* key, std::string_view fallback);
 
@@ -74,6 +81,8 @@ public:
 
     private:
         friend class SaveFile;
+        // The stored number when it lies within +-2^53.
+        std::optional<double> read_within_whole(const char* section, const char* key);
         Whole read_whole_at(const char* section, Whole index, Whole fallback);
         std::string_view read_text_at(const char* section, Whole index, std::string_view fallback);
         void write_number_at(const char* section, Whole index, double value);

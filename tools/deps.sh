@@ -1,16 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds and tests with, when any is missing.
-# As root it installs them; otherwise it prints the apt-get line to run and fails.
+# Installs the Debian packages the project needs, when any is missing.
+# `deps.sh window`: what building and running the window takes; `deps.sh`
+# (or `deps.sh all`): that and what the tests, the benchmarks and the fuzz
+# targets add. As root it installs them; otherwise it prints the apt-get line
+# to run and fails.
 set -euo pipefail
 
-packages=(
+window_packages=(
     cmake g++ make pkg-config python3
-    libgtest-dev libgmock-dev libbenchmark-dev
     libsimpleini-dev
-    clang libclang-rt-14-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
-    xvfb xdotool time
 )
+test_packages=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+    xvfb xdotool
+)
+
+case "${1:-all}" in
+window) packages=("${window_packages[@]}") ;;
+all) packages=("${window_packages[@]}" "${test_packages[@]}") ;;
+*)
+    echo "usage: tools/deps.sh [window|all]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The desktop app's figures as a whole program: time from start to the first
-# frame on screen, and peak memory while it shows the record page of 10,000
-# training days. Uses the display it finds, or a virtual one (Xvfb).
+# frame on screen, the share of a core it takes while it shows a static screen
+# and the main menu (whose emblem is animated), and peak memory while it shows
+# the record page of 10,000 training days. Uses the display it finds, or a
+# virtual one (Xvfb). Each window is found by the id of its own process.
 set -euo pipefail
 binary=$(realpath "$1")
 work=$(mktemp -d)
 xvfb_pid=""
+app=""
 cleanup() {
+    [[ -n "$app" ]] && kill "$app" 2>/dev/null || true
     [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -21,6 +25,41 @@ if [[ -z "${DISPLAY:-}" ]]; then
 fi
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
+# Starts the app in the background on a data folder; its process id in $app.
+launch() {
+    "$binary" --data-dir "$1" --window-size 640x1000 --ad-delay 3600 "${@:2}" 2>>"$work/app.log" &
+    app=$!
+}
+# The window of the app started last, waiting for it to show.
+app_window() {
+    for _ in $(seq 100); do
+        if window=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n 1) && [[ -n "$window" ]]; then
+            echo "$window"
+            return
+        fi
+        sleep 0.05
+    done
+    echo "measure-desktop: the app's window did not show" >&2
+    cat "$work/app.log" >&2
+    exit 1
+}
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1 >/dev/null; }
+# Nanoseconds on a CPU, all the process's threads together.
+cpu_ns() { cat /proc/"$app"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
+# The share of a core the app takes over the next $1 seconds, in percent.
+cpu_share() {
+    local before after
+    before=$(cpu_ns)
+    sleep "$1"
+    after=$(cpu_ns)
+    awk -v a="$before" -v b="$after" -v s="$1" 'BEGIN { printf "%.2f", (b - a) / (s * 1e9) * 100 }'
+}
+stop_app() {
+    kill "$app" 2>/dev/null || true
+    wait "$app" 2>/dev/null || true
+    app=""
+}
+
 echo "Start to first frame on screen (5 runs, ms; from exec, and from main):"
 for run in 1 2 3 4 5; do
     mkdir -p "$work/start$run"
@@ -31,6 +70,19 @@ for run in 1 2 3 4 5; do
     awk -v a="$before" -v b="$shown" -v m="$from_main" 'BEGIN { printf "  %.1f  %.1f\n", (b - a) * 1000, m }'
 done
 
+seconds=${MEASURE_SECONDS:-10}
+mkdir -p "$work/idle"
+printf '[save1]\r\nFirsttime=0\r\nProgress=111\r\n' >"$work/idle/savedata.ini"
+launch "$work/idle"
+window=$(app_window)
+sleep 2
+echo "Share of a core over $seconds s (the app's process, all threads):"
+echo "  main menu:                  $(cpu_share "$seconds") %"
+click "$window" 320 780
+sleep 2
+echo "  settings screen (static):   $(cpu_share "$seconds") %"
+stop_app
+
 mkdir -p "$work/record"
 {
     printf '[save1]\r\nFirsttime=0\r\nProgress=321\r\nTotal=300000\r\nDay=10000\r\n[Date]\r\n'
@@ -38,9 +90,10 @@ mkdir -p "$work/record"
     printf '[Dailytotal]\r\n'
     for ((i = 0; i < 10000; i++)); do printf '%d=%d\r\n' $i $((10 + i % 90)); done
 } >"$work/record/savedata.ini"
-/usr/bin/time -v "$binary" --data-dir "$work/record" --window-size 640x1000 --quit-after-frames 150 2>"$work/time.txt" &
-app=$!
-sleep 1.5
-xdotool search --name '^Korvane$' mousemove --window %1 320 710 click 1 >/dev/null
-wait "$app"
-echo "Peak memory on the record page with 10,000 days: $(grep 'Maximum resident' "$work/time.txt" | awk '{print $NF}') KiB"
+launch "$work/record"
+window=$(app_window)
+sleep 1
+click "$window" 320 710
+sleep 2
+echo "Peak memory on the record page with 10,000 days: $(awk '/^VmHWM/ { print $2 }' /proc/"$app"/status) KiB"
+stop_app

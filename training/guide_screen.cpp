@@ -5,21 +5,9 @@
 
 namespace korvane {
 
-void GuideScreen::on_create()
-{
-    m_con = false;
-    set_alarm(0, input_lock_frames);
-}
-
-void GuideScreen::on_alarm(int alarm)
-{
-    if (alarm == 0)
-        m_con = true;
-}
-
 void GuideScreen::on_tap(Point at)
 {
-    if (m_con && within(at.y, 800, 900)) {
+    if (m_con.is_open() && button_at(buttons, at)) {
         create<training_control_2>();
         end_self();
     }
@@ -31,7 +19,8 @@ void GuideScreen::on_draw(Canvas& canvas)
     canvas.text(font::title, 320, 130, m_content.title);
     canvas.text(font::guide, 320, 230, m_content.text);
     canvas.image(m_content.picture, 0, 320, 700);
-    canvas.image("spr_done", 0, 320, 850);
+    for (auto const& button : buttons)
+        canvas.image(button.image, 0, button.x, button.y);
 }
 
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/runtime/button.h"
+#include "app/runtime/input_lock.h"
 #include "state/app_controller.h"
 
 namespace korvane {
@@ -16,8 +18,10 @@ struct GuideContent {
 // leads back to a new set screen. It changes neither the exercise nor its count.
 class GuideScreen : public AppController {
 public:
-    void on_create() override;
-    void on_alarm(int alarm) override;
+    static constexpr Button buttons[] = { centred_button("spr_done", { 800, 900 }) };
+
+    void on_create() override { m_con.start(*this); }
+    void on_alarm(int alarm) override { m_con.on_alarm(alarm); }
     void on_tap(Point) override;
     void on_draw(Canvas&) override;
 
@@ -25,8 +29,8 @@ protected:
     explicit GuideScreen(const GuideContent& content) : m_content(content) {}
 
 private:
-    const GuideContent& m_content;
-    bool m_con { false };
+    GuideContent m_content;
+    InputLock m_con;
 };
 
 }

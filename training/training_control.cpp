@@ -3,6 +3,7 @@
 #include "app/runtime/screen_rules.h"
 #include "platform/platform.h"
 #include "state/save_file.h"
+#include "state/save_keys.h"
 #include "state/scenes.h"
 #include "training/program_table.h"
 #include "training/training_control_2.h"
@@ -34,10 +35,10 @@ void training_control::on_create()
     AppState& s = state();
     {
         auto file = save_file().open();
-        s.firsttime = file.read_whole("save1", "Firsttime", 1);
-        s.progress = file.read_whole("save1", "Progress", default_code);
-        s.total = file.read_count("save1", "Total", 0);
-        s.daysfollowed = file.read_count("save1", "Day", 0);
+        s.firsttime = file.read_code(saved::save1, saved::firsttime, 1);
+        s.progress = file.read_code(saved::save1, saved::progress, default_code);
+        s.total = file.read_count(saved::save1, saved::total, 0);
+        s.daysfollowed = file.read_count(saved::save1, saved::day, 0);
     }
     s.set1 = 4;
     s.set2 = 3;
@@ -62,7 +63,8 @@ void training_control::look_up_row()
 
 void training_control::on_tap(Point at)
 {
-    if (within(at.y, 700, 800)) {
+    auto const* button = button_at(buttons, at);
+    if (button && button->action == Action::StartToday) {
         // Taps come before the frame's step: a tap in the overview's first
         // frame, or one just after a first-run answer, still starts the day
         // with the row of the code in use.
@@ -71,7 +73,7 @@ void training_control::on_tap(Point at)
         state().set = 1;
         end_self();
         create<training_control_2>();
-    } else if (within(at.y, 800, 900)) {
+    } else if (button) {
         go_to(scenes::rm_start);
     }
     play_click();
@@ -87,9 +89,9 @@ void training_control::on_question_answer(const QuestionAnswer& answer)
     AppState& s = state();
     s.beginningset = whole_answer(answer.value);
     auto file = save_file().open();
-    file.write_number("save1", "Firsttime", 0);
+    file.write_number(saved::save1, saved::firsttime, 0);
     s.progress = ProgramTable::starting_code(answer.value);
-    file.write_number("save1", "Progress", static_cast<double>(s.progress));
+    file.write_number(saved::save1, saved::progress, static_cast<double>(s.progress));
 }
 
 void training_control::on_draw(Canvas& canvas)
@@ -111,8 +113,8 @@ void training_control::on_draw(Canvas& canvas)
     canvas.image("spr_1_100", 0, 185, 630);
     canvas.image("spr_2_100", 0, 345, 630);
     canvas.image("spr_3_100", 0, 515, 630);
-    canvas.image("spr_start_today", 0, 320, 750);
-    canvas.image("spr_main_menu", 0, 320, 850);
+    for (auto const& button : buttons)
+        canvas.image(button.image, 0, button.x, button.y);
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/runtime/button.h"
 #include "state/app_controller.h"
 
 #include <optional>
@@ -11,6 +12,13 @@ namespace korvane {
 // answered it asks it on every visit. It has no input lock.
 class training_control final : public AppController {
 public:
+    enum class Action { StartToday, MainMenu };
+    // In the order drawn.
+    static constexpr ActionButton<Action> buttons[] = {
+        action_button(Action::StartToday, centred_button("spr_start_today", { 700, 800 })),
+        action_button(Action::MainMenu, centred_button("spr_main_menu", { 800, 900 })),
+    };
+
     std::string_view name() const override { return "training_control"; }
 
     void on_create() override;

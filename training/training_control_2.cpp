@@ -2,6 +2,7 @@
 
 #include "app/runtime/screen_rules.h"
 #include "state/save_file.h"
+#include "state/save_keys.h"
 #include "training/training_control_3.h"
 #include "training/training_control_4.h"
 #include "training/tutorial_control_1.h"
@@ -17,32 +18,25 @@ namespace {
 void add_to_total(SaveFile& save_file, AppState& s, Whole count)
 {
     auto file = save_file.open();
-    s.total = file.read_count("save1", "Total", 0);
-    file.write_number("save1", "Total", static_cast<double>(s.total + count));
+    s.total = file.read_count(saved::save1, saved::total, 0);
+    file.write_number(saved::save1, saved::total, static_cast<double>(s.total + count));
 }
 
 }
 
 void training_control_2::on_create()
 {
-    m_done = false;
-    set_alarm(0, input_lock_frames);
+    m_done.start(*this);
     m_checked = false;
     state().dailytotal = state().set1 + state().set2 + state().set3;
 }
 
-void training_control_2::on_alarm(int alarm)
-{
-    if (alarm == 0)
-        m_done = true;
-}
-
 void training_control_2::on_tap(Point at)
 {
-    if (m_done) {
-        if (within(at.y, 800, 900))
+    if (auto const* button = m_done.is_open() ? button_at(buttons, at) : nullptr) {
+        if (button->action == Action::Done)
             confirm_set();
-        else if (within(at.y, 700, 800))
+        else
             open_guide();
     }
     play_click();
@@ -109,8 +103,8 @@ void training_control_2::on_draw(Canvas& canvas)
     default:
         break;
     }
-    canvas.image("spr_done", 0, 320, 850);
-    canvas.image("spr_tutorial", 0, 320, 750);
+    for (auto const& button : buttons)
+        canvas.image(button.image, 0, button.x, button.y);
 }
 
 }

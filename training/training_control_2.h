@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/runtime/button.h"
+#include "app/runtime/input_lock.h"
 #include "state/app_controller.h"
 
 namespace korvane {
@@ -8,10 +10,17 @@ namespace korvane {
 // confirms it and a guide button.
 class training_control_2 final : public AppController {
 public:
+    enum class Action { Done, Guide };
+    // In the order drawn.
+    static constexpr ActionButton<Action> buttons[] = {
+        action_button(Action::Done, centred_button("spr_done", { 800, 900 })),
+        action_button(Action::Guide, centred_button("spr_tutorial", { 700, 800 })),
+    };
+
     std::string_view name() const override { return "training_control_2"; }
 
     void on_create() override;
-    void on_alarm(int alarm) override;
+    void on_alarm(int alarm) override { m_done.on_alarm(alarm); }
     void on_tap(Point) override;
     void on_draw(Canvas&) override;
 
@@ -19,7 +28,7 @@ private:
     void confirm_set();
     void open_guide();
 
-    bool m_done { false };
+    InputLock m_done;
     // Set once this screen has moved on, so that one tap confirms one exercise only.
     bool m_checked { false };
 };

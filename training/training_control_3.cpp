@@ -16,14 +16,13 @@ void training_control_3::on_create()
 {
     m_timer = ProgramTable::rest_seconds(state().progress).value_or(fallback_rest_seconds);
     set_alarm(0, tick_frames);
-    set_alarm(1, input_lock_frames);
-    m_con = false;
+    m_con.start(*this);
 }
 
 void training_control_3::on_alarm(int alarm)
 {
     if (alarm == 1) {
-        m_con = true;
+        m_con.on_alarm(alarm);
         return;
     }
     --m_timer;
@@ -37,7 +36,7 @@ void training_control_3::on_alarm(int alarm)
 
 void training_control_3::on_tap(Point at)
 {
-    if (m_con && within(at.y, 800, 900))
+    if (m_con.is_open() && button_at(buttons, at))
         next_set();
     play_click();
 }
@@ -53,7 +52,8 @@ void training_control_3::on_draw(Canvas& canvas)
     canvas.text(font::heading, 320, 385, "Now Rest For");
     canvas.text(font::big_number, 320, 480, { m_timer });
     canvas.text(font::heading, 320, 630, "Seconds");
-    canvas.image("spr_continue", 0, 320, 850);
+    for (auto const& button : buttons)
+        canvas.image(button.image, 0, button.x, button.y);
 }
 
 }

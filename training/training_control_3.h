@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/runtime/button.h"
+#include "app/runtime/input_lock.h"
 #include "state/app_controller.h"
 #include "state/app_state.h"
 
@@ -14,6 +16,8 @@ public:
 
     // The pause for a code outside the program table: that of the first stage.
     static constexpr int fallback_rest_seconds = 60;
+    // Ends the pause early.
+    static constexpr Button buttons[] = { centred_button("spr_continue", { 800, 900 }) };
 
     void on_create() override;
     void on_alarm(int alarm) override;
@@ -24,7 +28,8 @@ private:
     void next_set();
 
     Whole m_timer { 0 };
-    bool m_con { false };
+    // Alarm 0 is the countdown's tick.
+    InputLock m_con { 1 };
 };
 
 }

@@ -3,7 +3,7 @@
 #include "app/runtime/screen_rules.h"
 #include "platform/platform.h"
 #include "state/day_record.h"
-#include "training/program_table.h"
+#include "state/save_keys.h"
 #include "training/training_control_5.h"
 #include "training/training_control_6.h"
 #include "training/training_control_7.h"
@@ -21,33 +21,25 @@ constexpr std::string_view explanation = "Just like a real personal trainer,\r\n
 
 void training_control_4::on_create()
 {
-    m_con = false;
-    set_alarm(0, input_lock_frames);
+    m_con.start(*this);
 
     auto file = save_file().open();
     record_day(file, state(), platform().clock.now());
 }
 
-void training_control_4::on_alarm(int alarm)
-{
-    if (alarm == 0)
-        m_con = true;
-}
-
 void training_control_4::on_tap(Point at)
 {
     play_click();
-    double const y = at.y;
-    if (!m_con || y <= 600 || y >= 900)
+    auto const* button = m_con.is_open() ? button_at(buttons, at) : nullptr;
+    if (!button)
         return;
-    Feedback const feedback = y < 700 ? Feedback::TooHard : y < 800 ? Feedback::JustRight : Feedback::TooEasy;
 
     // A code outside the table, which only a hand-edited file holds, is kept
     // as stored, and the day ends as an ordinary one.
     Completion completion = Completion::DayDone;
-    if (auto next = feedback_rule(state().progress, feedback)) {
+    if (auto next = feedback_rule(state().progress, button->action)) {
         auto file = save_file().open();
-        file.write_number("save1", "Progress", static_cast<double>(next->code));
+        file.write_number(saved::save1, saved::progress, static_cast<double>(next->code));
         completion = next->completion;
     }
     switch (completion) {
@@ -69,9 +61,8 @@ void training_control_4::on_draw(Canvas& canvas)
     canvas.set_colour(colours::black);
     canvas.text(font::title, 320, 230, state().title);
     canvas.text(font::body, 320, 350, explanation);
-    canvas.image("spr_too_hard", 0, 320, 650);
-    canvas.image("spr_just_right", 0, 320, 750);
-    canvas.image("spr_too_easy", 0, 320, 850);
+    for (auto const& button : buttons)
+        canvas.image(button.image, 0, button.x, button.y);
 }
 
 }

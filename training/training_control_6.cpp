@@ -5,14 +5,6 @@
 
 namespace korvane {
 
-namespace {
-
-constexpr CompletionLayout level_done_layout { 600, 700, CompletionLayout::WallPost::Offered };
-
-}
-
-training_control_6::training_control_6() : CompletionScreen(level_done_layout) { }
-
 void training_control_6::draw_message(Canvas& canvas)
 {
     canvas.text(font::body, 320, 320,

@@ -8,10 +8,12 @@ namespace korvane {
 // level. It names the level just completed, which `level` still holds.
 class training_control_6 final : public CompletionScreen {
 public:
-    training_control_6();
+    static constexpr ActionButton<Action> buttons[] = { full_edition_button({ 600, 700 }), wall_post_button, continue_button };
+
     std::string_view name() const override { return "training_control_6"; }
 
 private:
+    Buttons buttons_table() const override { return buttons; }
     void draw_message(Canvas&) override;
 };
 

@@ -56,6 +56,7 @@ protected:
 
 private:
     friend class Runtime;
+    friend class InputLock;
     void adopt(std::unique_ptr<Controller>);
 
     Runtime* m_runtime { nullptr };

@@ -2,9 +2,6 @@
 
 namespace korvane {
 
-// Most screens ignore taps for their first 15 frames, half a second at 30 frames per second.
-inline constexpr int input_lock_frames = 15;
-
 // Tap bands have strict bounds: a tap exactly on a bound lies outside.
 inline bool within(double value, double low, double high) { return value > low && value < high; }
 

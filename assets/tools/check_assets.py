@@ -28,13 +28,14 @@ PICTURES = [f"spr_{n}_{kind}" for n in (1, 2, 3) for kind in ("100", "200", "sta
 PROGRESS = [f"spr_progress_bar_{n}" for n in (1, 2, 3)]
 ALL = ["spr_icon", "spr_draw"] + MENU + BAND + SELECTABLE + PICTURES + PROGRESS
 
-# the least size that covers a button's band, given where its neighbours stand
-MIN_SIZE = {**{n: (540, 62) for n in MENU}, **{n: (540, 86) for n in BAND},
-            "spr_easy": (156, 56), "spr_normal": (156, 56), "spr_hard": (156, 56),
+# A button's size: large enough to be its band's face, small enough to lie inside its band (the
+# app's tests hold each button against its band where the screen draws it).
+MIN_SIZE = {**{n: (540, 44) for n in MENU}, **{n: (540, 86) for n in BAND},
+            "spr_easy": (150, 52), "spr_normal": (150, 52), "spr_hard": (150, 52),
+            **{f"spr_{n}": (52, 52) for n in range(1, 9)}}
+MAX_SIZE = {**{n: (640, 50) for n in MENU}, **{n: (640, 100) for n in BAND},
+            "spr_easy": (158, 58), "spr_normal": (158, 58), "spr_hard": (158, 58),
             **{f"spr_{n}": (58, 58) for n in range(1, 9)}}
-MAX_SIZE = {**{n: (640, 70) for n in MENU}, **{n: (640, 100) for n in BAND},
-            "spr_easy": (160, 60), "spr_normal": (160, 60), "spr_hard": (160, 60),
-            **{f"spr_{n}": (60, 60) for n in range(1, 9)}}
 
 
 def check_svg(file, width, height, faults):
@@ -81,7 +82,7 @@ def main():
         if name in MIN_SIZE:
             (lw, lh), (hw, hh) = MIN_SIZE[name], MAX_SIZE[name]
             if not (lw <= width <= hw and lh <= height <= hh):
-                faults.append(f"[{name}] {width}x{height} does not cover its band")
+                faults.append(f"[{name}] {width}x{height} is not the size of its band's button")
             if not s.get("label"):
                 faults.append(f"[{name}] has no label")
         if name in SELECTABLE and len(frames) != 2:

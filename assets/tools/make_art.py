@@ -3,8 +3,8 @@
 
 Run from anywhere: python3 assets/tools/make_art.py
 Sizes are canvas units (the canvas is 640 x 1000); each SVG's own size is the
-size the app draws it at, and a button covers its tap band wherever the
-positions of its neighbours allow.
+size the app draws it at, and every button's art lies inside its tap band, so
+that a tap on what a button shows acts on that button.
 """
 import math
 import os
@@ -23,10 +23,14 @@ import prizes
 ASSETS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 IMAGES = os.path.join(ASSETS, "images")
 
-MENU_BUTTON = (560, 64)    # main menu: images 70 apart
+# The main menu's images stand 70 apart, but its bands are not centred on
+# them: Training's band ends 25 below its image's centre, so 48 is as tall as
+# a menu button can be with a unit to spare.
+MENU_BUTTON = (560, 48)
 BAND_BUTTON = (560, 90)    # a full-width band 100 tall
-DIFFICULTY = (160, 60)
-LEVEL = (60, 60)
+# The settings' bands are exactly 160 x 60 and 60 x 60: the art keeps 2 clear on every side.
+DIFFICULTY = (156, 56)
+LEVEL = (56, 56)
 
 COLOURS = {
     "indigo": (INDIGO, INDIGO_LIP), "violet": (VIOLET, VIOLET_LIP), "teal": (TEAL, TEAL_LIP),
@@ -155,11 +159,14 @@ def exercise_pictures(manifest):
     poses = {n: figures.POSES[n]() for n in (1, 2, 3)}
     names = {1: "Plank Arm Raise", 2: "Plank Leg Raise", 3: "Side Plank"}
 
-    # small: beside the overview's counts, on a light tile
-    w, h = 60, 48
-    s = figures.common_scale(poses.values(), w - 12, h - 18)
+    # small: beside the overview's counts, on a light tile. "100x", the widest
+    # count, ends 26 left of the first picture's centre, so the tile leaves the
+    # box's left 12 clear.
+    w, h, clear = 60, 48, 12
+    tile = w - clear
+    s = figures.common_scale(poses.values(), tile - 6, h - 18)
     for n, pose in poses.items():
-        body = [rect(0, 0, w, h, CLOUD)] + figures.draw(pose, s, w / 2, h - 12, weight=1.35)
+        body = [rect(clear, 0, tile, h, CLOUD)] + figures.draw(pose, s, clear + tile / 2, h - 12, weight=1.35)
         manifest.add(f"spr_{n}_100", [write(f"spr_{n}_100.svg", w, h, body)], (w, h),
                      note=f"{names[n]}, small, beside its count on the workout overview")
 

@@ -152,7 +152,7 @@ _TTF_Font* CanvasRenderer::font(int index) const
 Colour CanvasRenderer::background() const { return m_manifest.background.value_or(default_background); }
 Colour CanvasRenderer::accent() const { return m_manifest.accent.value_or(default_accent); }
 
-void CanvasRenderer::draw_frame(const DrawList& list, bool banner, const Overlays* overlays)
+void CanvasRenderer::draw_frame(const DrawList& list, bool banner, const Overlays* overlays, const TapRipple* ripple)
 {
     SDL_Rect const canvas { static_cast<int>(std::lround(m_view.x)), static_cast<int>(std::lround(m_view.y)),
         to_pixels(canvas_width, m_view.scale), to_pixels(canvas_height, m_view.scale) };
@@ -175,6 +175,8 @@ void CanvasRenderer::draw_frame(const DrawList& list, bool banner, const Overlay
         draw_banner();
     if (overlays)
         draw_overlays(*overlays);
+    if (ripple)
+        draw_ripple(*ripple);
     SDL_RenderSetClipRect(m_renderer, nullptr);
 }
 
@@ -417,13 +419,21 @@ void CanvasRenderer::bake_label(SDL_Surface* surface, const SpriteSpec& entry)
     SDL_FreeSurface(words);
 }
 
+int CanvasRenderer::shown_frame(std::string_view name, int frame, std::uint64_t frame_number)
+{
+    Sprite& art = sprite(name);
+    int const count = static_cast<int>(art.frames.size());
+    if (count == 0)
+        return 0;
+    return frame == animated_frame ? animation_frame(frame_number, art.fps, count) : ((frame % count) + count) % count;
+}
+
 void CanvasRenderer::image(std::string_view name, int frame, double x, double y, std::uint64_t frame_number)
 {
     Sprite& art = sprite(name);
     if (art.frames.empty())
         return;
-    int const count = static_cast<int>(art.frames.size());
-    int const index = frame == animated_frame ? animation_frame(frame_number, art.fps, count) : ((frame % count) + count) % count;
+    int const index = shown_frame(name, frame, frame_number);
     int const w = to_pixels(art.width, m_view.scale);
     int const h = to_pixels(art.height, m_view.scale);
     SDL_Rect const target { static_cast<int>(std::lround(m_view.x + x * m_view.scale - w / 2.0)),

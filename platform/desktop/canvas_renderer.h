@@ -3,6 +3,7 @@
 #include "platform/desktop/asset_manifest.h"
 #include "platform/desktop/letterbox.h"
 #include "platform/desktop/overlays.h"
+#include "platform/desktop/tap_ripple.h"
 #include "app/runtime/draw_list.h"
 
 #include <array>
@@ -35,12 +36,14 @@ public:
     void set_viewport(Viewport);
     const Viewport& viewport() const { return m_view; }
 
-    // A whole frame: bars, the canvas background, the draw list, the banner strip, the overlays.
-    void draw_frame(const DrawList&, bool banner, const Overlays*);
+    // A whole frame: bars, the canvas background, the draw list, the banner strip, the overlays, a tap's ripple.
+    void draw_frame(const DrawList&, bool banner, const Overlays*, const TapRipple* = nullptr);
     // Only the draw list's commands, over whatever is there.
     void draw(const DrawList&);
     void draw_banner();
     void draw_overlays(const Overlays&);
+    void draw_notice(const Notice&);
+    void draw_ripple(const TapRipple&);
 
     // Drawing in canvas units.
     void fill(Rect, Colour, std::uint8_t alpha = 255);
@@ -54,6 +57,8 @@ public:
     Rect text_box(int font, double x, double y, Align, std::string_view text) const;
     // The size an image is drawn at; an image the art lacks gets a placeholder's size.
     Rect image_box(std::string_view name, double x, double y) const;
+    // The frame of an image that a draw at this frame number shows: an animated one moves on with time.
+    int shown_frame(std::string_view name, int frame, std::uint64_t frame_number);
     // Whether the art has the image, with every frame loadable.
     bool has_image(std::string_view name);
     int frame_count(std::string_view name);

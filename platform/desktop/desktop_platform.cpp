@@ -55,24 +55,28 @@ void append_json_string(std::string& out, std::string_view text)
     out += '"';
 }
 
+// The program's path in a folder of $PATH, or "" when none has it.
+std::string find_on_path(std::string_view name)
+{
+    char const* path = std::getenv("PATH");
+    std::string_view folders = path ? path : "";
+    while (!folders.empty()) {
+        size_t const colon = folders.find(':');
+        std::string candidate = std::string(folders.substr(0, colon)) + "/" + std::string(name);
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        folders = colon == std::string_view::npos ? std::string_view {} : folders.substr(colon + 1);
+    }
+    return {};
+}
+
 // Shows a notification on the desktop through notify-send where it is
 // installed; started without a shell, so no text is ever interpreted.
 pid_t show_desktop_notification(std::string_view title, std::string_view body)
 {
-    char const* path = std::getenv("PATH");
-    if (!path || !std::getenv("DISPLAY"))
+    if (!std::getenv("DISPLAY"))
         return 0;
-    std::string_view folders = path;
-    std::string program;
-    while (!folders.empty()) {
-        size_t const colon = folders.find(':');
-        std::string candidate = std::string(folders.substr(0, colon)) + "/notify-send";
-        if (::access(candidate.c_str(), X_OK) == 0) {
-            program = std::move(candidate);
-            break;
-        }
-        folders = colon == std::string_view::npos ? std::string_view {} : folders.substr(colon + 1);
-    }
+    std::string program = find_on_path("notify-send");
     if (program.empty())
         return 0;
     std::string title_text(title);
@@ -119,13 +123,16 @@ DesktopPlatform::DesktopPlatform(Options options)
 {
     m_files.set_log([this](std::string_view line) { log(line); });
     m_notifications.load();
+    if (auto remembered = m_files.read(login_name); !remembered.is_error() && remembered.value() == allowed_login)
+        m_login_status = LoginStatus::Authorised;
 }
 
 DesktopPlatform::~DesktopPlatform() { flush(); }
 
-void DesktopPlatform::flush()
+void DesktopPlatform::flush() { m_notifications.flush(); }
+
+void DesktopPlatform::reap_notifiers()
 {
-    m_notifications.flush();
     std::erase_if(m_children, [](pid_t child) { return waitpid(child, nullptr, WNOHANG) != 0; });
 }
 
@@ -147,8 +154,18 @@ void DesktopPlatform::play_sound(std::string_view sound)
 void DesktopPlatform::open_link(std::string_view url)
 {
     // SDL hands the link to the desktop's opener directly; no shell sees it.
+    // On Linux it reports success even when there is no opener to start, so
+    // the opener is looked for first.
     std::string const link(url);
-    SDL_OpenURL(link.c_str());
+#ifdef __linux__
+    bool const opener = !find_on_path("xdg-open").empty();
+#else
+    bool const opener = true;
+#endif
+    if (opener && SDL_OpenURL(link.c_str()) == 0)
+        return;
+    log("cannot open " + link + (opener ? std::string(": ") + SDL_GetError() : std::string(": xdg-open is not installed")));
+    m_overlays.show_notice("This link could not be opened.");
 }
 
 void DesktopPlatform::log(std::string_view line) { std::cerr << line << '\n'; }
@@ -227,9 +244,21 @@ std::optional<InputEvent> DesktopPlatform::settle(const OverlayOutcome& outcome)
 {
     if (auto const* answer = std::get_if<QuestionAnswer>(&outcome))
         return *answer;
-    if (auto const* login = std::get_if<LoginAnswer>(&outcome))
+    if (auto const* login = std::get_if<LoginAnswer>(&outcome)) {
         m_login_status = login->allowed ? LoginStatus::Authorised : LoginStatus::Denied;
+        remember_login(login->allowed ? LoginMemory::Allowed : LoginMemory::Forgotten);
+    }
     return std::nullopt;
+}
+
+// An allowed login is kept in the data folder, as a real one outlives the app,
+// until the user denies one.
+void DesktopPlatform::remember_login(LoginMemory memory)
+{
+    auto const done = memory == LoginMemory::Allowed ? m_files.replace(login_name, allowed_login) : m_files.remove(login_name);
+    if (done.is_error())
+        log("facebook stand-in: cannot " + std::string(memory == LoginMemory::Allowed ? "remember" : "forget") + " the login: "
+            + done.error().message);
 }
 
 }

@@ -56,8 +56,13 @@ public:
     std::vector<InputEvent> take_due_notifications();
     // Writes what changed (the pending notifications) to disk.
     void flush();
+    // Collects the desktop notifiers that have exited, so that none is left a zombie.
+    void reap_notifiers();
 
     static constexpr std::string_view outbox_name = "facebook_outbox.jsonl";
+    // Holds `allowed_login` while an allowed login is remembered.
+    static constexpr std::string_view login_name = "facebook_login.txt";
+    static constexpr std::string_view allowed_login = "allowed\n";
 
     // Clock
     LocalTime now() const override;
@@ -87,6 +92,9 @@ public:
     void graph_request(std::string_view path, std::string_view method, std::vector<GraphField> fields) override;
 
 private:
+    enum class LoginMemory { Allowed, Forgotten };
+    void remember_login(LoginMemory);
+
     std::string m_data_dir;
     PosixFileStore m_files;
     SeededRandom m_random;

@@ -21,15 +21,20 @@ void DesktopSession::start()
 
 void DesktopSession::frame()
 {
+    if (m_ripple && ++m_ripple->age > TapRipple::frames)
+        m_ripple.reset();
+    m_platform.overlays().tick();
     for (auto& event : m_platform.take_due_notifications())
         m_app.post(std::move(event));
     if (!m_platform.overlays().modal_open())
         m_app.run_frame();
     m_platform.flush();
+    m_platform.reap_notifiers();
 }
 
 void DesktopSession::tap(Point at, const TextMeasure& measure)
 {
+    m_ripple = TapRipple { at };
     if (!m_platform.overlays().empty()) {
         settle(m_platform.overlays().tap(at, measure));
         return;

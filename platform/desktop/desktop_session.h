@@ -2,6 +2,9 @@
 
 #include "app/app.h"
 #include "platform/desktop/desktop_platform.h"
+#include "platform/desktop/tap_ripple.h"
+
+#include <optional>
 
 namespace korvane {
 
@@ -18,8 +21,10 @@ public:
     // modal message box holds the app until it is closed.
     void frame();
     // A tap on the canvas goes to the topmost overlay while one is shown,
-    // and to the app otherwise; the banner strip keeps its taps.
+    // and to the app otherwise; the banner strip keeps its taps. Each one
+    // shows a ripple where it landed for the next few frames.
     void tap(Point, const TextMeasure&);
+    const std::optional<TapRipple>& ripple() const { return m_ripple; }
     void key(Key, int digit = 0);
 
     App& app() { return m_app; }
@@ -30,6 +35,7 @@ private:
 
     DesktopPlatform& m_platform;
     App m_app;
+    std::optional<TapRipple> m_ripple;
 };
 
 }

@@ -1,5 +1,7 @@
-// How the desktop draws what it shows over the app: the banner strip and the overlays.
+// How the desktop draws what it shows over the app: the banner strip, the overlays and a tap's ripple.
 #include "platform/desktop/canvas_renderer.h"
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -57,6 +59,25 @@ void CanvasRenderer::draw_overlays(const Overlays& overlays)
                 Align::Center, button.enabled ? label_colour : muted, button.label);
         }
     }
+    if (auto const* notice = overlays.notice())
+        draw_notice(*notice);
+}
+
+void CanvasRenderer::draw_notice(const Notice& notice)
+{
+    int const font = 3;
+    double const h = line_height(font);
+    double const w = std::min(canvas_width - 32, text_width(font, notice.text) + 48);
+    // Over the banner strip, where it hides none of the app's controls.
+    Rect const pill { (canvas_width - w) / 2, banner_top + (canvas_height - banner_top - h - 24) / 2, w, h + 24 };
+    fill_rounded(pill, pill.h / 2, ink, 235);
+    text(font, canvas_width / 2, pill.y + 12, Align::Center, colours::white, notice.text);
+}
+
+void CanvasRenderer::draw_ripple(const TapRipple& ripple)
+{
+    double const r = ripple.radius();
+    fill_rounded({ ripple.at.x - r, ripple.at.y - r, 2 * r, 2 * r }, r, accent(), ripple.alpha());
 }
 
 }

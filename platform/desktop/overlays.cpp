@@ -152,6 +152,14 @@ OverlayLayout layout_overlay(const Overlay& overlay, const TextMeasure& measure)
     return layout;
 }
 
+void Overlays::show_notice(std::string_view text) { m_notice = Notice { std::string(text) }; }
+
+void Overlays::tick()
+{
+    if (m_notice && --m_notice->frames_left <= 0)
+        m_notice.reset();
+}
+
 void Overlays::push_message(MessageKind kind, std::string_view text)
 {
     Overlay overlay;

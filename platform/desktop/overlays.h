@@ -44,6 +44,8 @@ struct Overlay {
     int question_id { 0 };
     std::string entry; // the question's number as typed
     bool entry_fresh { true }; // the preset is shown; the first digit typed replaces it
+
+    bool operator==(const Overlay&) const = default;
 };
 
 enum class Control {
@@ -79,9 +81,23 @@ using OverlayOutcome = std::variant<std::monostate, QuestionAnswer, LoginAnswer>
 
 enum class Key { Digit, Minus, Backspace, Enter, Escape };
 
+// A line the platform shows in passing near the foot of the canvas, such as a
+// link that could not be opened. It takes no taps and goes by itself.
+struct Notice {
+    static constexpr int frames = 75;
+    std::string text;
+    int frames_left { frames };
+};
+
 // The stack of overlays; the topmost takes every tap and key while any is shown.
+// A notice shows over them and lets every tap through.
 class Overlays {
 public:
+    void show_notice(std::string_view text);
+    const Notice* notice() const { return m_notice ? &*m_notice : nullptr; }
+    // A frame has passed: the notice's time runs down.
+    void tick();
+
     void push_message(MessageKind, std::string_view text);
     void push_question(int id, std::string_view prompt, long long preset);
     void push_login(std::string_view permissions);
@@ -99,6 +115,7 @@ private:
     OverlayOutcome press(Control);
 
     std::vector<Overlay> m_stack;
+    std::optional<Notice> m_notice;
 };
 
 OverlayLayout layout_overlay(const Overlay&, const TextMeasure&);

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/canvas_renderer.h"
 #include "platform/desktop/desktop_session.h"
+#include "platform/desktop/presented_frame.h"
 #include "platform/desktop/software_canvas.h"
 #include "platform/desktop/sound.h"
 #include "platform/headless/text_format.h"
@@ -23,10 +24,6 @@
 namespace korvane {
 
 namespace {
-
-constexpr std::string_view usage = "usage: korvane [--data-dir DIR] [--assets DIR] [--window-size WxH] [--quit-after-frames N] "
-                                   "[--ad-delay SECONDS] [--report-timing]\n"
-                                   "       korvane --headless ... (see README.md)";
 
 struct WindowOptions {
     std::string data_dir = default_data_dir();
@@ -221,7 +218,13 @@ void report_first_frame(std::chrono::steady_clock::time_point started)
               << std::to_string(1'000'000'000 + wall.tv_nsec).substr(1) << ")\n";
 }
 
-// The frame loop: input, the app's frame, drawing, then sleep to the next frame's deadline.
+// Whether the window may have lost what it showed, so that the next frame must be presented.
+bool loses_contents(const SDL_Event& event)
+{
+    return event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET;
+}
+
+// The frame loop: input, the app's frame, drawing what changed, then sleep to the next frame's deadline.
 void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, CanvasRenderer& canvas, const WindowOptions& options,
     std::chrono::steady_clock::time_point started)
 {
@@ -229,11 +232,14 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
     auto const period = std::chrono::nanoseconds(1'000'000'000 / 30);
     auto deadline = clock::now();
     long long frames = 0;
+    PresentedFrame presented;
     for (;;) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT)
                 return;
+            if (loses_contents(event))
+                presented.forget();
             int digit = 0;
             if (auto at = tap_of(event, video.window))
                 session.tap(*at, canvas);
@@ -246,8 +252,12 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
         int output_h = 0;
         SDL_GetRendererOutputSize(video.renderer, &output_w, &output_h);
         canvas.set_viewport(fit_canvas(output_w, output_h));
-        canvas.draw_frame(session.app().runtime().draw_list(), platform.banner_shown(), &platform.overlays());
-        SDL_RenderPresent(video.renderer);
+        auto const& list = session.app().runtime().draw_list();
+        WindowFrame const shown { list, platform.banner_shown(), platform.overlays(), session.ripple(), canvas.viewport() };
+        if (presented.changes(shown, canvas)) {
+            canvas.draw_frame(list, shown.banner, &shown.overlays, shown.ripple ? &*shown.ripple : nullptr);
+            SDL_RenderPresent(video.renderer);
+        }
 
         if (++frames == 1 && options.report_timing)
             report_first_frame(started);
@@ -266,12 +276,19 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
 
 }
 
-int run_window(int argc, char** argv, std::chrono::steady_clock::time_point started)
+std::string window_synopsis(std::string_view program)
+{
+    return std::string(program)
+        + " [--data-dir DIR] [--assets DIR] [--window-size WxH] [--quit-after-frames N] [--ad-delay SECONDS] [--report-timing]";
+}
+
+int run_window(std::string_view program, int argc, char** argv, std::chrono::steady_clock::time_point started)
 {
     std::string error;
     auto parsed = parse_options(argc, argv, error);
     if (!parsed) {
-        std::cerr << "korvane: " << error << '\n' << usage << '\n';
+        std::cerr << "korvane: " << error << "\nusage: " << window_synopsis(program) << "\n       " << program
+                  << " --help shows every option\n";
         return 2;
     }
     WindowOptions const& options = *parsed;
@@ -304,7 +321,7 @@ int run_window(int argc, char** argv, std::chrono::steady_clock::time_point star
         no_display = SDL_GetError();
     if (!no_display.empty()) {
         std::cerr << "korvane: no display to open the window on (" << no_display
-                  << "); run it headless instead: korvane --headless [--script FILE]\n";
+                  << "); run it headless instead: " << program << " --headless [--script FILE]\n";
         return 1;
     }
     Video video;

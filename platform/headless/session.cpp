@@ -263,14 +263,12 @@ void HeadlessSession::print_state()
     });
 }
 
-namespace {
-
-constexpr std::string_view usage
-    = "usage: korvane --headless [--data-dir DIR] [--start \"YYYY-MM-DD HH:MM:SS\"] [--ios] [--seed N] [--script FILE]";
-
+std::string headless_synopsis(std::string_view program)
+{
+    return std::string(program) + " --headless [--data-dir DIR] [--start \"YYYY-MM-DD HH:MM:SS\"] [--ios] [--seed N] [--script FILE]";
 }
 
-int run_headless_driver(int argc, char** argv, std::ostream& out, std::ostream& err, const DriverHooks& hooks)
+int run_headless_driver(std::string_view program, int argc, char** argv, std::ostream& out, std::ostream& err, const DriverHooks& hooks)
 {
     HeadlessPlatform::Options options;
     options.start = SystemClock().now();
@@ -279,7 +277,7 @@ int run_headless_driver(int argc, char** argv, std::ostream& out, std::ostream& 
     std::string script;
 
     auto bad = [&](std::string_view reason) {
-        err << "korvane: " << reason << '\n' << usage << '\n';
+        err << "korvane: " << reason << '\n' << "usage: " << headless_synopsis(program) << '\n';
         return 2;
     };
     for (int i = 0; i < argc; ++i) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace korvane {
@@ -45,6 +46,9 @@ struct DriverHooks {
     std::function<int(int argc, char** argv, int index)> extra_option;
     std::function<int(HeadlessSession&)> at_end;
 };
-int run_headless_driver(int argc, char** argv, std::ostream& out, std::ostream& err, const DriverHooks& = {});
+// `program` is the program's name as the user started it, for the usage line.
+int run_headless_driver(std::string_view program, int argc, char** argv, std::ostream& out, std::ostream& err, const DriverHooks& = {});
+// "PROGRAM --headless [options]": the driver's options, on one line.
+std::string headless_synopsis(std::string_view program);
 
 }

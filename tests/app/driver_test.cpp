@@ -35,6 +35,18 @@ TEST(Driver, BadOptionsExitWithStatusTwoAndAUsageLine)
     }
 }
 
+TEST(Driver, HelpAndVersionPrintAndExitWithStatusZero)
+{
+    auto const help = run_korvane("--help", "");
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_TRUE(help.out.starts_with(std::string("usage: ") + KORVANE_BINARY)) << help.out;
+    EXPECT_NE(help.out.find(" --headless "), std::string::npos) << help.out;
+    EXPECT_EQ(help.err, "");
+    auto const version = run_korvane("--headless --version", "");
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out, "korvane " KORVANE_VERSION "\n");
+}
+
 TEST(Driver, BadCommandsPrintAClearErrorAndTheDriverGoesOn)
 {
     TestApp app;

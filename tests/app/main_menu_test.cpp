@@ -1,3 +1,4 @@
+#include "support/case_name.h"
 #include "support/test_session.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@ struct BandCase {
     double y;
     std::string expected; // the line the tap leads to, or "" for nothing but the click
 };
+void PrintTo(const BandCase& c, std::ostream* os) { *os << "y=" << c.y; }
 
 class MainMenuBands : public ::testing::TestWithParam<BandCase> { };
 
@@ -28,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(AllBands, MainMenuBands,
         BandCase { 640, "link https://play.google.com/store/apps/details?id=com.quellmark.korvane.full\n" }, BandCase { 675, "" },
         BandCase { 700, "scene rm_record\n" }, BandCase { 745, "" }, BandCase { 780, "scene rm_setting\n" }, BandCase { 815, "" },
         BandCase { 850, "link https://play.google.com/store/apps/developer?id=Quellmark\n" }, BandCase { 900, "" },
-        BandCase { 1000, "" }, BandCase { 0, "" }));
+        BandCase { 1000, "" }, BandCase { 0, "" }),
+    PrintedName {});
 
 TEST(MainMenu, MoreAppsOpensTheAppStoreOnIosButTheFullEditionStaysOnGooglePlay)
 {

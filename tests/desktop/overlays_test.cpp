@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace korvane::testing {
 namespace {
 
@@ -208,6 +211,45 @@ TEST_F(SessionTest, LoginIsPendingWhileItsDialogIsOpen)
     m_platform->log_in({ "publish_actions" });
     tap(centre_of(m_platform->overlays(), Control::Allow));
     EXPECT_EQ(m_platform->login_status(), LoginStatus::Authorised);
+}
+
+TEST_F(SessionTest, AnAllowedLoginIsRememberedAtTheNextLaunchUntilOneIsDenied)
+{
+    auto launch = [&] {
+        DesktopPlatform::Options options;
+        options.data_dir = m_folder.path();
+        options.interstitial_delay = std::chrono::hours(1);
+        return std::make_unique<DesktopPlatform>(options);
+    };
+    m_platform->log_in({ "publish_stream" });
+    tap(centre_of(m_platform->overlays(), Control::Allow));
+    EXPECT_EQ(launch()->login_status(), LoginStatus::Authorised);
+    EXPECT_EQ(read_file(m_folder.file(std::string(DesktopPlatform::login_name))), DesktopPlatform::allowed_login);
+
+    auto relaunched = launch();
+    relaunched->log_in({ "publish_stream" });
+    EXPECT_FALSE(relaunched->settle(relaunched->overlays().key(Key::Escape)));
+    EXPECT_EQ(relaunched->login_status(), LoginStatus::Denied);
+    EXPECT_EQ(launch()->login_status(), LoginStatus::Idle) << "a denied login is not remembered";
+    EXPECT_FALSE(std::filesystem::exists(m_folder.file(std::string(DesktopPlatform::login_name))));
+}
+
+// With no opener to start, the user is told in passing; the taps still reach the app.
+TEST_F(SessionTest, ALinkThatCannotBeOpenedSaysSoBrieflyAndTakesNoTaps)
+{
+    TempFolder empty;
+    std::string const path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", empty.path().c_str(), 1);
+    frames(16);
+    tap({ 320, 640 }); // the main menu's full edition button
+    ::setenv("PATH", path.c_str(), 1);
+    ASSERT_NE(m_platform->overlays().notice(), nullptr);
+    EXPECT_EQ(m_platform->overlays().notice()->text, "This link could not be opened.");
+    EXPECT_TRUE(m_platform->overlays().empty());
+    tap({ 320, 570 });
+    EXPECT_EQ(runtime().scene(), scenes::rm_prize);
+    frames(Notice::frames);
+    EXPECT_EQ(m_platform->overlays().notice(), nullptr);
 }
 
 TEST_F(SessionTest, GraphRequestsGoToTheOutboxOneJsonLineEach)

@@ -92,9 +92,12 @@ TEST_P(ScreenRendering, ShowsEveryTextClearlyAndEveryButtonOverItsBand)
         double const band_w = button.x_high - button.x_low;
         double const inside_h = overlap(ink->y, ink->bottom(), button.y_low, button.y_high);
         double const inside_w = overlap(ink->x, ink->right(), button.x_low, button.x_high);
-        EXPECT_GE(inside_h, 0.6 * band_h) << button.image << " covers too little of its band's height";
+        // spr_fullversion is one image for the main menu, where Training's band
+        // leaves a menu button 48 tall, and for the completion screens' 100-unit bands.
+        EXPECT_GE(inside_h, 0.45 * band_h) << button.image << " covers too little of its band's height";
         EXPECT_GE(inside_w, 0.5 * band_w) << button.image << " covers too little of its band's width";
-        EXPECT_GE(inside_h, 0.75 * ink->h) << button.image << " reaches well beyond its band";
+        EXPECT_EQ(inside_h, ink->h) << button.image << " reaches beyond its band";
+        EXPECT_EQ(inside_w, ink->w) << button.image << " reaches beyond its band";
     }
 }
 

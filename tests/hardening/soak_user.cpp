@@ -57,8 +57,9 @@ std::size_t live_heap_bytes()
 #endif
 }
 
-SoakUser::SoakUser(std::uint64_t seed)
+SoakUser::SoakUser(std::uint64_t seed, Transcript keep)
     : m_random(seed)
+    , m_keep(keep)
 {
     // A user who has trained for 40 days and stands at level 7, stage 3, so
     // that a long run also reaches the level and program completions.
@@ -85,9 +86,12 @@ void SoakUser::relaunch()
     options.data_dir = m_folder.path();
     options.start = m_session ? platform().now() : *parse_time("2026-03-07 09:30:00");
     options.seed = m_random();
-    if (m_session)
+    if (m_session) {
         ++m_coverage.relaunches;
+        keep("> relaunch\n");
+    }
     m_session.reset();
+    keep(m_out.str());
     m_out.str("");
     m_live.clear();
     // A day left half-way starts again at exercise 1.
@@ -101,6 +105,7 @@ void SoakUser::run(const std::string& command)
     m_recent.push_back(command);
     if (m_recent.size() > 40)
         m_recent.pop_front();
+    keep("> " + command + "\n");
     auto const before = app().runtime().frame_number();
     m_session->execute(command);
     m_frames += app().runtime().frame_number() - before;
@@ -163,14 +168,18 @@ void SoakUser::step()
             shown.push_back({ command.x, command.kind == DrawCommand::Kind::Image ? command.y : command.y + 12 });
         if (pick < 30 && alive("training_control_4") && chance(0.6)) {
             // A user who finds the workouts easy moves on through the levels.
-            tap(uniform(0, 640), uniform(801, 899));
+            double const x = uniform(0, 640);
+            tap(x, uniform(801, 899));
         } else if (pick < 30 && !shown.empty()) {
             Point const at = one_of(shown);
-            tap(at.x + uniform(-40, 40), at.y + uniform(-25, 25));
+            double const x = at.x + uniform(-40, 40);
+            tap(x, at.y + uniform(-25, 25));
         } else if (pick < 42) {
-            tap(one_of(button_xs) + uniform(-10, 10), one_of(button_ys) + uniform(-12, 12));
+            double const x = one_of(button_xs) + uniform(-10, 10);
+            tap(x, one_of(button_ys) + uniform(-12, 12));
         } else if (pick < 50) {
-            tap(uniform(0, 640), uniform(0, 1136));
+            double const x = uniform(0, 640);
+            tap(x, uniform(0, 1136));
         } else if (pick < 92) {
             double const kind = uniform(0, 1);
             long long const n = kind < 0.7 ? static_cast<long long>(uniform(1, 20))
@@ -180,7 +189,8 @@ void SoakUser::step()
         } else if (pick < 95) {
             // Minutes to weeks ahead, now and then a clock set back.
             double const seconds = 60 * std::pow(10.0, uniform(0, std::log10(20160.0)));
-            run("clock " + std::string(chance(0.1) ? "-" : "+") + std::to_string(static_cast<long long>(chance(0.1) ? seconds / 100 : seconds)));
+            std::string const sign = chance(0.1) ? "-" : "+";
+            run("clock " + sign + std::to_string(static_cast<long long>(chance(0.1) ? seconds / 100 : seconds)));
             ++m_coverage.clock_moves;
         } else if (pick < 97) {
             if (!device.pending_notifications().empty())
@@ -200,6 +210,14 @@ void SoakUser::step()
         }
     }
     read_trace(false);
+    if (m_keep == Transcript::Kept) {
+        m_out << "> screen\n";
+        m_session->print_screen();
+        m_out << "> state\n";
+        m_session->print_state();
+        keep(m_out.str());
+        m_out.str("");
+    }
 }
 
 void SoakUser::forget_the_stored_record()
@@ -217,6 +235,7 @@ void SoakUser::read_trace(bool at_launch)
             m_fault = std::move(what);
     };
     std::string const text = m_out.str();
+    keep(text);
     for (auto line : lines_of(text)) {
         if (line.starts_with("create ")) {
             std::string const name(line.substr(7));
@@ -368,6 +387,14 @@ std::string SoakUser::check()
         return "more than four reminders are pending";
     return {};
 }
+
+void SoakUser::keep(std::string_view text)
+{
+    if (m_keep == Transcript::Kept)
+        m_transcript += text;
+}
+
+std::string SoakUser::save_file() const { return read_file(m_folder.file("savedata.ini")); }
 
 std::string SoakUser::recent_actions() const
 {

@@ -22,10 +22,14 @@ namespace korvane::testing {
 // moves the clock by minutes to weeks, delivers notifications, changes the
 // Facebook status and closes and starts the app again. It keeps its own
 // account of what the app must have stored, from what it saw on the screen
-// and in the trace, and checks it against the app after every step.
+// and in the trace, and checks it against the app after every step. One seed
+// makes the same run with every compiler and standard library.
 class SoakUser {
 public:
-    explicit SoakUser(std::uint64_t seed);
+    // A kept transcript holds every command, everything the app printed for it,
+    // and the screen and the state after every step as the driver prints them.
+    enum class Transcript { Dropped, Kept };
+    explicit SoakUser(std::uint64_t seed, Transcript = Transcript::Dropped);
     ~SoakUser();
 
     // One action of the user.
@@ -36,6 +40,8 @@ public:
     std::uint64_t frames() const { return m_frames; }
     // The last actions, oldest first, to reproduce a failure.
     std::string recent_actions() const;
+    const std::string& transcript() const { return m_transcript; }
+    std::string save_file() const;
 
     struct Coverage {
         std::set<std::string> scenes;
@@ -61,15 +67,17 @@ private:
     void relaunch();
     void tap(double x, double y);
     void read_trace(bool at_launch);
+    void keep(std::string_view text);
     void forget_the_stored_record();
     std::optional<Whole> shown_set_count() const;
     bool alive(std::string_view name) const;
-    double uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(m_random); }
+    // Our own reductions of the generator's numbers: the standard distributions differ between libraries.
+    double uniform(double low, double high) { return low + (high - low) * static_cast<double>(m_random() >> 11) * 0x1p-53; }
     bool chance(double p) { return uniform(0, 1) < p; }
     template<typename T>
     const T& one_of(const std::vector<T>& values)
     {
-        return values[std::uniform_int_distribution<size_t>(0, values.size() - 1)(m_random)];
+        return values[static_cast<size_t>(m_random() % values.size())];
     }
     const ModelFile::Values& stored();
 
@@ -80,6 +88,8 @@ private:
     std::uint64_t m_frames { 0 };
     std::deque<std::string> m_recent;
     std::string m_fault;
+    Transcript m_keep;
+    std::string m_transcript;
 
     // What the trace says is alive.
     std::multiset<std::string> m_live;

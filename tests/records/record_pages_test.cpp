@@ -1,4 +1,5 @@
 #include "records_steps.h"
+#include "support/case_name.h"
 
 #include "state/save_file.h"
 
@@ -23,6 +24,7 @@ struct BandCase {
     double y;
     std::string effect;
 };
+void PrintTo(const BandCase& c, std::ostream* os) { *os << "x=" << c.x << " y=" << c.y; }
 
 class RecordPageBands : public ::testing::TestWithParam<BandCase> { };
 
@@ -41,25 +43,29 @@ INSTANTIATE_TEST_SUITE_P(Page1, RecordPageBands,
         BandCase { 1, 5, 650, turn(1, 2) }, BandCase { 1, 635, 698.9, turn(1, 2) }, BandCase { 1, 320, 699, nothing },
         BandCase { 1, 320, 699.5, nothing }, BandCase { 1, 320, 700, nothing }, BandCase { 1, 320, 700.5, WallPost },
         BandCase { 1, 320, 799.5, WallPost }, BandCase { 1, 320, 800, nothing }, BandCase { 1, 320, 800.5, to_main_menu(1) },
-        BandCase { 1, 320, 899.5, to_main_menu(1) }, BandCase { 1, 320, 900, nothing }));
+        BandCase { 1, 320, 899.5, to_main_menu(1) }, BandCase { 1, 320, 900, nothing }),
+    PrintedName {});
 
 INSTANTIATE_TEST_SUITE_P(Page2, RecordPageBands,
     ::testing::Values(BandCase { 2, 371, 645.5, turn(2, 3) }, BandCase { 2, 600, 698.9, turn(2, 3) }, BandCase { 2, 369, 670, turn(2, 1) },
         BandCase { 2, 200, 690, turn(2, 1) }, BandCase { 2, 370, 670, nothing }, BandCase { 2, 500, 645, nothing },
         BandCase { 2, 200, 645, nothing }, BandCase { 2, 500, 699, nothing }, BandCase { 2, 200, 699, nothing },
-        BandCase { 2, 320, 630, nothing }, BandCase { 2, 320, 750, WallPost }, BandCase { 2, 320, 850, to_main_menu(2) }));
+        BandCase { 2, 320, 630, nothing }, BandCase { 2, 320, 750, WallPost }, BandCase { 2, 320, 850, to_main_menu(2) }),
+    PrintedName {});
 
 INSTANTIATE_TEST_SUITE_P(Page3, RecordPageBands,
     ::testing::Values(BandCase { 3, 371, 698.9, turn(3, 4) }, BandCase { 3, 369, 645.5, turn(3, 2) }, BandCase { 3, 200, 690, turn(3, 2) },
         BandCase { 3, 370, 660, nothing }, BandCase { 3, 500, 699, nothing }, BandCase { 3, 320, 750, WallPost },
-        BandCase { 3, 320, 850, to_main_menu(3) }));
+        BandCase { 3, 320, 850, to_main_menu(3) }),
+    PrintedName {});
 
 // The last page has no Next, and its Previous band ends at 675.
 INSTANTIATE_TEST_SUITE_P(Page4, RecordPageBands,
     ::testing::Values(BandCase { 4, 369, 645.5, turn(4, 3) }, BandCase { 4, 5, 674.9, turn(4, 3) }, BandCase { 4, 369, 675, nothing },
         BandCase { 4, 200, 690, nothing }, BandCase { 4, 369, 645, nothing }, BandCase { 4, 370, 660, nothing },
         BandCase { 4, 371, 660, nothing }, BandCase { 4, 600, 690, nothing }, BandCase { 4, 320, 700, nothing },
-        BandCase { 4, 320, 750, WallPost }, BandCase { 4, 320, 800, nothing }, BandCase { 4, 320, 850, to_main_menu(4) }));
+        BandCase { 4, 320, 750, WallPost }, BandCase { 4, 320, 800, nothing }, BandCase { 4, 320, 850, to_main_menu(4) }),
+    PrintedName {});
 
 TEST(RecordPages, EachPageOnlyClicksForFifteenFramesAfterItIsCreated)
 {
@@ -147,6 +153,7 @@ struct RowsCase {
     int days;
     std::vector<int> page[4]; // the day indices each page lists, top row first
 };
+void PrintTo(const RowsCase& c, std::ostream* os) { *os << "days=" << c.days; }
 
 class RecordPageRows : public ::testing::TestWithParam<RowsCase> { };
 
@@ -166,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(DayCounts, RecordPageRows,
     ::testing::Values(RowsCase { 0, { {}, {}, {}, {} } }, RowsCase { 1, { { 0 }, {}, {}, {} } },
         RowsCase { 5, { down(4, 0), {}, {}, {} } }, RowsCase { 6, { down(5, 1), { 0 }, {}, {} } },
         RowsCase { 35, { down(34, 30), down(29, 20), down(19, 10), down(9, 0) } },
-        RowsCase { 36, { down(35, 31), down(30, 21), down(20, 11), down(10, 1) } }));
+        RowsCase { 36, { down(35, 31), down(30, 21), down(20, 11), down(10, 1) } }),
+    PrintedName {});
 
 TEST(RecordPages, PageOneShowsTheTotalsTheNextTrainingDayAndTheNewestDays)
 {
@@ -244,6 +252,7 @@ struct BadDayCase {
     std::string shown;
     bool far_entry_on_top; // the one stored entry near the largest count
 };
+void PrintTo(const BadDayCase& c, std::ostream* os) { *os << "Day=" << c.day; }
 
 class RecordPagesBadDay : public ::testing::TestWithParam<BadDayCase> { };
 
@@ -267,7 +276,8 @@ TEST_P(RecordPagesBadDay, ShowOnlyEntriesThatExistAndStayIdle)
 INSTANTIATE_TEST_SUITE_P(HandEdited, RecordPagesBadDay,
     ::testing::Values(BadDayCase { "9007199254740991", "9007199254740991", true }, BadDayCase { "1e300", "0", false },
         BadDayCase { "-5", "0", false }, BadDayCase { "-9007199254740992", "0", false },
-        BadDayCase { "abc", "0", false }));
+        BadDayCase { "abc", "0", false }),
+    PrintedName {});
 
 }
 }

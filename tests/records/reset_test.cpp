@@ -1,4 +1,5 @@
 #include "records_steps.h"
+#include "support/case_name.h"
 
 #include "state/save_file.h"
 
@@ -35,6 +36,7 @@ struct ResetCase {
     bool erases;
     bool restarts;
 };
+void PrintTo(const ResetCase& c, std::ostream* os) { *os << "y=" << c.y; }
 
 class ResetButtons : public ::testing::TestWithParam<ResetCase> { };
 
@@ -60,7 +62,8 @@ TEST_P(ResetButtons, EraseDeletesTheFileMainMenuKeepsItBothRestart)
 INSTANTIATE_TEST_SUITE_P(Bands, ResetButtons,
     ::testing::Values(ResetCase { 700, false, false }, ResetCase { 700.5, true, true }, ResetCase { 799.5, true, true },
         ResetCase { 800, false, false }, ResetCase { 800.5, false, true }, ResetCase { 899.5, false, true },
-        ResetCase { 900, false, false }, ResetCase { 650, false, false }));
+        ResetCase { 900, false, false }, ResetCase { 650, false, false }),
+    PrintedName {});
 
 // Advertising lives until its interstitial has been shown: a restart before
 // then starts it again in full, a restart after it shows no second one.

@@ -1,4 +1,6 @@
 #include "records_steps.h"
+#include "support/case_name.h"
+#include "training/program_table.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +16,15 @@ std::optional<std::string> progress_file(std::optional<std::string> code)
     return "[save1]\nProgress=" + *code + "\n";
 }
 
+std::string stored_code(const std::optional<std::string>& code) { return code ? "code " + *code : "no file"; }
+
 struct ButtonCase {
     std::optional<std::string> stored; // "Progress" before; nothing for no save file
     double x;
     double y;
     std::optional<std::string> after; // "Progress" after the tap
 };
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << stored_code(c.stored) << " tap " << c.x << " " << c.y; }
 
 class SettingsButtons : public ::testing::TestWithParam<ButtonCase> { };
 
@@ -41,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(ValidCodes, SettingsButtons,
         ButtonCase { "232", 358, 600, "532" }, ButtonCase { "811", 500, 430, "813" }, ButtonCase { "811", 90, 600, "111" },
         ButtonCase { "233", 424, 600, "633" }, ButtonCase { "111", 585.9, 629.9, "811" }, ButtonCase { "522", 60.1, 570.1, "122" },
         ButtonCase { "322", 157, 600, "222" }, ButtonCase { "321", 224, 600, "321" }, ButtonCase { "712", 291, 600, "412" },
-        ButtonCase { "712", 490, 600, "712" }, ButtonCase { "113", 579.9, 459.9, "113" }));
+        ButtonCase { "712", 490, 600, "712" }, ButtonCase { "113", 579.9, 459.9, "113" }),
+    PrintedName {});
 
 // Without a file the code is 111, and the selected button writes it all the same.
 INSTANTIATE_TEST_SUITE_P(NoFile, SettingsButtons,
@@ -52,19 +58,34 @@ INSTANTIATE_TEST_SUITE_P(NoFile, SettingsButtons,
         ButtonCase { std::nullopt, 140, 460, std::nullopt }, ButtonCase { std::nullopt, 123, 600, std::nullopt },
         ButtonCase { std::nullopt, 391, 600, std::nullopt }, ButtonCase { std::nullopt, 90, 570, std::nullopt },
         ButtonCase { std::nullopt, 90, 630, std::nullopt }, ButtonCase { std::nullopt, 586, 600, std::nullopt },
-        ButtonCase { std::nullopt, 320, 500, std::nullopt }));
+        ButtonCase { std::nullopt, 320, 500, std::nullopt }),
+    PrintedName {});
 
 // A code outside the table leaves every button without effect.
 INSTANTIATE_TEST_SUITE_P(CodesOutsideTheTable, SettingsButtons,
     ::testing::Values(ButtonCase { "134", 140, 430, "134" }, ButtonCase { "841", 90, 600, "841" }, ButtonCase { "0", 500, 430, "0" },
         ButtonCase { "1111", 90, 600, "1111" }, ButtonCase { "-111", 140, 430, "-111" }, ButtonCase { "901", 90, 600, "901" },
-        ButtonCase { "101", 320, 430, "101" }));
+        ButtonCase { "101", 320, 430, "101" }),
+    PrintedName {});
+
+// A code with a fraction is outside the table too: no button changes it, and nothing is written.
+TEST(Settings, ACodeWithAFractionLeavesEveryButtonWithoutEffect)
+{
+    for (auto const& [x, y] : { std::pair { 140.0, 430.0 }, std::pair { 500.0, 430.0 }, std::pair { 90.0, 600.0 }, std::pair { 556.0, 600.0 } }) {
+        TestApp app({ .save_file = progress_file("111.7") });
+        open_settings(app);
+        app.run("tap " + std::to_string(x) + " " + std::to_string(y));
+        EXPECT_EQ(app.stored("save1", "Progress"), "111.7") << x << "," << y;
+        EXPECT_FALSE(is_valid_code(app.state().progress));
+    }
+}
 
 struct DrawCase {
     std::optional<std::string> stored;
     std::string selected; // the images drawn with frame 0, besides the two fixed buttons
     int unselected;
 };
+void PrintTo(const DrawCase& c, std::ostream* os) { *os << stored_code(c.stored); }
 
 class SettingsDrawing : public ::testing::TestWithParam<DrawCase> { };
 
@@ -94,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Codes, SettingsDrawing,
     ::testing::Values(DrawCase { std::nullopt, "spr_easy spr_1 ", 9 }, DrawCase { "232", "spr_normal spr_2 ", 9 },
         DrawCase { "811", "spr_easy spr_8 ", 9 }, DrawCase { "133", "spr_hard spr_1 ", 9 }, DrawCase { "523", "spr_hard spr_5 ", 9 },
         DrawCase { "134", "", 0 }, DrawCase { "841", "", 0 }, DrawCase { "0", "", 0 }, DrawCase { "1111", "", 0 },
-        DrawCase { "-111", "", 0 }));
+        DrawCase { "-111", "", 0 }, DrawCase { "111.7", "", 0 }, DrawCase { "832.5", "", 0 }, DrawCase { "232.0", "spr_normal spr_2 ", 9 }),
+    PrintedName {});
 
 TEST(Settings, DrawsTitleHeadingsAndButtonsAtTheirPlaces)
 {
@@ -137,6 +159,7 @@ struct LeaveCase {
     double y;
     std::string effect;
 };
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << "y=" << c.y; }
 
 class SettingsLeave : public ::testing::TestWithParam<LeaveCase> { };
 
@@ -154,7 +177,8 @@ std::string const to_menu = "end setting_control\nscene rm_start\ncreate start_c
 
 INSTANTIATE_TEST_SUITE_P(Bands, SettingsLeave,
     ::testing::Values(LeaveCase { 700, "" }, LeaveCase { 700.5, to_reset }, LeaveCase { 799.5, to_reset }, LeaveCase { 800, "" },
-        LeaveCase { 800.5, to_menu }, LeaveCase { 899.5, to_menu }, LeaveCase { 900, "" }));
+        LeaveCase { 800.5, to_menu }, LeaveCase { 899.5, to_menu }, LeaveCase { 900, "" }),
+    PrintedName {});
 
 }
 }

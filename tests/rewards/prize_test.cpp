@@ -1,3 +1,4 @@
+#include "support/case_name.h"
 #include "support/test_session.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Bounds, LuckyDrawBands,
     ::testing::Values(BandCase { 650, "" }, BandCase { 651, "create prize2\n" }, BandCase { 749.5, "create prize2\n" },
         BandCase { 750, "" }, BandCase { 750.5, "scene rm_start\ncreate start_control\n" },
         BandCase { 849, "scene rm_start\ncreate start_control\n" }, BandCase { 850, "" }, BandCase { 400, "" },
-        BandCase { 1000, "" }));
+        BandCase { 1000, "" }),
+    PrintedName {});
 
 TEST(PrizeReveal, FirstTapPicksSecondOpensTheOffersAndBringsTheDrawBackSilently)
 {

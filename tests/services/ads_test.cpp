@@ -1,3 +1,4 @@
+#include "support/case_name.h"
 #include "support/test_session.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@ struct UnitsCase {
     OperatingSystem system;
     std::string init;
 };
+void PrintTo(const UnitsCase& c, std::ostream* os) { *os << (c.system == OperatingSystem::iOS ? "iOS" : "Other"); }
 
 class AdUnits : public ::testing::TestWithParam<UnitsCase> { };
 
@@ -23,7 +25,8 @@ INSTANTIATE_TEST_SUITE_P(Systems, AdUnits,
     ::testing::Values(
         UnitsCase { OperatingSystem::iOS, "ads init \"ca-app-pub-4630718292040615/2804417395\" \"ca-app-pub-4630718292040615/7735810268\"\n" },
         UnitsCase { OperatingSystem::Other,
-            "ads init \"ca-app-pub-7261935048176302/5093651847\" \"ca-app-pub-7261935048176302/3618902574\"\n" }));
+            "ads init \"ca-app-pub-7261935048176302/5093651847\" \"ca-app-pub-7261935048176302/3618902574\"\n" }),
+    PrintedName {});
 
 TEST(Ads, ShowsTheInterstitialOnceInTheFirstFrameItIsReadyAcrossScenes)
 {

@@ -1,4 +1,5 @@
 #include "services/Facebook_Init.h"
+#include "support/case_name.h"
 #include "support/test_session.h"
 
 #include "state/config.h"
@@ -48,6 +49,7 @@ struct SequenceCase {
     std::vector<Step> steps;
     size_t alive_at_end;
 };
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
 
 class WallPostSequences : public ::testing::TestWithParam<SequenceCase> { };
 
@@ -92,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, WallPostSequences,
             { { "fb idle\ntap 320 750", started }, { "frames 1", status("idle") + login }, { "fb pending\ntap 320 850", ended },
                 { "fb authorised\nframes 90", "" } },
             0 }),
-    [](const auto& test) { return test.param.name; });
+    PrintedName {});
 
 TEST(WallPost, PostsTheTotalsStoredWhenThePostIsBuilt)
 {

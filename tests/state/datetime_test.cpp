@@ -21,6 +21,25 @@ TEST(Datetime, RoundTripsEverySecondOfADay)
     }
 }
 
+// Only the time of day is rounded: the last half second of a day stays on it.
+TEST(Datetime, TheDayIsTheExactDatetimesAndTheTimeRoundsWithinIt)
+{
+    Datetime const march_6 = to_datetime({ 2026, 3, 6 });
+    struct Case {
+        double seconds; // after midnight on 6 March
+        LocalTime expected;
+    };
+    for (auto const& c : { Case { 0.4, { 2026, 3, 6, 0, 0, 0 } }, Case { 12 * 3600 + 0.6, { 2026, 3, 6, 12, 0, 1 } },
+             Case { 86399.4, { 2026, 3, 6, 23, 59, 59 } }, Case { 86399.5, { 2026, 3, 6, 23, 59, 59 } },
+             Case { 86399.6, { 2026, 3, 6, 23, 59, 59 } }, Case { 86399.999, { 2026, 3, 6, 23, 59, 59 } },
+             Case { 86400, { 2026, 3, 7, 0, 0, 0 } }, Case { -0.6, { 2026, 3, 5, 23, 59, 59 } } }) {
+        Datetime const at = march_6 + c.seconds / 86400;
+        EXPECT_EQ(to_local_time(at), c.expected) << c.seconds;
+        EXPECT_EQ(date_text(at), date_text(c.expected)) << c.seconds;
+    }
+    EXPECT_EQ(date_text(add_days(to_datetime({ 2026, 3, 6, 23, 59, 59, 600'000 }), 1)), "7/3/2026");
+}
+
 TEST(Datetime, DateTextHasNoLeadingZeros)
 {
     EXPECT_EQ(date_text(LocalTime { 2026, 6, 9 }), "9/6/2026");

@@ -78,6 +78,7 @@ struct TolerantCase {
     const char* file;
     double expected; // "Progress" read with default -1
 };
+void PrintTo(const TolerantCase& c, std::ostream* os) { *os << c.name; }
 
 class TolerantReads : public SaveFileTest, public ::testing::WithParamInterface<TolerantCase> { };
 

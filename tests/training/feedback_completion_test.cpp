@@ -1,5 +1,7 @@
 #include "training_scripts.h"
 
+#include "support/case_name.h"
+
 #include <gtest/gtest.h>
 
 namespace korvane::testing {
@@ -12,6 +14,7 @@ struct DayCase {
     std::string index;      // where the day entry goes
     std::string day_after;
 };
+void PrintTo(const DayCase& c, std::ostream* os) { *os << (c.stored_day.empty() ? "no Day" : "Day=" + c.stored_day); }
 
 class DayRecord : public ::testing::TestWithParam<DayCase> { };
 
@@ -43,7 +46,8 @@ TEST_P(DayRecord, IsStoredAsTheFeedbackScreenIsCreatedAndTouchesNoOtherKey)
 INSTANTIATE_TEST_SUITE_P(StoredDays, DayRecord,
     ::testing::Values(DayCase { "", "0", "1" }, DayCase { "1", "1", "2" }, DayCase { "34", "34", "35" },
         // hand-edited values: a fraction is cut off, a text or a negative count counts as missing
-        DayCase { "2.7", "2", "3" }, DayCase { "many", "0", "1" }, DayCase { "-3", "0", "1" }));
+        DayCase { "2.7", "2", "3" }, DayCase { "many", "0", "1" }, DayCase { "-3", "0", "1" }),
+    PrintedName {});
 
 TEST(FeedbackScreen, DrawsTheTitleTheExplanationAndThreeAnswers)
 {
@@ -64,6 +68,7 @@ struct AnswerCase {
     std::string progress_after; // as stored
     std::string screen;         // what the tap creates, "" when the feedback screen stays
 };
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << "code " << c.code << " y=" << c.y; }
 
 class FeedbackAnswer : public ::testing::TestWithParam<AnswerCase> { };
 
@@ -86,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Bounds, FeedbackAnswer,
         AnswerCase { "122", 699, "112", "training_control_5" }, AnswerCase { "122", 700, "122", "training_control_5" },
         AnswerCase { "122", 799, "122", "training_control_5" }, AnswerCase { "122", 800, "132", "training_control_5" },
         AnswerCase { "122", 899, "132", "training_control_5" }, AnswerCase { "122", 900, "122", "" },
-        AnswerCase { "122", 300, "122", "" }));
+        AnswerCase { "122", 300, "122", "" }),
+    PrintedName {});
 
 INSTANTIATE_TEST_SUITE_P(Codes, FeedbackAnswer,
     ::testing::Values(AnswerCase { "111", too_hard, "111", "training_control_5" },
@@ -96,13 +102,15 @@ INSTANTIATE_TEST_SUITE_P(Codes, FeedbackAnswer,
         AnswerCase { "833", too_hard, "823", "training_control_5" }, AnswerCase { "833", just_right, "833", "training_control_5" },
         // outside the table: the stored code stays as it is and the day ends as an ordinary one
         AnswerCase { "134", too_easy, "134", "training_control_5" }, AnswerCase { "-5", too_hard, "-5", "training_control_5" },
-        AnswerCase { "1e300", too_easy, "121", "training_control_5" }));
+        AnswerCase { "1e300", too_easy, "121", "training_control_5" }),
+    PrintedName {});
 
 struct CompletionCase {
     std::string code;
     int answer;
     std::string screen;
 };
+void PrintTo(const CompletionCase& c, std::ostream* os) { *os << "code " << c.code; }
 
 class CompletionScreen : public ::testing::TestWithParam<CompletionCase> { };
 
@@ -139,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, CompletionScreen,
                   "training, download our FULL version.\"\n"
                   "image spr_fullversion frame=0 x=320 y=650\n"
                   "image spr_fb frame=0 x=320 y=750\n"
-                  "image spr_continue frame=0 x=320 y=850\n" }));
+                  "image spr_continue frame=0 x=320 y=850\n" }),
+    PrintedName {});
 
 TEST(LevelDoneScreen, NamesTheLevelJustCompleted)
 {
@@ -155,6 +164,7 @@ struct CompletionBand {
     double y;
     std::string effect; // link, create and scene lines of the tap
 };
+void PrintTo(const CompletionBand& c, std::ostream* os) { *os << "code " << c.code << " y=" << c.y; }
 
 class CompletionBands : public ::testing::TestWithParam<CompletionBand> { };
 
@@ -185,7 +195,7 @@ CompletionBand const bands[] = {
     { "833", too_easy, 750, WallPost }, { "833", too_easy, 800, "" }, { "833", too_easy, 850, to_records },
     { "833", too_easy, 900, "" },
 };
-INSTANTIATE_TEST_SUITE_P(Bounds, CompletionBands, ::testing::ValuesIn(bands));
+INSTANTIATE_TEST_SUITE_P(Bounds, CompletionBands, ::testing::ValuesIn(bands), PrintedName {});
 
 TEST(CompletionScreens, StoreTheCreditAtOnceAndKeepItWhenTheAppEndsThere)
 {

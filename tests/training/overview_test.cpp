@@ -1,8 +1,11 @@
 #include "training_scripts.h"
 
+#include "support/case_name.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 
 namespace korvane::testing {
 namespace {
@@ -51,6 +54,7 @@ struct AnswerCase {
     std::string code;
     std::string counts;
 };
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << "answer " << c.answer; }
 
 class ConfirmedAnswer : public ::testing::TestWithParam<AnswerCase> { };
 
@@ -76,7 +80,8 @@ TEST_P(ConfirmedAnswer, StoresTheStartingCodeShowsItsCountsAndIsNeverAskedAgain)
 INSTANTIATE_TEST_SUITE_P(Answers, ConfirmedAnswer,
     ::testing::Values(AnswerCase { 15, "112", "7x 7x 7x" }, AnswerCase { 25, "113", "14x 17x 17x" },
         AnswerCase { 10, "111", "4x 3x 3x" }, AnswerCase { 20, "112", "7x 7x 7x" }, AnswerCase { 0, "111", "4x 3x 3x" },
-        AnswerCase { -5, "111", "4x 3x 3x" }, AnswerCase { 21, "113", "14x 17x 17x" }));
+        AnswerCase { -5, "111", "4x 3x 3x" }, AnswerCase { 21, "113", "14x 17x 17x" }),
+    PrintedName {});
 
 TEST(Overview, ACancelledQuestionStoresNothingAndIsAskedAgainNextVisit)
 {
@@ -122,6 +127,7 @@ struct StoredCase {
     std::string stage; // the progress image and its text, or "" for none
     std::string counts;
 };
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << "code " << c.progress; }
 
 class StoredCode : public ::testing::TestWithParam<StoredCase> { };
 
@@ -151,18 +157,33 @@ INSTANTIATE_TEST_SUITE_P(Codes, StoredCode,
             "17x 19x 19x" },
         StoredCase { "134", "Progress of Level 1", "", "4x 3x 3x" }, StoredCase { "-211", "Progress of Level 1", "", "4x 3x 3x" },
         StoredCase { "99999999", "Progress of Level 1", "", "4x 3x 3x" },
-        // a fraction is cut off; a text reads as missing, the default 111
-        StoredCase { "233.9", "Progress of Level 2",
-            "image spr_progress_bar_3 frame=0 x=320 y=450\ntext font=2 x=320 y=430 align=center colour=255,255,255 \"66 %\"\n",
-            "25x 24x 23x" },
+        // a code with a fraction matches no row; a text reads as missing, the default 111
+        StoredCase { "233.9", "Progress of Level 1", "", "4x 3x 3x" }, StoredCase { "111.7", "Progress of Level 1", "", "4x 3x 3x" },
+        StoredCase { "111.000", "Progress of Level 1",
+            "image spr_progress_bar_1 frame=0 x=320 y=450\ntext font=2 x=320 y=430 align=center colour=255,255,255 \"0 %\"\n",
+            "4x 3x 3x" },
         StoredCase { "lots", "Progress of Level 1",
             "image spr_progress_bar_1 frame=0 x=320 y=450\ntext font=2 x=320 y=430 align=center colour=255,255,255 \"0 %\"\n",
-            "4x 3x 3x" }));
+            "4x 3x 3x" }),
+    PrintedName {});
+
+// "Firsttime" asks the question only when it is exactly 1; counts still drop their fraction.
+TEST(Overview, OnlyAFirsttimeOfExactlyOneAsksTheQuestion)
+{
+    for (auto const& [firsttime, asked] : { std::pair { "1", true }, std::pair { "1.0", true }, std::pair { "1.5", false },
+             std::pair { "0.9", false }, std::pair { "2", false } }) {
+        TestApp app({ .save_file = std::string("[save1]\nFirsttime=") + firsttime + "\nProgress=111\nTotal=12.9\nDay=3.5\n" });
+        EXPECT_EQ(lines_starting(app.run(reach_overview()), "question"), asked ? question_line : "") << firsttime;
+        EXPECT_EQ(app.state().total, 12);
+        EXPECT_EQ(app.state().daysfollowed, 3);
+    }
+}
 
 struct BandCase {
     double y;
     std::string effect; // what the tap leads to, or "" for nothing but the click
 };
+void PrintTo(const BandCase& c, std::ostream* os) { *os << "y=" << c.y; }
 
 class OverviewBands : public ::testing::TestWithParam<BandCase> { };
 
@@ -179,7 +200,8 @@ TEST_P(OverviewBands, ActsFromItsFirstFrameOnlyStrictlyInsideABand)
 INSTANTIATE_TEST_SUITE_P(Bounds, OverviewBands,
     ::testing::Values(BandCase { 700, "" }, BandCase { 700.5, "create training_control_2\n" }, BandCase { 799, "create training_control_2\n" },
         BandCase { 800, "" }, BandCase { 801, "create start_control\nscene rm_start\n" },
-        BandCase { 899.5, "create start_control\nscene rm_start\n" }, BandCase { 900, "" }, BandCase { 450, "" }));
+        BandCase { 899.5, "create start_control\nscene rm_start\n" }, BandCase { 900, "" }, BandCase { 450, "" }),
+    PrintedName {});
 
 TEST(Overview, StartInTheFirstFrameHandsOverTheRowOfTheStoredCode)
 {

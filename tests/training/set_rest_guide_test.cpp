@@ -1,5 +1,7 @@
 #include "training_scripts.h"
 
+#include "support/case_name.h"
+
 #include <gtest/gtest.h>
 
 namespace korvane::testing {
@@ -31,6 +33,7 @@ struct RestCase {
     std::string code;
     long long seconds;
 };
+void PrintTo(const RestCase& c, std::ostream* os) { *os << "code " << c.code; }
 
 class RestCountdown : public ::testing::TestWithParam<RestCase> { };
 
@@ -61,7 +64,8 @@ TEST_P(RestCountdown, ShowsTheFullPauseFirstAndOneLastThenTheNextSetAfterExactly
 INSTANTIATE_TEST_SUITE_P(Stages, RestCountdown,
     ::testing::Values(RestCase { "111", 60 }, RestCase { "122", 90 }, RestCase { "233", 120 }, RestCase { "833", 120 },
         // outside the table: the first stage's pause
-        RestCase { "134", 60 }));
+        RestCase { "134", 60 }),
+    PrintedName {});
 
 TEST(RestScreen, DrawsTheCountdownInOrder)
 {
@@ -108,6 +112,7 @@ struct BandCase {
     double y;
     std::string effect; // the controllers the tap creates, or ""
 };
+void PrintTo(const BandCase& c, std::ostream* os) { *os << "y=" << c.y << " creates " << (c.effect.empty() ? "nothing" : c.effect); }
 
 class Bands : public ::testing::TestWithParam<BandCase> { };
 
@@ -126,13 +131,16 @@ INSTANTIATE_TEST_SUITE_P(SetScreen, Bands,
         BandCase { reach_set(1), 799, "1_tutorial_control" }, BandCase { reach_set(1), 800, "" },
         BandCase { reach_set(1), 801, "training_control_3" }, BandCase { reach_set(1), 899, "training_control_3" },
         BandCase { reach_set(1), 900, "" }, BandCase { reach_set(1), 300, "" }, BandCase { reach_set(2), 750, "2_tutorial_control" },
-        BandCase { reach_set(3), 750, "3_tutorial_control" }, BandCase { reach_set(3), 850, "training_control_4" }));
+        BandCase { reach_set(3), 750, "3_tutorial_control" }, BandCase { reach_set(3), 850, "training_control_4" }),
+    PrintedName {});
 INSTANTIATE_TEST_SUITE_P(RestScreen, Bands,
     ::testing::Values(BandCase { reach_rest(1), 800, "" }, BandCase { reach_rest(1), 801, "training_control_2" },
-        BandCase { reach_rest(1), 899, "training_control_2" }, BandCase { reach_rest(1), 900, "" }, BandCase { reach_rest(1), 750, "" }));
+        BandCase { reach_rest(1), 899, "training_control_2" }, BandCase { reach_rest(1), 900, "" }, BandCase { reach_rest(1), 750, "" }),
+    PrintedName {});
 INSTANTIATE_TEST_SUITE_P(Guide, Bands,
     ::testing::Values(BandCase { reach_guide(1), 800, "" }, BandCase { reach_guide(1), 801, "training_control_2" },
-        BandCase { reach_guide(1), 899, "training_control_2" }, BandCase { reach_guide(1), 900, "" }, BandCase { reach_guide(1), 750, "" }));
+        BandCase { reach_guide(1), 899, "training_control_2" }, BandCase { reach_guide(1), 900, "" }, BandCase { reach_guide(1), 750, "" }),
+    PrintedName {});
 
 struct LockCase {
     std::string screen;
@@ -140,6 +148,7 @@ struct LockCase {
     double y;
     std::string effect; // the lines the acting tap prints besides its click
 };
+void PrintTo(const LockCase& c, std::ostream* os) { *os << c.screen; }
 
 class InputLock : public ::testing::TestWithParam<LockCase> { };
 
@@ -165,13 +174,15 @@ INSTANTIATE_TEST_SUITE_P(Screens, InputLock,
         LockCase { "training_control_4", reach_feedback(), 750, "create training_control_5\n" },
         LockCase { "training_control_5", reach_completion(just_right), 850, "create record_control\n" },
         LockCase { "training_control_6", reach_completion(too_easy), 650,
-            "link https://play.google.com/store/apps/details?id=com.quellmark.korvane.full\n" }));
+            "link https://play.google.com/store/apps/details?id=com.quellmark.korvane.full\n" }),
+    PrintedName {});
 
 struct GuideCase {
     int exercise;
     std::string name, title, picture;
     size_t lines, about_characters;
 };
+void PrintTo(const GuideCase& c, std::ostream* os) { *os << c.title; }
 
 class GuideRoundTrip : public ::testing::TestWithParam<GuideCase> { };
 
@@ -233,7 +244,8 @@ TEST_P(GuideRoundTrip, TextIsShortLinesOfPlainTextSeparatedByCrLf)
 INSTANTIATE_TEST_SUITE_P(Exercises, GuideRoundTrip,
     ::testing::Values(GuideCase { 1, "1_tutorial_control", "Plank Arm Raise", "spr_1_startingposition", 8, 440 },
         GuideCase { 2, "2_tutorial_control", "Plank Leg Raise", "spr_2_startingposition", 7, 360 },
-        GuideCase { 3, "3_tutorial_control", "Side Plank", "spr_3_startingposition", 7, 320 }));
+        GuideCase { 3, "3_tutorial_control", "Side Plank", "spr_3_startingposition", 7, 320 }),
+    PrintedName {});
 
 }
 }

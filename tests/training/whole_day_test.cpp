@@ -94,6 +94,20 @@ TEST(TrainingDay, TwoDaysOnOneCalendarDayAreTwoEntriesWithTheSameDate)
     EXPECT_EQ(app.stored("save1", "Credit"), "2000");
 }
 
+// The next training day is the day after the one recorded, however close to
+// midnight: the record page shows the calendar day of the stored datetime.
+TEST(TrainingDay, ADayRecordedInItsLastHalfSecondShowsTheNextDayAsNext)
+{
+    TestApp app(at_code("111"));
+    app.run(reach_set(3) + unlock + "clock set \"2026-03-06 23:59:59\"\nclock +0.6\ntap 320 850\n");
+    app.run(unlock + "tap 320 " + std::to_string(just_right) + "\n" + unlock + "tap 320 850\nframes 15");
+    EXPECT_EQ(app.stored("Date", "0"), "6/3/2026");
+    EXPECT_TRUE(has_line(app.screen(), "text font=3 x=510 y=390 align=center colour=0,0,0 \"7/3/2026\"")) << app.screen();
+    auto const stored = app.stored("save1", "Nextworkout");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(date_text(std::stod(*stored)), "7/3/2026");
+}
+
 TEST(TrainingDay, ADayLeftHalfWayKeepsTheConfirmedSetsAndStartsAgainAtExerciseOne)
 {
     TestApp app(at_code("122", "Total=50\n"));

@@ -1,0 +1,13 @@
+#include "app/runtime/input_lock.h"
+
+#include "app/runtime/controller.h"
+
+namespace korvane {
+
+void InputLock::start(Controller& screen)
+{
+    m_open = false;
+    screen.set_alarm(m_alarm, frames);
+}
+
+}

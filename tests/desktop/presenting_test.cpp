@@ -1,0 +1,73 @@
+// The window presents a frame only when what it shows changes.
+#include "desktop_support.h"
+#include "state/scenes.h"
+
+#include "platform/desktop/desktop_session.h"
+#include "platform/desktop/presented_frame.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane::testing {
+namespace {
+
+class FixedClock final : public Clock {
+public:
+    LocalTime now() const override { return { 2026, 3, 7, 9, 30, 0 }; }
+};
+
+class Presenting : public ::testing::Test {
+protected:
+    Presenting()
+    {
+        DesktopPlatform::Options options;
+        options.data_dir = m_folder.path();
+        options.clock = &m_clock;
+        options.interstitial_delay = std::chrono::hours(1);
+        options.seed = 1;
+        m_platform = std::make_unique<DesktopPlatform>(options);
+        m_session = std::make_unique<DesktopSession>(*m_platform);
+        m_session->start();
+    }
+    // How many of the next n frames the window presents.
+    int presented(int n)
+    {
+        int count = 0;
+        for (int i = 0; i < n; ++i) {
+            m_session->frame();
+            WindowFrame const frame { m_session->app().runtime().draw_list(), m_platform->banner_shown(), m_platform->overlays(),
+                m_session->ripple(), m_canvas->renderer().viewport() };
+            count += m_presented.changes(frame, m_canvas->renderer()) ? 1 : 0;
+        }
+        return count;
+    }
+
+    TempFolder m_folder;
+    FixedClock m_clock;
+    std::unique_ptr<DesktopPlatform> m_platform;
+    std::unique_ptr<DesktopSession> m_session;
+    std::unique_ptr<SoftwareCanvas> m_canvas { make_canvas() };
+    PresentedFrame m_presented;
+};
+
+TEST_F(Presenting, AStillScreenIsPresentedOnceAnAnimationAtItsPaceAndATapUntilItsRippleIsGone)
+{
+    ASSERT_TRUE(m_canvas);
+    EXPECT_GE(presented(16), 1);
+    EXPECT_EQ(presented(30), 8) << "the main menu's emblem moves on 8 times a second";
+
+    m_session->tap({ 320, 780 }, m_canvas->renderer());
+    EXPECT_EQ(presented(TapRipple::frames + 1), TapRipple::frames + 1) << "every frame of the ripple, and the one that clears it";
+    EXPECT_EQ(m_session->app().runtime().scene(), scenes::rm_setting);
+    EXPECT_EQ(presented(60), 0) << "the settings screen stands still";
+
+    m_platform->show_message(MessageKind::Asynchronous, "Hello");
+    EXPECT_EQ(presented(5), 1) << "an overlay shows";
+    m_session->key(Key::Enter);
+    EXPECT_EQ(presented(5), 1) << "and goes";
+
+    m_presented.forget();
+    EXPECT_EQ(presented(5), 1) << "a window that lost its contents is drawn again";
+}
+
+}
+}
