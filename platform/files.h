@@ -36,7 +36,9 @@ public:
 
     // Claims the folder for as long as the store lives; the claim ends with the
     // store or the process (a crash never leaves a stale claim). Once held, the
-    // temporary files an earlier app left behind are removed.
+    // temporary files an earlier app left behind are removed. A platform that
+    // learns the answer only asynchronously (a browser's lock manager, across
+    // its tabs) settles it before the app starts and answers from that here.
     virtual ErrorOr<FolderClaim> claim() = 0;
     // The stamp of the file, or nothing when there is no such file.
     virtual ErrorOr<std::optional<FileStamp>> stamp(std::string_view name) = 0;
