@@ -69,8 +69,7 @@ ErrorOr<int> open_plain(PosixIo& io, const std::string& path, int flags, mode_t 
     return fd;
 }
 
-}
-
+// One of the store's temporary files: "NAME.tmp.XXXXXX".
 bool is_temporary_name(std::string_view name)
 {
     size_t const infix_at = name.size() - std::min(name.size(), temporary_infix.size() + temporary_letters);
@@ -78,6 +77,8 @@ bool is_temporary_name(std::string_view name)
         return false;
     auto const suffix = name.substr(infix_at + temporary_infix.size());
     return std::all_of(suffix.begin(), suffix.end(), is_letter);
+}
+
 }
 
 PosixFileStore::PosixFileStore(std::string folder, PosixIo* io)

@@ -75,9 +75,6 @@ private:
     bool m_folder_flush_failed { false };
 };
 
-// Whether a name in the folder is one of the store's temporary files, "NAME.tmp.XXXXXX".
-bool is_temporary_name(std::string_view name);
-
 // Makes the folder and its parents; an existing folder is fine.
 ErrorOr<void> make_folders(const std::string& path);
 
