@@ -4,6 +4,7 @@
 #include "support/bench_support.h"
 
 #include "platform/posix/posix_file_store.h"
+#include "state/ini_text.h"
 #include "state/save_file.h"
 #include "state/save_keys.h"
 
@@ -80,11 +81,50 @@ void changing_access_small_file(::benchmark::State& state)
     state.SetLabel("35 days stored");
 }
 
+// The whole file's text after a change, as the save file writes it and as
+// SimpleIni's own Save() wrote it before.
+struct ChangedDocument {
+    ChangedDocument()
+    {
+        ini.SetUnicode(true);
+        ini.SetQuotes(true);
+        ini.SetSpaces(false);
+        auto const text = save_text_with_days(recorded_days);
+        ini.LoadData(text.data(), text.size());
+        ini.SetValue("save1", "Total", "300004");
+    }
+    CSimpleIniA ini;
+};
+
+void file_text(::benchmark::State& state)
+{
+    ChangedDocument document;
+    for (auto _ : state) {
+        std::string text;
+        append_ini_text(document.ini, text);
+        ::benchmark::DoNotOptimize(text.data());
+    }
+    state.SetLabel(std::to_string(recorded_days) + " days stored");
+}
+
+void file_text_by_simpleini(::benchmark::State& state)
+{
+    ChangedDocument document;
+    for (auto _ : state) {
+        std::string text;
+        document.ini.Save(text);
+        ::benchmark::DoNotOptimize(text.data());
+    }
+    state.SetLabel(std::to_string(recorded_days) + " days stored");
+}
+
 constexpr int repetitions = 9;
 BENCHMARK(record_page_frame)->Unit(::benchmark::kMicrosecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(record_page_frame_parsed_afresh)->Unit(::benchmark::kMicrosecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(changing_access)->Unit(::benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(changing_access_small_file)->Unit(::benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(file_text)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(file_text_by_simpleini)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 
 }
 }
@@ -93,6 +133,13 @@ int main(int argc, char** argv)
 {
     using namespace korvane::bench;
     return run_benchmarks(argc, argv, [](const MedianReporter& reporter) {
+        double const access = reporter.median_ns("changing_access");
+        double const text = reporter.median_ns("file_text");
+        double const text_before = reporter.median_ns("file_text_by_simpleini");
+        if (access > 0 && text > 0 && text_before > 0)
+            std::printf("\nChanging access, %d days stored: median %.2f ms, flushed (target: under 4 ms); the file's text %.2f ms,"
+                        " %.2f ms by SimpleIni's Save()\n",
+                recorded_days, access / 1e6, text / 1e6, text_before / 1e6);
         double const cached = reporter.median_ns("record_page_frame");
         double const afresh = reporter.median_ns("record_page_frame_parsed_afresh");
         if (cached <= 0 || afresh <= 0)

@@ -6,6 +6,7 @@
 
 #include "state/datetime.h"
 #include "state/day_record.h"
+#include "state/ini_text.h"
 #include "state/save_file.h"
 #include "state/save_keys.h"
 #include "support/recording_system.h"
@@ -185,6 +186,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     for (auto const& [where, value] : before) {
         if (where.second != saved::total && file.read_text(where.first.c_str(), where.second.c_str(), missing) != value)
             fail("a stored value was lost or changed by the write of another key");
+    }
+
+    // The save file's writer gives the bytes SimpleIni's own would, before and after a write.
+    CSimpleIniA ini;
+    ini.SetUnicode(true);
+    ini.SetQuotes(true);
+    ini.SetSpaces(false);
+    if (ini.LoadData(reinterpret_cast<const char*>(data), size) < 0)
+        return 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        std::string saved, written;
+        if (ini.Save(saved) < 0)
+            fail("SimpleIni could not write the file");
+        append_ini_text(ini, written);
+        if (written != saved)
+            fail("the save file's text differs from SimpleIni's");
+        ini.SetValue("save1", "Total", " 4");
+        ini.SetValue("notes", "Fuzz", "9/6/2026");
     }
     return 0;
 }

@@ -35,7 +35,7 @@ void RecordPage::on_draw(Canvas& canvas)
 void RecordPage::draw_rows(Canvas& canvas)
 {
     Whole const days = state().daysfollowed;
-    auto file = save_file().open();
+    auto const file = save_file().open();
     for (int row = 0; row < m_rows.count; ++row) {
         // Below index 0 there are no entries, and the rows further down are older
         // still. Testing before subtracting keeps a hand-edited count from overflowing.

@@ -1,7 +1,9 @@
 #include "state/save_file.h"
 
+#include "app/runtime/number_text.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "state/ini_text.h"
 #include "state/save_text.h"
 
 #define SI_NO_CONVERSION
@@ -57,8 +59,9 @@ std::optional<Whole> day_index(std::string_view key)
 
 // The reader takes one pair of quotes off a value, and the writer puts none
 // back on a value that itself begins and ends with a quote: such a value is
-// written inside one more pair, so that it reads back as it was.
-SI_Error save_text(CSimpleIniA& ini, std::string& contents)
+// written inside one more pair, so that it reads back as it was. Rare, and
+// found without allocating in a walk over the keys.
+void append_file_text(CSimpleIniA& ini, std::string& contents)
 {
     struct Quoted {
         const char* section;
@@ -69,8 +72,7 @@ SI_Error save_text(CSimpleIniA& ini, std::string& contents)
     CSimpleIniA::TNamesDepend sections;
     ini.GetAllSections(sections);
     for (auto const& section : sections) {
-        auto const* keys = ini.GetSection(section.pItem);
-        for (auto const& [key, value] : *keys) {
+        for (auto const& [key, value] : *ini.GetSection(section.pItem)) {
             std::string_view const text = value;
             if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
                 quoted.push_back({ section.pItem, key.pItem, std::string(text) });
@@ -78,37 +80,19 @@ SI_Error save_text(CSimpleIniA& ini, std::string& contents)
     }
     for (auto const& entry : quoted)
         ini.SetValue(entry.section, entry.key, ("\"" + entry.value + "\"").c_str());
-    SI_Error const saved = ini.Save(contents);
+    append_ini_text(ini, contents);
     for (auto const& entry : quoted)
         ini.SetValue(entry.section, entry.key, entry.value.c_str());
-    return saved;
+    // Text that happens to begin as a UTF-16 byte order mark would read back as UTF-16.
+    if (contents.starts_with("\xFE\xFF") || contents.starts_with("\xFF\xFE"))
+        contents.insert(0, "\xEF\xBB\xBF");
 }
 
 }
 
-std::string format_number(double value)
-{
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
+std::string format_number(double value) { return real_text(value); }
 
-std::optional<double> parse_number(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty())
-        return std::nullopt;
-    double value = 0;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc {} || result.ptr != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
+std::optional<double> parse_number(std::string_view text) { return read_real(text, Blanks::Ignored); }
 
 SaveFile::SaveFile(FileStore& files, System& system, std::string name)
     : m_files(files)
@@ -255,15 +239,7 @@ void SaveFile::commit()
         return;
     }
     std::string contents;
-    if (save_text(m_document->ini, contents) < 0) {
-        if (!m_write_failed)
-            log("could not be written", "out of memory; the change is kept in memory");
-        m_write_failed = true;
-        return;
-    }
-    // Text that happens to begin as a UTF-16 byte order mark would read back as UTF-16.
-    if (contents.starts_with("\xFE\xFF") || contents.starts_with("\xFF\xFE"))
-        contents.insert(0, "\xEF\xBB\xBF");
+    append_file_text(m_document->ini, contents);
     if (auto written = m_files.replace(m_name, contents); written.is_error()) {
         if (!m_write_failed)
             log("could not be written, the change is kept in memory", written.error().message);
@@ -305,7 +281,7 @@ void SaveFile::log(std::string_view what, std::string_view why)
     m_system.log(line);
 }
 
-double SaveFile::Access::read_number(const char* section, const char* key, double fallback)
+double SaveFile::Access::read_number(const char* section, const char* key, double fallback) const
 {
     auto const* text = m_file->m_document->ini.GetValue(section, key, nullptr);
     if (!text)
@@ -313,7 +289,7 @@ double SaveFile::Access::read_number(const char* section, const char* key, doubl
     return parse_number(text).value_or(fallback);
 }
 
-std::optional<double> SaveFile::Access::read_within_whole(const char* section, const char* key)
+std::optional<double> SaveFile::Access::read_within_whole(const char* section, const char* key) const
 {
     auto const* text = m_file->m_document->ini.GetValue(section, key, nullptr);
     auto value = text ? parse_number(text) : std::nullopt;
@@ -322,19 +298,19 @@ std::optional<double> SaveFile::Access::read_within_whole(const char* section, c
     return value;
 }
 
-Whole SaveFile::Access::read_whole(const char* section, const char* key, Whole fallback)
+Whole SaveFile::Access::read_whole(const char* section, const char* key, Whole fallback) const
 {
     auto value = read_within_whole(section, key);
     return value ? static_cast<Whole>(std::trunc(*value)) : fallback;
 }
 
-Whole SaveFile::Access::read_count(const char* section, const char* key, Whole fallback)
+Whole SaveFile::Access::read_count(const char* section, const char* key, Whole fallback) const
 {
     Whole const value = read_whole(section, key, fallback);
     return value < 0 ? fallback : value;
 }
 
-Whole SaveFile::Access::read_code(const char* section, const char* key, Whole fallback)
+Whole SaveFile::Access::read_code(const char* section, const char* key, Whole fallback) const
 {
     auto value = read_within_whole(section, key);
     if (!value)
@@ -342,7 +318,7 @@ Whole SaveFile::Access::read_code(const char* section, const char* key, Whole fa
     return *value == std::trunc(*value) ? static_cast<Whole>(*value) : not_a_whole;
 }
 
-std::string_view SaveFile::Access::read_text(const char* section, const char* key, std::string_view fallback)
+std::string_view SaveFile::Access::read_text(const char* section, const char* key, std::string_view fallback) const
 {
     auto const* text = m_file->m_document->ini.GetValue(section, key, nullptr);
     return text ? std::string_view(text) : fallback;
@@ -362,12 +338,12 @@ std::vector<Whole> SaveFile::Access::indices(const char* section) const
     return result;
 }
 
-Whole SaveFile::Access::read_whole_at(const char* section, Whole index, Whole fallback)
+Whole SaveFile::Access::read_whole_at(const char* section, Whole index, Whole fallback) const
 {
     return read_whole(section, IndexKey(index).buffer, fallback);
 }
 
-std::string_view SaveFile::Access::read_text_at(const char* section, Whole index, std::string_view fallback)
+std::string_view SaveFile::Access::read_text_at(const char* section, Whole index, std::string_view fallback) const
 {
     return read_text(section, IndexKey(index).buffer, fallback);
 }

@@ -50,22 +50,22 @@ public:
         Access& operator=(const Access&) = delete;
 
         // The stored number, or the fallback when the key is missing or holds no number.
-        double read_number(const char* section, const char* key, double fallback);
+        double read_number(const char* section, const char* key, double fallback) const;
         // As read_number, truncated toward zero; values beyond +-2^53 read as missing.
-        Whole read_whole(const char* section, const char* key, Whole fallback);
+        Whole read_whole(const char* section, const char* key, Whole fallback) const;
         // A count ("Total", "Day", "Credit") cannot be negative: a negative one reads as missing.
-        Whole read_count(const char* section, const char* key, Whole fallback);
+        Whole read_count(const char* section, const char* key, Whole fallback) const;
         // A code ("Progress", "Firsttime") is matched for exact equality, so a
         // number with a fraction reads as `not_a_whole`, which equals no code.
-        Whole read_code(const char* section, const char* key, Whole fallback);
+        Whole read_code(const char* section, const char* key, Whole fallback) const;
         // The stored text, valid until the next write or the end of the access.
-        std::string_view read_text(const char* section, const char* key, std::string_view fallback);
+        std::string_view read_text(const char* section, const char* key, std::string_view fallback) const;
 
         // Day entries are keyed by their day index.
         template<std::integral Index>
-        Whole read_whole(const char* section, Index index, Whole fallback) { return read_whole_at(section, index, fallback); }
+        Whole read_whole(const char* section, Index index, Whole fallback) const { return read_whole_at(section, index, fallback); }
         template<std::integral Index>
-        std::string_view read_text(const char* section, Index index, std::string_view fallback) { return read_text_at(section, index, fallback); }
+        std::string_view read_text(const char* section, Index index, std::string_view fallback) const { return read_text_at(section, index, fallback); }
 
         // The day indices that hold an entry in the section, in order.
         std::vector<Whole> indices(const char* section) const;
@@ -82,9 +82,9 @@ public:
     private:
         friend class SaveFile;
         // The stored number when it lies within +-2^53.
-        std::optional<double> read_within_whole(const char* section, const char* key);
-        Whole read_whole_at(const char* section, Whole index, Whole fallback);
-        std::string_view read_text_at(const char* section, Whole index, std::string_view fallback);
+        std::optional<double> read_within_whole(const char* section, const char* key) const;
+        Whole read_whole_at(const char* section, Whole index, Whole fallback) const;
+        std::string_view read_text_at(const char* section, Whole index, std::string_view fallback) const;
         void write_number_at(const char* section, Whole index, double value);
         void write_text_at(const char* section, Whole index, std::string_view text);
         explicit Access(SaveFile& file) : m_file(&file) {}

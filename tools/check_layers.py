@@ -29,12 +29,6 @@ LAYERS = {
 # The executable's composition root may use every platform.
 UNCHECKED = {"platform/main.cpp", "platform/headless_screenshot.cpp", "platform/headless_screenshot.h"}
 
-# Includes waiting for the one number reader that replaces the driver's.
-PENDING = {
-    ("platform/desktop/asset_manifest.cpp", "platform/headless/text_format.h"),
-    ("platform/desktop/window.cpp", "platform/headless/text_format.h"),
-}
-
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
 
@@ -60,7 +54,7 @@ def main() -> int:
             for included in INCLUDE.findall(file.read_text(encoding="utf-8")):
                 if "/" not in included:
                     continue  # a header beside the file
-                if folder_of(included) not in allowed and (path, included) not in PENDING:
+                if folder_of(included) not in allowed:
                     faults.append(f"{path}: includes {included}, against the layers ({folder} may include {', '.join(allowed)})")
     for fault in faults:
         print(fault, file=sys.stderr)

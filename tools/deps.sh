@@ -8,7 +8,7 @@ set -euo pipefail
 
 window_packages=(
     cmake g++ make pkg-config python3
-    libsimpleini-dev
+    libsimpleini-dev libfast-float-dev libfmt-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
 )
 test_packages=(

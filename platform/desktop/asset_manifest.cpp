@@ -1,12 +1,11 @@
 #include "platform/desktop/asset_manifest.h"
 
-#include "platform/headless/text_format.h"
+#include "app/runtime/number_text.h"
 
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
-#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -43,10 +42,10 @@ std::optional<Colour> parse_colour(std::string_view text)
         size_t const comma = i < 2 ? text.find(',') : text.size();
         if (comma == std::string_view::npos)
             return std::nullopt;
-        auto number = parse_real(trim(text.substr(0, comma)));
-        if (!number || *number < 0 || *number > 255 || *number != std::floor(*number))
+        auto number = read_whole<int>(text.substr(0, comma), 0, 255, Blanks::Ignored);
+        if (!number)
             return std::nullopt;
-        parts[i] = static_cast<int>(*number);
+        parts[i] = *number;
         text = i < 2 ? text.substr(comma + 1) : std::string_view {};
     }
     return Colour { static_cast<std::uint8_t>(parts[0]), static_cast<std::uint8_t>(parts[1]), static_cast<std::uint8_t>(parts[2]) };
@@ -102,10 +101,10 @@ ErrorOr<AssetManifest> parse_manifest(std::string_view text)
                 auto words = split_blanks(get(key.c_str()));
                 if (words.empty())
                     continue;
-                auto size = parse_real(words.size() == 2 ? words[1] : "");
-                if (!size || *size < 1 || *size > 1000)
+                auto size = read_whole<int>(words.size() == 2 ? words[1] : "", 1, 1000);
+                if (!size)
                     return bad(section, key, "takes a file and a pixel size");
-                manifest.fonts[static_cast<size_t>(i)] = { words[0], static_cast<int>(*size) };
+                manifest.fonts[static_cast<size_t>(i)] = { words[0], *size };
             }
         } else if (section == "sounds") {
             CSimpleIniA::TNamesDepend keys;
@@ -124,18 +123,18 @@ ErrorOr<AssetManifest> parse_manifest(std::string_view text)
         } else {
             SpriteSpec sprite;
             sprite.frames = split_blanks(get("frames"));
-            auto width = parse_real(get("width"));
-            auto height = parse_real(get("height"));
+            auto width = read_real(get("width"));
+            auto height = read_real(get("height"));
             if (!width || !height || *width <= 0 || *height <= 0)
                 return bad(section, "width/height", "take positive numbers");
             sprite.width = *width;
             sprite.height = *height;
             sprite.label = get("label");
             if (auto font = get("label_font"); !font.empty()) {
-                auto number = parse_real(font);
-                if (!number || *number < 0 || *number > 4 || *number != std::floor(*number))
+                auto number = read_whole<int>(font, 0, 4);
+                if (!number)
                     return bad(section, "label_font", "takes a font from 0 to 4");
-                sprite.label_font = static_cast<int>(*number);
+                sprite.label_font = *number;
             }
             if (auto colour_text = get("label_colour"); !colour_text.empty()) {
                 auto colour = parse_colour(colour_text);
@@ -144,7 +143,7 @@ ErrorOr<AssetManifest> parse_manifest(std::string_view text)
                 sprite.label_colour = *colour;
             }
             if (auto fps_text = get("fps"); !fps_text.empty()) {
-                auto fps = parse_real(fps_text);
+                auto fps = read_real(fps_text);
                 if (!fps || *fps <= 0 || *fps > 30)
                     return bad(section, "fps", "takes a pace above 0 and up to 30");
                 sprite.fps = *fps;

@@ -1,9 +1,9 @@
 #include "platform/desktop/notification_store.h"
 
+#include "app/runtime/number_text.h"
 #include "platform/calendar.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
 namespace korvane {
@@ -65,16 +65,6 @@ std::optional<std::string> unescape(std::string_view field)
     return out;
 }
 
-template<typename T>
-std::optional<T> parse_integer(std::string_view text)
-{
-    T value {};
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || result.ec != std::errc {} || result.ptr != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 std::vector<std::string_view> split(std::string_view line, char separator)
 {
     std::vector<std::string_view> parts;
@@ -133,12 +123,12 @@ void NotificationStore::load()
             continue;
         auto fields = split(line, '\t');
         if (fields.size() == 2 && fields[0] == "next") {
-            if (auto next = parse_integer<int>(fields[1]); next && *next > 0)
+            if (auto next = read_whole<int>(fields[1]); next && *next > 0)
                 next_id = std::max<std::int64_t>(next_id, *next);
             continue;
         }
-        auto id = parse_integer<int>(fields[0]);
-        auto fire_at = fields.size() == 5 ? parse_integer<std::int64_t>(fields[1]) : std::nullopt;
+        auto id = read_whole<int>(fields[0]);
+        auto fire_at = fields.size() == 5 ? read_whole<std::int64_t>(fields[1]) : std::nullopt;
         auto title = fields.size() == 5 ? unescape(fields[2]) : std::nullopt;
         auto body = fields.size() == 5 ? unescape(fields[3]) : std::nullopt;
         auto payload = fields.size() == 5 ? unescape(fields[4]) : std::nullopt;

@@ -1,9 +1,9 @@
 #include "platform/desktop/overlays.h"
 
+#include "app/runtime/number_text.h"
 #include "platform/desktop/letterbox.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace korvane {
 
@@ -77,14 +77,9 @@ std::vector<std::string> wrap_text(std::string_view text, int font, double width
 
 std::optional<long long> whole_number(std::string_view entry)
 {
-    std::string_view digits = entry;
-    if (!digits.empty() && digits.front() == '-')
-        digits.remove_prefix(1);
-    if (digits.empty() || digits.size() > max_digits || !std::all_of(digits.begin(), digits.end(), is_digit))
+    if (std::count_if(entry.begin(), entry.end(), is_digit) > max_digits)
         return std::nullopt;
-    long long value = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return entry.front() == '-' ? -value : value;
+    return read_whole<long long>(entry);
 }
 
 OverlayLayout layout_overlay(const Overlay& overlay, const TextMeasure& measure)

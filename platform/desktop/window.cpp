@@ -1,11 +1,11 @@
 #include "platform/desktop/window.h"
 
+#include "app/runtime/number_text.h"
 #include "platform/desktop/canvas_renderer.h"
 #include "platform/desktop/desktop_session.h"
 #include "platform/desktop/presented_frame.h"
 #include "platform/desktop/software_canvas.h"
 #include "platform/desktop/sound.h"
-#include "platform/headless/text_format.h"
 #include "platform/posix/data_folder.h"
 #include "platform/posix/posix_file_store.h"
 
@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,23 +64,23 @@ std::optional<WindowOptions> parse_options(int argc, char** argv, std::string& e
             (option == "--data-dir" ? options.data_dir : options.assets) = value;
         } else if (option == "--window-size") {
             size_t const x = value.find('x');
-            auto w = x == std::string_view::npos ? std::nullopt : parse_real(value.substr(0, x));
-            auto h = x == std::string_view::npos ? std::nullopt : parse_real(value.substr(x + 1));
-            if (!w || !h || *w < 64 || *h < 100 || *w > 10000 || *h > 10000) {
+            auto w = x == std::string_view::npos ? std::nullopt : read_whole<int>(value.substr(0, x), 64, 10000);
+            auto h = x == std::string_view::npos ? std::nullopt : read_whole<int>(value.substr(x + 1), 100, 10000);
+            if (!w || !h) {
                 error = "--window-size takes WIDTHxHEIGHT, e.g. 640x1000";
                 return std::nullopt;
             }
-            options.width = static_cast<int>(*w);
-            options.height = static_cast<int>(*h);
+            options.width = *w;
+            options.height = *h;
         } else if (option == "--quit-after-frames") {
-            auto n = parse_real(value);
-            if (!n || *n < 1 || *n != std::floor(*n)) {
+            auto n = read_whole<long long>(value, 1, std::numeric_limits<long long>::max());
+            if (!n) {
                 error = "--quit-after-frames takes a whole number of at least 1";
                 return std::nullopt;
             }
-            options.quit_after_frames = static_cast<long long>(*n);
+            options.quit_after_frames = *n;
         } else {
-            auto seconds = parse_real(value);
+            auto seconds = read_real(value);
             if (!seconds || *seconds < 0 || *seconds > 1e6) {
                 error = "--ad-delay takes a number of seconds";
                 return std::nullopt;

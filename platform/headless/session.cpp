@@ -1,10 +1,10 @@
 #include "platform/headless/session.h"
 
+#include "app/runtime/number_text.h"
 #include "platform/headless/text_format.h"
 #include "platform/posix/data_folder.h"
 #include "platform/posix/system_clock.h"
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -44,17 +44,6 @@ std::optional<std::vector<std::string>> split_words(std::string_view line)
     return words;
 }
 
-std::optional<long long> parse_integer(std::string_view text)
-{
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    long long value = 0;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || result.ec != std::errc {} || result.ptr != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 std::optional<LoginStatus> parse_login_status(std::string_view text)
 {
     for (auto status : { LoginStatus::Authorised, LoginStatus::Idle, LoginStatus::Failed, LoginStatus::Denied, LoginStatus::Pending }) {
@@ -67,6 +56,8 @@ std::optional<LoginStatus> parse_login_status(std::string_view text)
 // Frames and clock moves are bounded so that a typo cannot hang a script.
 constexpr long long max_frames = 100'000'000;
 constexpr double max_clock_move = 1e10; // seconds, about 317 years
+// The largest whole number a double holds exactly.
+constexpr long long max_answer = 9'007'199'254'740'992LL;
 
 }
 
@@ -121,8 +112,8 @@ HeadlessSession::Outcome HeadlessSession::execute(std::string_view line)
             return Outcome::Continue;
         long long n = 1;
         if (arguments == 1) {
-            auto parsed = parse_integer(words[1]);
-            if (!parsed || *parsed < 0 || *parsed > max_frames) {
+            auto parsed = read_whole<long long>(words[1], 0, max_frames);
+            if (!parsed) {
                 error(line, "frames takes a whole number from 0 to " + std::to_string(max_frames));
                 return Outcome::Continue;
             }
@@ -132,8 +123,8 @@ HeadlessSession::Outcome HeadlessSession::execute(std::string_view line)
     } else if (command == "tap") {
         if (!expect(2, 2))
             return Outcome::Continue;
-        auto x = parse_real(words[1]);
-        auto y = parse_real(words[2]);
+        auto x = read_real(words[1]);
+        auto y = read_real(words[2]);
         if (!x || !y) {
             error(line, "tap takes two numbers, X and Y");
             return Outcome::Continue;
@@ -148,8 +139,8 @@ HeadlessSession::Outcome HeadlessSession::execute(std::string_view line)
             return Outcome::Continue;
         long long value = 0;
         if (confirm) {
-            auto parsed = parse_integer(words[1]);
-            if (!parsed || *parsed > 9'007'199'254'740'992LL || *parsed < -9'007'199'254'740'992LL) {
+            auto parsed = read_whole<long long>(words[1], -max_answer, max_answer);
+            if (!parsed) {
                 error(line, "answer takes a whole number");
                 return Outcome::Continue;
             }
@@ -191,7 +182,7 @@ HeadlessSession::Outcome HeadlessSession::execute(std::string_view line)
             if (!m_platform.set_clock(*at))
                 error(line, "the clock stays within the years 1 to 9999");
         } else if (arguments == 1 && (words[1].starts_with('+') || words[1].starts_with('-'))) {
-            auto seconds = parse_real(words[1]);
+            auto seconds = read_real(words[1]);
             if (!seconds || std::fabs(*seconds) > max_clock_move) {
                 error(line, "clock takes +S or -S, a number of seconds");
                 return Outcome::Continue;
@@ -301,11 +292,10 @@ int run_headless_driver(std::string_view program, int argc, char** argv, std::os
                     return bad("--start takes \"YYYY-MM-DD HH:MM:SS\" in the years 1 to 9999");
                 options.start = *at;
             } else if (option == "--seed") {
-                std::uint64_t seed = 0;
-                auto result = std::from_chars(value.data(), value.data() + value.size(), seed);
-                if (value.empty() || result.ec != std::errc {} || result.ptr != value.data() + value.size())
+                auto seed = read_whole<std::uint64_t>(value);
+                if (!seed)
                     return bad("--seed takes a whole number");
-                options.seed = seed;
+                options.seed = *seed;
             } else {
                 script = value;
             }

@@ -1,9 +1,9 @@
 #include "platform/headless/text_format.h"
 
+#include "app/runtime/number_text.h"
 #include "platform/calendar.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 
 namespace korvane {
@@ -40,9 +40,7 @@ std::string number_text(double value)
 {
     if (value == 0)
         return "0"; // also for -0
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    return real_text(value);
 }
 
 std::string time_text(const LocalTime& t)
@@ -73,17 +71,6 @@ std::optional<LocalTime> parse_time(std::string_view text)
     if (day != t.day || month != t.month)
         return std::nullopt;
     return t;
-}
-
-std::optional<double> parse_real(std::string_view text)
-{
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    double value = 0;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || result.ec != std::errc {} || result.ptr != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 }

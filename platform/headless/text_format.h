@@ -14,8 +14,5 @@ std::string quoted(std::string_view);
 std::string number_text(double);
 std::string time_text(const LocalTime&);
 std::optional<LocalTime> parse_time(std::string_view);
-// A whole or decimal number, with an optional leading '+'; nothing for text,
-// trailing characters, NaN or infinities.
-std::optional<double> parse_real(std::string_view);
 
 }

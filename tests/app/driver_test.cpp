@@ -62,6 +62,8 @@ TEST(Driver, BadCommandsPrintAClearErrorAndTheDriverGoesOn)
              { "frames 1 2", "error: frames takes 0 to 1 argument: \"frames 1 2\"\n" },
              { "tap 1", "error: tap takes 2 arguments: \"tap 1\"\n" },
              { "tap x 1", "error: tap takes two numbers, X and Y: \"tap x 1\"\n" },
+             { "tap +-5 1", "error: tap takes two numbers, X and Y: \"tap +-5 1\"\n" },
+             { "clock +-60", "error: clock takes +S or -S, a number of seconds: \"clock +-60\"\n" },
              { "answer 3", "error: no question is open: \"answer 3\"\n" },
              { "dismiss", "error: no message box is open: \"dismiss\"\n" },
              { "deliver", "error: no notification is pending: \"deliver\"\n" },

@@ -1,0 +1,163 @@
+#include "app/runtime/number_text.h"
+
+#include <fast_float/fast_float.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace korvane {
+
+namespace {
+
+std::string_view without_blanks(std::string_view text, Blanks blanks)
+{
+    if (blanks == Blanks::Rejected)
+        return text;
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The text without one leading '+', or nothing when a second sign follows it.
+std::optional<std::string_view> without_plus(std::string_view text)
+{
+    if (text.empty() || text.front() != '+')
+        return text;
+    text.remove_prefix(1);
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        return std::nullopt;
+    return text;
+}
+
+template<typename T>
+std::optional<T> read_integer(std::string_view text, Blanks blanks)
+{
+    auto const digits = without_plus(without_blanks(text, blanks));
+    if (!digits || digits->empty())
+        return std::nullopt;
+    T value {};
+    auto const end = digits->data() + digits->size();
+    auto result = std::from_chars(digits->data(), end, value);
+    if (result.ec != std::errc {} || result.ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+}
+
+std::optional<double> read_real(std::string_view text, Blanks blanks)
+{
+    auto const number = without_plus(without_blanks(text, blanks));
+    if (!number || number->empty())
+        return std::nullopt;
+    double value = 0;
+    auto const end = number->data() + number->size();
+    auto result = fast_float::from_chars(number->data(), end, value);
+    if (result.ec != std::errc {} || result.ptr != end || !std::isfinite(value))
+        return std::nullopt;
+    if (value == 0) {
+        // A nonzero number too small for a double is out of range, not zero.
+        auto const mantissa = number->substr(0, number->find_first_of("eE"));
+        if (mantissa.find_first_of("123456789") != std::string_view::npos)
+            return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::int64_t> read_signed(std::string_view text, Blanks blanks) { return read_integer<std::int64_t>(text, blanks); }
+
+std::optional<std::uint64_t> read_unsigned(std::string_view text, Blanks blanks) { return read_integer<std::uint64_t>(text, blanks); }
+
+char* write_real(char* out, double value)
+{
+    if (!std::isfinite(value)) {
+        std::string_view const text = std::signbit(value) ? (std::isnan(value) ? "-nan" : "-inf") : (std::isnan(value) ? "nan" : "inf");
+        return std::copy(text.begin(), text.end(), out);
+    }
+    if (value == 0) {
+        if (std::signbit(value))
+            *out++ = '-';
+        *out++ = '0';
+        return out;
+    }
+    // fmt gives the shortest digits that read back as the value; the form
+    // around them is chosen here as std::to_chars chooses it.
+    char shortest[max_real_text + 8];
+    char const* const shortest_end = fmt::format_to_n(shortest, sizeof shortest, "{}", value).out;
+    char significant[max_real_text];
+    int length = 0; // significant digits, from the first that is not 0
+    int position = 0; // digits seen, zeros included
+    int leading = 0; // zeros before the first significant digit
+    int point = -1; // digits before the decimal point
+    char const* at = shortest;
+    if (*at == '-')
+        ++at;
+    for (; at < shortest_end && *at != 'e'; ++at) {
+        if (*at == '.') {
+            point = position;
+            continue;
+        }
+        ++position;
+        if (length == 0 && *at == '0')
+            ++leading;
+        else
+            significant[length++] = *at;
+    }
+    if (point < 0)
+        point = position;
+    int exponent_shown = 0;
+    if (at < shortest_end)
+        std::from_chars(at + 1 + (at[1] == '+'), shortest_end, exponent_shown);
+    while (length > 1 && significant[length - 1] == '0')
+        --length;
+    // value = d.ddd x 10^exponent with `length` significant digits
+    int const exponent = point - leading - 1 + exponent_shown;
+
+    int const exponent_digits = std::abs(exponent) >= 100 ? 3 : 2;
+    int const scientific_size = length + (length > 1 ? 1 : 0) + 2 + exponent_digits;
+    int const fixed_size = exponent >= length - 1 ? exponent + 1 : exponent >= 0 ? length + 1 : length + 1 - exponent;
+
+    if (fixed_size > scientific_size) {
+        if (value < 0)
+            *out++ = '-';
+        *out++ = significant[0];
+        if (length > 1) {
+            *out++ = '.';
+            out = std::copy(significant + 1, significant + length, out);
+        }
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        int const magnitude = std::abs(exponent);
+        if (exponent_digits == 3)
+            *out++ = static_cast<char>('0' + magnitude / 100);
+        *out++ = static_cast<char>('0' + magnitude / 10 % 10);
+        *out++ = static_cast<char>('0' + magnitude % 10);
+        return out;
+    }
+    if (exponent >= length - 1) // a whole number, with every digit it holds
+        return fmt::format_to(out, "{:.0f}", value);
+    if (value < 0)
+        *out++ = '-';
+    if (exponent >= 0) {
+        out = std::copy(significant, significant + exponent + 1, out);
+        *out++ = '.';
+        return std::copy(significant + exponent + 1, significant + length, out);
+    }
+    *out++ = '0';
+    *out++ = '.';
+    out = std::fill_n(out, -exponent - 1, '0');
+    return std::copy(significant, significant + length, out);
+}
+
+std::string real_text(double value)
+{
+    char buffer[max_real_text];
+    return std::string(buffer, write_real(buffer, value));
+}
+
+}
