@@ -57,11 +57,31 @@ std::optional<Whole> day_index(std::string_view key)
     return value;
 }
 
+bool in_own_quotes(std::string_view text) { return text.size() >= 2 && text.front() == '"' && text.back() == '"'; }
+
+template<typename Each>
+void for_each_value(CSimpleIniA& ini, Each each)
+{
+    CSimpleIniA::TNamesDepend sections;
+    ini.GetAllSections(sections);
+    for (auto const& section : sections) {
+        for (auto const& [key, value] : *ini.GetSection(section.pItem))
+            each(section.pItem, key.pItem, value);
+    }
+}
+
+bool holds_value_in_own_quotes(CSimpleIniA& ini)
+{
+    bool found = false;
+    for_each_value(ini, [&](const char*, const char*, const char* value) { found = found || in_own_quotes(value); });
+    return found;
+}
+
 // The reader takes one pair of quotes off a value, and the writer puts none
-// back on a value that itself begins and ends with a quote: such a value is
-// written inside one more pair, so that it reads back as it was. Rare, and
-// found without allocating in a walk over the keys.
-void append_file_text(CSimpleIniA& ini, std::string& contents)
+// back on a value that itself begins and ends with a quote: such a value
+// (only a hand-edited file holds one) is written inside one more pair, so
+// that it reads back as it was.
+void append_file_text(CSimpleIniA& ini, std::string& contents, bool values_in_own_quotes)
 {
     struct Quoted {
         const char* section;
@@ -69,14 +89,11 @@ void append_file_text(CSimpleIniA& ini, std::string& contents)
         std::string value;
     };
     std::vector<Quoted> quoted;
-    CSimpleIniA::TNamesDepend sections;
-    ini.GetAllSections(sections);
-    for (auto const& section : sections) {
-        for (auto const& [key, value] : *ini.GetSection(section.pItem)) {
-            std::string_view const text = value;
-            if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
-                quoted.push_back({ section.pItem, key.pItem, std::string(text) });
-        }
+    if (values_in_own_quotes) {
+        for_each_value(ini, [&](const char* section, const char* key, const char* value) {
+            if (in_own_quotes(value))
+                quoted.push_back({ section, key, value });
+        });
     }
     for (auto const& entry : quoted)
         ini.SetValue(entry.section, entry.key, ("\"" + entry.value + "\"").c_str());
@@ -204,11 +221,15 @@ void SaveFile::load(std::optional<std::string> contents)
             m_document->ini.Reset();
         }
     }
+    // A value read in its own quotes was written as ""..."": without two quotes in a row there is none.
+    m_values_in_own_quotes = contents && contents->find("\"\"") != std::string::npos && holds_value_in_own_quotes(m_document->ini);
     m_loaded = true;
     m_unreadable = false;
     // Changes that have not reached the disk yet, made on this very version.
-    for (auto const& write : m_pending)
+    for (auto const& write : m_pending) {
         m_document->ini.SetValue(write.section.c_str(), write.key.c_str(), write.value.c_str());
+        m_values_in_own_quotes = m_values_in_own_quotes || in_own_quotes(write.value);
+    }
 }
 
 void SaveFile::set(const char* section, const char* key, std::string_view value)
@@ -218,6 +239,7 @@ void SaveFile::set(const char* section, const char* key, std::string_view value)
     if (auto const* current = m_document->ini.GetValue(section, key, nullptr); current && text == current)
         return;
     m_document->ini.SetValue(section, key, text.c_str());
+    m_values_in_own_quotes = m_values_in_own_quotes || in_own_quotes(text);
     for (auto& write : m_pending) {
         if (write.section == section && write.key == key) {
             write.value = text;
@@ -239,7 +261,7 @@ void SaveFile::commit()
         return;
     }
     std::string contents;
-    append_file_text(m_document->ini, contents);
+    append_file_text(m_document->ini, contents, m_values_in_own_quotes);
     if (auto written = m_files.replace(m_name, contents); written.is_error()) {
         if (!m_write_failed)
             log("could not be written, the change is kept in memory", written.error().message);
@@ -267,6 +289,7 @@ void SaveFile::erase()
     m_pending.clear();
     m_write_failed = false;
     m_document->ini.Reset();
+    m_values_in_own_quotes = false;
     m_stamp.reset();
     m_rejected.reset();
     m_loaded = false;
