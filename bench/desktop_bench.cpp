@@ -1,5 +1,7 @@
 // One frame of the desktop app: the app's handlers and drawing, then the
-// software renderer drawing the frame, on the busiest screen there is.
+// software renderer drawing the frame, on the busiest screen there is; and
+// the desktop's start-up with a very long notifications file.
+#include "platform/desktop/desktop_session.h"
 #include "platform/desktop/software_canvas.h"
 #include "platform/headless/session.h"
 
@@ -72,6 +74,33 @@ BENCHMARK(BM_RecordPageWith10000Days)->Unit(benchmark::kMicrosecond);
 
 void BM_MainMenu(benchmark::State& state) { frame_on(state, "", "frames 16\n"); }
 BENCHMARK(BM_MainMenu)->Unit(benchmark::kMicrosecond);
+
+// Launch to the first frame with 100,000 notifications pending in the file, as
+// a clock moved back for years would leave them: the reward controller cancels
+// every one of them and schedules its four reminders again. Target under 0.3 s.
+void BM_StartUpWith100000PendingNotifications(benchmark::State& state)
+{
+    Folder folder;
+    std::string notifications = "next\t100001\n";
+    for (int id = 1; id <= 100'000; ++id)
+        notifications += std::to_string(id) + "\t4000000000000000\tYou are wanted!\tCome back and train today\tdata\n";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ofstream(folder.path() + "/notifications.txt", std::ios::binary) << notifications;
+        std::ofstream(folder.path() + "/savedata.ini", std::ios::binary) << record_of(35);
+        state.ResumeTiming();
+        DesktopPlatform::Options options;
+        options.data_dir = folder.path();
+        options.seed = 1;
+        DesktopPlatform platform(options);
+        DesktopSession session(platform);
+        session.start();
+        session.frame();
+        benchmark::DoNotOptimize(session.app().runtime().draw_list().commands().size());
+    }
+    state.SetLabel("100,000 notifications pending");
+}
+BENCHMARK(BM_StartUpWith100000PendingNotifications)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }
 }

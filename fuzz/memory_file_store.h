@@ -21,6 +21,7 @@ public:
         return found == m_files.end() ? nullptr : &found->second;
     }
 
+    ErrorOr<FolderClaim> claim() override { return FolderClaim::Held; }
     ErrorOr<std::optional<FileStamp>> stamp(std::string_view name) override
     {
         auto const* contents = get(name);
@@ -34,6 +35,8 @@ public:
     ErrorOr<std::optional<std::string>> read(std::string_view name) override
     {
         auto const* contents = get(name);
+        if (contents && static_cast<std::int64_t>(contents->size()) > max_file_size)
+            return Error { std::string(name) + " is too large" };
         return contents ? std::optional<std::string>(*contents) : std::optional<std::string> {};
     }
     ErrorOr<void> replace(std::string_view name, std::string_view contents) override

@@ -1,8 +1,11 @@
-// Any bytes as "savedata.ini": every read the app makes must work, and a
-// changing access must keep every value the file held.
+// Any bytes as "savedata.ini": every read the app makes must work, a changing
+// access must keep every value the file held, and a launch that records a day
+// loses no stored day: a file read whole keeps every entry and gets the new
+// day under an index of its own; a file that cannot be read stays as it was.
 #include "memory_file_store.h"
 
 #include "state/datetime.h"
+#include "state/day_record.h"
 #include "state/ini_text.h"
 #include "state/save_file.h"
 #include "state/save_keys.h"
@@ -71,12 +74,85 @@ Stored stored_values(SaveFile& save)
     std::abort();
 }
 
+// Every day entry the app reads, by section and index.
+using Days = std::map<std::pair<std::string, Whole>, std::string>;
+
+Days stored_days(SaveFile& save)
+{
+    Days days;
+    auto file = save.open();
+    for (char const* section : { "Date", "Dailytotal" }) {
+        for (Whole index : file.indices(section))
+            days[{ section, index }] = std::string(file.read_text(section, index, ""));
+    }
+    return days;
+}
+
+bool logged_unreadable(const testing::RecordingSystem& system)
+{
+    for (auto const& line : system.lines) {
+        if (line.find("cannot be read") != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// A launch: the reward controller stores "Push", then the feedback screen records a day.
+void launch_and_record_a_day(const std::string& input)
+{
+    fuzzing::MemoryFileStore files;
+    files.put("savedata.ini", input);
+    testing::RecordingSystem system;
+    Days before;
+    {
+        SaveFile save(files, system);
+        before = stored_days(save);
+    }
+    bool const unreadable = logged_unreadable(system);
+
+    AppState state;
+    state.dailytotal = 10;
+    {
+        SaveFile save(files, system);
+        read_like_the_app(save);
+        {
+            auto file = save.open();
+            file.write_number("save1", "Push", 46089.5);
+        }
+        auto file = save.open();
+        record_day(file, state, LocalTime { 2026, 6, 9, 10, 0, 0 });
+    }
+    if (unreadable) {
+        if (*files.get("savedata.ini") != input)
+            fail("a file that could not be read was written");
+        return;
+    }
+    SaveFile relaunched(files, system);
+    Days const after = stored_days(relaunched);
+    for (auto const& [where, value] : before) {
+        auto const found = after.find(where);
+        if (found == after.end() || found->second != value) {
+            std::fprintf(stderr, "save file fuzz: %s %lld held \"%s\", now %s\n", where.first.c_str(), static_cast<long long>(where.second),
+                value.c_str(), found == after.end() ? "nothing" : ("\"" + found->second + "\"").c_str());
+            fail("a stored day was lost or changed by a launch");
+        }
+    }
+    if (before.contains({ "Date", state.daysfollowed }) || before.contains({ "Dailytotal", state.daysfollowed }))
+        fail("the new day was filed under an index already written");
+    auto const today = after.find({ "Date", state.daysfollowed });
+    if (today == after.end() || today->second != "9/6/2026")
+        fail("the new day was not recorded");
+}
+
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
+    std::string const input(reinterpret_cast<const char*>(data), size);
+    launch_and_record_a_day(input);
+
     fuzzing::MemoryFileStore files;
-    files.put("savedata.ini", std::string(reinterpret_cast<const char*>(data), size));
+    files.put("savedata.ini", input);
     testing::RecordingSystem system;
 
     SaveFile save(files, system);
@@ -92,6 +168,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         total = file.read_whole(saved::save1, saved::total, 0);
         file.write_number(saved::save1, saved::total, static_cast<double>(total + 4));
         file.write_text("notes", "Fuzz", "9/6/2026");
+    }
+    if (logged_unreadable(system)) {
+        if (*files.get("savedata.ini") != input)
+            fail("a file that could not be read was written");
+        return 0;
     }
 
     // A new launch reads what was written, and every value the file held as it was.

@@ -4,14 +4,17 @@
 #include "platform/files.h"
 #include "platform/system.h"
 #include "state/ini_text.h"
+#include "state/save_text.h"
 
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace korvane {
 
@@ -39,6 +42,69 @@ struct IndexKey {
     char buffer[24];
 };
 
+// A key of "Date" or "Dailytotal" as the app writes it: decimal digits with no
+// sign or leading zero.
+std::optional<Whole> day_index(std::string_view key)
+{
+    if (key.empty() || (key.size() > 1 && key.front() == '0'))
+        return std::nullopt;
+    Whole value = 0;
+    for (char c : key) {
+        if (c < '0' || c > '9' || value > (std::numeric_limits<Whole>::max() - (c - '0')) / 10)
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+bool in_own_quotes(std::string_view text) { return text.size() >= 2 && text.front() == '"' && text.back() == '"'; }
+
+template<typename Each>
+void for_each_value(CSimpleIniA& ini, Each each)
+{
+    CSimpleIniA::TNamesDepend sections;
+    ini.GetAllSections(sections);
+    for (auto const& section : sections) {
+        for (auto const& [key, value] : *ini.GetSection(section.pItem))
+            each(section.pItem, key.pItem, value);
+    }
+}
+
+bool holds_value_in_own_quotes(CSimpleIniA& ini)
+{
+    bool found = false;
+    for_each_value(ini, [&](const char*, const char*, const char* value) { found = found || in_own_quotes(value); });
+    return found;
+}
+
+// The reader takes one pair of quotes off a value, and the writer puts none
+// back on a value that itself begins and ends with a quote: such a value
+// (only a hand-edited file holds one) is written inside one more pair, so
+// that it reads back as it was.
+void append_file_text(CSimpleIniA& ini, std::string& contents, bool values_in_own_quotes)
+{
+    struct Quoted {
+        const char* section;
+        const char* key;
+        std::string value;
+    };
+    std::vector<Quoted> quoted;
+    if (values_in_own_quotes) {
+        for_each_value(ini, [&](const char* section, const char* key, const char* value) {
+            if (in_own_quotes(value))
+                quoted.push_back({ section, key, value });
+        });
+    }
+    for (auto const& entry : quoted)
+        ini.SetValue(entry.section, entry.key, ("\"" + entry.value + "\"").c_str());
+    append_ini_text(ini, contents);
+    for (auto const& entry : quoted)
+        ini.SetValue(entry.section, entry.key, entry.value.c_str());
+    // Text that happens to begin as a UTF-16 byte order mark would read back as UTF-16.
+    if (contents.starts_with("\xFE\xFF") || contents.starts_with("\xFF\xFE"))
+        contents.insert(0, "\xEF\xBB\xBF");
+}
+
 }
 
 std::string format_number(double value) { return real_text(value); }
@@ -63,35 +129,80 @@ SaveFile::Access SaveFile::open()
     return Access(*this);
 }
 
+namespace {
+
+bool same_version(const std::optional<FileStamp>& current, const std::unique_ptr<FileStamp>& held)
+{
+    return (!current && !held) || (current && held && *current == *held);
+}
+
+}
+
 void SaveFile::refresh()
 {
     auto stamp = m_files.stamp(m_name);
     if (stamp.is_error()) {
-        if (!m_unreadable)
-            log("cannot be read, running on defaults and keeping the file", stamp.error().message);
-        m_unreadable = true;
+        set_unreadable(stamp.error().message);
         return;
     }
     auto const& current = stamp.value();
-    bool const unchanged = m_loaded && !m_unreadable
-        && ((!current && !m_stamp) || (current && m_stamp && *current == *m_stamp));
-    if (unchanged)
+    if (m_loaded && same_version(current, m_stamp)) {
+        m_unreadable = false;
+        return;
+    }
+    // A file already found unreadable is not read again until it changes.
+    if (current && m_rejected && *current == *m_rejected)
         return;
 
-    if (!current) {
-        m_stamp.reset();
-        load(std::nullopt);
-        return;
+    std::optional<std::string> text;
+    if (current) {
+        auto contents = m_files.read(m_name);
+        if (contents.is_error()) {
+            set_unreadable(contents.error().message);
+            return;
+        }
+        if (contents.value()) {
+            auto whole = whole_text(std::move(*contents.value()));
+            if (whole.is_error()) {
+                m_rejected = std::make_unique<FileStamp>(*current);
+                set_unreadable(whole.error().message);
+                return;
+            }
+            text = std::move(whole.value());
+        }
     }
-    auto contents = m_files.read(m_name);
-    if (contents.is_error()) {
-        if (!m_unreadable)
-            log("cannot be read, running on defaults and keeping the file", contents.error().message);
-        m_unreadable = true;
+    m_rejected.reset();
+    drop_pending_unless_made_on(current);
+    m_stamp = current ? std::make_unique<FileStamp>(*current) : nullptr;
+    load(std::move(text));
+}
+
+void SaveFile::set_unreadable(std::string_view why)
+{
+    if (!m_unreadable)
+        log("cannot be read; it is kept as it is and not written until it can be", why);
+    m_unreadable = true;
+}
+
+// Changes go to disk only over the version of the file they were made on. Ones
+// made while the file could not be read, on defaults or on an older version,
+// give way to what the file holds now.
+void SaveFile::drop_pending_unless_made_on(const std::optional<FileStamp>& current)
+{
+    if (m_pending.empty() || same_version(current, m_stamp))
         return;
+    std::string dropped;
+    size_t listed = 0;
+    for (auto const& write : m_pending) {
+        if (++listed > 12) {
+            dropped += " and " + std::to_string(m_pending.size() - 12) + " more";
+            break;
+        }
+        dropped += (dropped.empty() ? "" : ", ") + write.section + "/" + write.key + "=" + write.value;
     }
-    m_stamp = std::make_unique<FileStamp>(*current);
-    load(std::move(contents.value()));
+    log("holds another version than the one the waiting changes were made on; what it holds wins, and these changes were dropped", dropped);
+    m_pending.clear();
+    m_write_failed = false;
 }
 
 void SaveFile::load(std::optional<std::string> contents)
@@ -110,11 +221,15 @@ void SaveFile::load(std::optional<std::string> contents)
             m_document->ini.Reset();
         }
     }
+    // A value read in its own quotes was written as ""..."": without two quotes in a row there is none.
+    m_values_in_own_quotes = contents && contents->find("\"\"") != std::string::npos && holds_value_in_own_quotes(m_document->ini);
     m_loaded = true;
     m_unreadable = false;
-    // Changes that have not reached the disk yet win over what the disk holds.
-    for (auto const& write : m_pending)
+    // Changes that have not reached the disk yet, made on this very version.
+    for (auto const& write : m_pending) {
         m_document->ini.SetValue(write.section.c_str(), write.key.c_str(), write.value.c_str());
+        m_values_in_own_quotes = m_values_in_own_quotes || in_own_quotes(write.value);
+    }
 }
 
 void SaveFile::set(const char* section, const char* key, std::string_view value)
@@ -124,6 +239,7 @@ void SaveFile::set(const char* section, const char* key, std::string_view value)
     if (auto const* current = m_document->ini.GetValue(section, key, nullptr); current && text == current)
         return;
     m_document->ini.SetValue(section, key, text.c_str());
+    m_values_in_own_quotes = m_values_in_own_quotes || in_own_quotes(text);
     for (auto& write : m_pending) {
         if (write.section == section && write.key == key) {
             write.value = text;
@@ -145,7 +261,7 @@ void SaveFile::commit()
         return;
     }
     std::string contents;
-    append_ini_text(m_document->ini, contents);
+    append_file_text(m_document->ini, contents, m_values_in_own_quotes);
     if (auto written = m_files.replace(m_name, contents); written.is_error()) {
         if (!m_write_failed)
             log("could not be written, the change is kept in memory", written.error().message);
@@ -157,10 +273,12 @@ void SaveFile::commit()
     m_write_failed = false;
     m_pending.clear();
     auto stamp = m_files.stamp(m_name);
-    if (stamp.is_error() || !stamp.value())
+    if (stamp.is_error() || !stamp.value()) {
         m_loaded = false; // read it again at the next access
-    else
+        m_stamp.reset();
+    } else {
         m_stamp = std::make_unique<FileStamp>(*stamp.value());
+    }
 }
 
 void SaveFile::erase()
@@ -171,7 +289,9 @@ void SaveFile::erase()
     m_pending.clear();
     m_write_failed = false;
     m_document->ini.Reset();
+    m_values_in_own_quotes = false;
     m_stamp.reset();
+    m_rejected.reset();
     m_loaded = false;
     m_unreadable = false;
 }
@@ -225,6 +345,20 @@ std::string_view SaveFile::Access::read_text(const char* section, const char* ke
 {
     auto const* text = m_file->m_document->ini.GetValue(section, key, nullptr);
     return text ? std::string_view(text) : fallback;
+}
+
+std::vector<Whole> SaveFile::Access::indices(const char* section) const
+{
+    std::vector<Whole> result;
+    CSimpleIniA::TNamesDepend keys;
+    m_file->m_document->ini.GetAllKeys(section, keys);
+    for (auto const& key : keys) {
+        if (auto index = day_index(key.pItem))
+            result.push_back(*index);
+    }
+    std::sort(result.begin(), result.end());
+    result.erase(std::unique(result.begin(), result.end()), result.end());
+    return result;
 }
 
 Whole SaveFile::Access::read_whole_at(const char* section, Whole index, Whole fallback) const

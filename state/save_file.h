@@ -27,10 +27,13 @@ struct FileStamp;
 // writes the whole file crash-safe at once. The parsed file is kept between
 // accesses and read again only when the file on disk has changed.
 //
-// The file is outside input: a value that is not a number reads as missing,
-// and a file that cannot be read leaves the app on defaults and is never
-// overwritten. A change that could not be written stays in memory and goes to
-// disk with the next access that succeeds. Failures go to the debug log only.
+// The file is outside input: a value that is not a number reads as missing.
+// A file that cannot be read whole (an error, a NUL byte, too large, not a
+// plain file) is kept and never overwritten; the app runs on what it last read,
+// or on defaults. A change that could not be written stays in memory and goes
+// to disk with the next access that succeeds, as long as the file still holds
+// the version the change was made on; otherwise what the file holds wins and
+// the change is dropped. Failures go to the debug log only.
 class SaveFile {
 public:
     static constexpr std::string_view default_name = "savedata.ini";
@@ -63,6 +66,9 @@ public:
         Whole read_whole(const char* section, Index index, Whole fallback) const { return read_whole_at(section, index, fallback); }
         template<std::integral Index>
         std::string_view read_text(const char* section, Index index, std::string_view fallback) const { return read_text_at(section, index, fallback); }
+
+        // The day indices that hold an entry in the section, in order.
+        std::vector<Whole> indices(const char* section) const;
 
         void write_number(const char* section, const char* key, double value);
         void write_text(const char* section, const char* key, std::string_view text);
@@ -101,6 +107,8 @@ private:
     };
 
     void refresh();
+    void set_unreadable(std::string_view why);
+    void drop_pending_unless_made_on(const std::optional<FileStamp>& current);
     void load(std::optional<std::string> contents);
     void set(const char* section, const char* key, std::string_view value);
     void commit();
@@ -110,12 +118,14 @@ private:
     System& m_system;
     std::string m_name;
     std::unique_ptr<Document> m_document;
-    std::unique_ptr<FileStamp> m_stamp;
+    std::unique_ptr<FileStamp> m_stamp; // the version the document holds; none for defaults
+    std::unique_ptr<FileStamp> m_rejected; // a version that could not be read whole
     std::vector<PendingWrite> m_pending;
     bool m_loaded { false };
     bool m_unreadable { false };
     bool m_access_open { false };
     bool m_write_failed { false };
+    bool m_values_in_own_quotes { false };
     std::size_t m_parse_count { 0 };
 };
 

@@ -2,7 +2,7 @@
 
 #include "app/runtime/screen_rules.h"
 #include "platform/platform.h"
-#include "state/save_file.h"
+#include "state/day_record.h"
 #include "state/save_keys.h"
 #include "training/training_control_5.h"
 #include "training/training_control_6.h"
@@ -23,16 +23,8 @@ void training_control_4::on_create()
 {
     m_con.start(*this);
 
-    AppState& s = state();
-    LocalTime const now = platform().clock.now();
     auto file = save_file().open();
-    s.daysfollowed = file.read_count(saved::save1, saved::day, 0);
-    s.nextworkout = add_days(to_datetime(now), 1);
-    file.write_number(saved::save1, saved::day, static_cast<double>(s.daysfollowed + 1));
-    file.write_number(saved::save1, saved::nextworkout, s.nextworkout);
-    // The day entry goes under the count of days recorded before this one.
-    file.write_text(saved::date, s.daysfollowed, date_text(now));
-    file.write_number(saved::dailytotal, s.daysfollowed, static_cast<double>(s.dailytotal));
+    record_day(file, state(), platform().clock.now());
 }
 
 void training_control_4::on_tap(Point at)

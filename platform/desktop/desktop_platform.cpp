@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
 #include <iostream>
 #include <limits>
 #include <spawn.h>
@@ -122,6 +121,7 @@ DesktopPlatform::DesktopPlatform(Options options)
     , m_interstitial_delay(options.interstitial_delay)
     , m_notifications(m_files, [this](std::string_view line) { log(line); })
 {
+    m_files.set_log([this](std::string_view line) { log(line); });
     m_notifications.load();
     if (auto remembered = m_files.read(login_name); !remembered.is_error() && remembered.value() == allowed_login)
         m_login_status = LoginStatus::Authorised;
@@ -236,21 +236,8 @@ void DesktopPlatform::graph_request(std::string_view path, std::string_view meth
     // The request waits in the outbox; the log says only that one was made.
     std::string line = graph_request_json(path, method, fields);
     line += '\n';
-    std::string const file = m_data_dir + "/" + std::string(outbox_name);
-    int const fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    bool written = fd >= 0;
-    size_t done = 0;
-    while (written && done < line.size()) {
-        ssize_t const n = ::write(fd, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        written = n > 0;
-        done += written ? static_cast<size_t>(n) : 0;
-    }
-    if (fd >= 0 && ::close(fd) != 0)
-        written = false;
-    if (!written)
-        log("facebook stand-in: cannot write " + file);
+    if (auto appended = m_files.append(outbox_name, line); appended.is_error())
+        log("facebook stand-in: " + appended.error().message);
 }
 
 std::optional<InputEvent> DesktopPlatform::settle(const OverlayOutcome& outcome)

@@ -294,6 +294,25 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     }
     WindowOptions const& options = *parsed;
 
+    if (auto made = make_folders(options.data_dir); made.is_error()) {
+        std::cerr << "korvane: " << made.error().message << '\n';
+        return 1;
+    }
+    // One app per data folder: a second one says so and stops, touching no file.
+    PosixFileStore folder(options.data_dir);
+    auto claim = folder.claim();
+    if (claim.is_error()) {
+        std::cerr << "korvane: cannot claim the data folder: " << claim.error().message << '\n';
+        return 1;
+    }
+    if (claim.value() == FolderClaim::InUse) {
+        std::string const sentence = already_running(options.data_dir);
+        std::cerr << "korvane: " << sentence << '\n';
+        if (is_set("DISPLAY") || is_set("WAYLAND_DISPLAY"))
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Korvane", sentence.c_str(), nullptr);
+        return 1;
+    }
+
     std::string no_display;
     if (!is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY") && !is_set("SDL_VIDEODRIVER"))
         no_display = "neither DISPLAY nor WAYLAND_DISPLAY is set";
@@ -308,10 +327,6 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     }
     Video video;
 
-    if (auto made = make_folders(options.data_dir); made.is_error()) {
-        std::cerr << "korvane: " << made.error().message << '\n';
-        return 1;
-    }
     std::string const assets = find_assets_folder(options.assets);
     auto manifest = load_manifest(assets);
     if (manifest.is_error()) {

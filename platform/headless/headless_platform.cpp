@@ -7,6 +7,15 @@
 
 namespace korvane {
 
+namespace {
+
+constexpr std::int64_t us_per_day = 86'400'000'000;
+constexpr std::int64_t epoch_1899 = days_from_civil(1899, 12, 30);
+constexpr std::int64_t first_moment_us = (days_from_civil(1, 1, 1) - epoch_1899) * us_per_day;
+constexpr std::int64_t last_moment_us = (days_from_civil(10000, 1, 1) - epoch_1899) * us_per_day - 1;
+
+}
+
 HeadlessPlatform::HeadlessPlatform(std::ostream& out, Options options)
     : m_out(out)
     , m_files(options.data_dir)
@@ -15,19 +24,39 @@ HeadlessPlatform::HeadlessPlatform(std::ostream& out, Options options)
     , m_system(options.system)
     , m_base_us(to_microseconds(options.start))
 {
+    m_files.set_log([this](std::string_view line) { log(line); });
 }
 
-void HeadlessPlatform::set_clock(const LocalTime& t)
+bool clock_holds(const LocalTime& t)
 {
+    std::int64_t const at = to_microseconds(t);
+    return at >= first_moment_us && at <= last_moment_us;
+}
+
+bool HeadlessPlatform::set_clock(const LocalTime& t)
+{
+    if (!clock_holds(t))
+        return false;
     m_base_us = to_microseconds(t);
     m_frames = 0;
+    return true;
+}
+
+bool HeadlessPlatform::move_clock(std::int64_t microseconds)
+{
+    std::int64_t const now_us = to_microseconds(now());
+    if (microseconds > last_moment_us - now_us || microseconds < first_moment_us - now_us)
+        return false;
+    m_base_us += microseconds;
+    return true;
 }
 
 LocalTime HeadlessPlatform::now() const
 {
     // 30 frames a second: frame n is n * 1e6 / 30 microseconds after the base.
-    auto const elapsed = static_cast<std::int64_t>(m_frames * 1'000'000 / 30);
-    return from_microseconds(m_base_us + elapsed);
+    std::uint64_t const room = static_cast<std::uint64_t>(last_moment_us - m_base_us);
+    std::uint64_t const elapsed = m_frames > room / 1'000'000 * 30 ? room : m_frames * 1'000'000 / 30;
+    return from_microseconds(m_base_us + static_cast<std::int64_t>(std::min(elapsed, room)));
 }
 
 bool HeadlessPlatform::modal_open() const

@@ -34,10 +34,12 @@ public:
 
     Platform& platform() { return m_platform; }
 
-    // The clock: each frame moves it on by 1/30 s.
+    // The clock: each frame moves it on by 1/30 s. It stays within the years 1
+    // to 9999, which a date of four digits holds: a move or a time beyond them
+    // is refused (false), and frames stop at the last moment of 9999.
     void advance_frame() { ++m_frames; }
-    void move_clock(std::int64_t microseconds) { m_base_us += microseconds; }
-    void set_clock(const LocalTime&);
+    [[nodiscard]] bool move_clock(std::int64_t microseconds);
+    [[nodiscard]] bool set_clock(const LocalTime&);
 
     struct OpenMessage {
         MessageKind kind;
@@ -120,5 +122,8 @@ private:
     bool m_interstitial_ready { false };
     bool m_banner_added { false };
 };
+
+// Whether the clock can show the time: the years 1 to 9999.
+bool clock_holds(const LocalTime&);
 
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -178,14 +179,16 @@ HeadlessSession::Outcome HeadlessSession::execute(std::string_view line)
                 error(line, "clock set takes a time as \"YYYY-MM-DD HH:MM:SS\"");
                 return Outcome::Continue;
             }
-            m_platform.set_clock(*at);
+            if (!m_platform.set_clock(*at))
+                error(line, "the clock stays within the years 1 to 9999");
         } else if (arguments == 1 && (words[1].starts_with('+') || words[1].starts_with('-'))) {
             auto seconds = read_real(words[1]);
             if (!seconds || std::fabs(*seconds) > max_clock_move) {
                 error(line, "clock takes +S or -S, a number of seconds");
                 return Outcome::Continue;
             }
-            m_platform.move_clock(static_cast<std::int64_t>(std::llround(*seconds * 1e6)));
+            if (!m_platform.move_clock(static_cast<std::int64_t>(std::llround(*seconds * 1e6))))
+                error(line, "the clock stays within the years 1 to 9999");
         } else {
             error(line, "clock takes +S, -S or set \"YYYY-MM-DD HH:MM:SS\"");
         }
@@ -285,8 +288,8 @@ int run_headless_driver(std::string_view program, int argc, char** argv, std::os
                 data_dir = value;
             } else if (option == "--start") {
                 auto at = parse_time(value);
-                if (!at)
-                    return bad("--start takes \"YYYY-MM-DD HH:MM:SS\"");
+                if (!at || !clock_holds(*at))
+                    return bad("--start takes \"YYYY-MM-DD HH:MM:SS\" in the years 1 to 9999");
                 options.start = *at;
             } else if (option == "--seed") {
                 auto seed = read_whole<std::uint64_t>(value);
@@ -305,14 +308,13 @@ int run_headless_driver(std::string_view program, int argc, char** argv, std::os
         }
     }
 
-    if (auto made = make_folders(data_dir); made.is_error()) {
-        err << "korvane: " << made.error().message << '\n';
-        return 1;
-    }
-    options.data_dir = data_dir;
-
     std::ifstream script_file;
     if (!script.empty()) {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(script, ignored)) {
+            err << "korvane: --script takes a file, and " << script << " is a folder\n";
+            return 2;
+        }
         script_file.open(script);
         if (!script_file) {
             err << "korvane: cannot read script " << script << '\n';
@@ -321,12 +323,31 @@ int run_headless_driver(std::string_view program, int argc, char** argv, std::os
     }
     std::istream& in = script.empty() ? std::cin : script_file;
 
+    if (auto made = make_folders(data_dir); made.is_error()) {
+        err << "korvane: " << made.error().message << '\n';
+        return 1;
+    }
+    options.data_dir = data_dir;
+    // One app per data folder: a second one stops here and touches no file.
+    PosixFileStore folder(data_dir);
+    auto claim = folder.claim();
+    if (claim.is_error() || claim.value() == FolderClaim::InUse) {
+        out << "error: " << (claim.is_error() ? "cannot claim the data folder: " + claim.error().message : already_running(data_dir)) << '\n';
+        out.flush();
+        return 1;
+    }
+
     HeadlessSession session(out, options);
     std::string line;
     while (std::getline(in, line)) {
         if (session.execute(line) == HeadlessSession::Outcome::Quit)
             break;
         out.flush();
+    }
+    if (in.bad() && !script.empty()) {
+        out << "error: cannot read script " << script << '\n';
+        out.flush();
+        return 1;
     }
     int const status = hooks.at_end ? hooks.at_end(session) : 0;
     out.flush();

@@ -13,4 +13,9 @@ std::string default_data_dir()
     return ".korvane";
 }
 
+std::string already_running(std::string_view data_dir)
+{
+    return "Korvane is already running with the data folder " + std::string(data_dir) + ".";
+}
+
 }

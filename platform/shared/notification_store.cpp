@@ -4,6 +4,7 @@
 #include "platform/calendar.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace korvane {
 
@@ -105,20 +106,25 @@ void NotificationStore::load()
     m_pending.clear();
     m_next_id = 1;
     m_dirty = false;
+    m_unreadable = false;
     auto contents = m_files.read(m_name);
     if (contents.is_error()) {
-        m_log("notifications: " + contents.error().message);
+        // Kept as it is: the reminders it holds may yet pay their bonus.
+        m_unreadable = true;
+        m_log("notifications: " + contents.error().message + "; the file is kept and not written");
         return;
     }
     if (!contents.value())
         return;
+    std::int64_t next_id = 1;
+    size_t damaged = 0;
     for (auto line : split(*contents.value(), '\n')) {
         if (line.empty())
             continue;
         auto fields = split(line, '\t');
         if (fields.size() == 2 && fields[0] == "next") {
             if (auto next = read_whole<int>(fields[1]); next && *next > 0)
-                m_next_id = std::max(m_next_id, *next);
+                next_id = std::max<std::int64_t>(next_id, *next);
             continue;
         }
         auto id = read_whole<int>(fields[0]);
@@ -126,31 +132,61 @@ void NotificationStore::load()
         auto title = fields.size() == 5 ? unescape(fields[2]) : std::nullopt;
         auto body = fields.size() == 5 ? unescape(fields[3]) : std::nullopt;
         auto payload = fields.size() == 5 ? unescape(fields[4]) : std::nullopt;
-        if (!id || *id <= 0 || !fire_at || !title || !body || !payload) {
-            m_log("notifications: skipping a damaged line");
+        if (!id || *id <= 0 || !fire_at || !title || !body || !payload || m_pending.contains(*id)) {
+            ++damaged;
             continue;
         }
-        m_pending.push_back({ *id, *fire_at, std::move(*title), std::move(*body), std::move(*payload) });
-        m_next_id = std::max(m_next_id, *id + 1);
+        m_pending.emplace(*id, Notification { *id, *fire_at, std::move(*title), std::move(*body), std::move(*payload) });
+        next_id = std::max<std::int64_t>(next_id, std::int64_t(*id) + 1);
     }
+    m_next_id = static_cast<int>(std::min<std::int64_t>(next_id, std::numeric_limits<int>::max()));
+    if (damaged > 0)
+        m_log("notifications: skipping " + std::to_string(damaged) + " damaged line" + (damaged == 1 ? "" : "s"));
+}
+
+void NotificationStore::changed()
+{
+    m_dirty = true;
+    m_wait_for_change = false;
 }
 
 void NotificationStore::flush()
 {
-    if (!m_dirty)
+    // A file that failed is tried again at the next change, not on every frame.
+    if (!m_dirty || m_unreadable || m_wait_for_change)
         return;
-    if (auto written = m_files.replace(m_name, serialise(m_next_id, m_pending)); written.is_error()) {
-        m_log("notifications: " + written.error().message);
+    if (auto written = m_files.replace(m_name, serialise(m_next_id, notifications())); written.is_error()) {
+        if (!m_write_failed)
+            m_log("notifications: " + written.error().message + "; trying again at the next change");
+        m_write_failed = true;
+        m_wait_for_change = true;
         return;
     }
+    if (m_write_failed)
+        m_log("notifications: written again after an earlier failure");
+    m_write_failed = false;
     m_dirty = false;
+}
+
+int NotificationStore::allocate_id()
+{
+    if (m_next_id < std::numeric_limits<int>::max())
+        return m_next_id++;
+    // Every number up to the largest has been given out: the lowest free one is reused.
+    int id = 1;
+    for (auto const& [taken, notification] : m_pending) {
+        if (taken != id)
+            break;
+        ++id;
+    }
+    return id;
 }
 
 int NotificationStore::schedule(const LocalTime& fire_at, std::string_view title, std::string_view body, std::string_view payload)
 {
-    int const id = m_next_id++;
-    m_pending.push_back({ id, to_microseconds(fire_at), std::string(title), std::string(body), std::string(payload) });
-    m_dirty = true;
+    int const id = allocate_id();
+    m_pending[id] = Notification { id, to_microseconds(fire_at), std::string(title), std::string(body), std::string(payload) };
+    changed();
     return id;
 }
 
@@ -158,15 +194,24 @@ std::vector<int> NotificationStore::pending() const
 {
     std::vector<int> ids;
     ids.reserve(m_pending.size());
-    for (auto const& n : m_pending)
-        ids.push_back(n.id);
+    for (auto const& [id, notification] : m_pending)
+        ids.push_back(id);
     return ids;
+}
+
+std::vector<NotificationStore::Notification> NotificationStore::notifications() const
+{
+    std::vector<Notification> all;
+    all.reserve(m_pending.size());
+    for (auto const& [id, notification] : m_pending)
+        all.push_back(notification);
+    return all;
 }
 
 void NotificationStore::cancel(int id)
 {
-    if (std::erase_if(m_pending, [id](auto const& n) { return n.id == id; }) > 0)
-        m_dirty = true;
+    if (m_pending.erase(id) > 0)
+        changed();
 }
 
 std::vector<NotificationStore::Notification> NotificationStore::take_due(const LocalTime& now)
@@ -174,13 +219,18 @@ std::vector<NotificationStore::Notification> NotificationStore::take_due(const L
     std::vector<Notification> due;
     std::int64_t const now_us = to_microseconds(now);
     // Asked every frame: nothing due is the usual answer, and costs nothing.
-    if (std::none_of(m_pending.begin(), m_pending.end(), [now_us](auto const& n) { return n.fire_at_us <= now_us; }))
+    if (std::none_of(m_pending.begin(), m_pending.end(), [now_us](auto const& entry) { return entry.second.fire_at_us <= now_us; }))
         return due;
-    auto const first_later = std::stable_partition(m_pending.begin(), m_pending.end(), [now_us](auto const& n) { return n.fire_at_us <= now_us; });
-    due.assign(std::make_move_iterator(m_pending.begin()), std::make_move_iterator(first_later));
-    m_pending.erase(m_pending.begin(), first_later);
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (it->second.fire_at_us <= now_us) {
+            due.push_back(std::move(it->second));
+            it = m_pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
     std::stable_sort(due.begin(), due.end(), [](auto const& a, auto const& b) { return a.fire_at_us < b.fire_at_us; });
-    m_dirty = true;
+    changed();
     return due;
 }
 

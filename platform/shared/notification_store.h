@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,15 +31,18 @@ public:
 
     NotificationStore(FileStore&, Log, std::string name = std::string(default_name));
 
-    // Reads the file; a missing file means none pending, a damaged line is skipped.
+    // Reads the file; a missing file means none pending, a damaged line is
+    // skipped. A file that cannot be read is kept: it is not written by this app.
     void load();
-    // Writes the file if anything changed since it was last written.
+    // Writes the file if anything changed since it was last written; after a
+    // failure (logged once), only at the next change.
     void flush();
 
     int schedule(const LocalTime& fire_at, std::string_view title, std::string_view body, std::string_view payload);
     std::vector<int> pending() const;
     void cancel(int id);
-    const std::vector<Notification>& notifications() const { return m_pending; }
+    // In the order of their numbers.
+    std::vector<Notification> notifications() const;
 
     // Takes every notification due at `now` off the list, earliest first.
     std::vector<Notification> take_due(const LocalTime& now);
@@ -50,12 +54,18 @@ public:
     static std::string serialise(int next_id, const std::vector<Notification>&);
 
 private:
+    void changed();
+    int allocate_id();
+
     FileStore& m_files;
     Log m_log;
     std::string m_name;
-    std::vector<Notification> m_pending;
+    std::map<int, Notification> m_pending;
     int m_next_id { 1 };
     bool m_dirty { false };
+    bool m_unreadable { false };
+    bool m_write_failed { false };
+    bool m_wait_for_change { false };
 };
 
 }

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+
 namespace korvane::testing {
 namespace {
 
@@ -80,6 +84,42 @@ TEST(Driver, ClockMovesOneThirtiethOfASecondPerFrame)
     EXPECT_EQ(app.platform().now(), (LocalTime { 2026, 5, 4, 10, 1, 0 }));
     app.run("clock set \"2027-01-01 00:00:00\"\nframes 15");
     EXPECT_EQ(app.platform().now(), (LocalTime { 2027, 1, 1, 0, 0, 0, 500000 }));
+}
+
+// Built to run under UBSan too: none of these may overflow on the way to its answer.
+TEST(Driver, EdgeValuesGetAClearErrorOrStopAtTheLimit)
+{
+    TestApp app({ .start = "9999-12-30 12:00:00" });
+    app.run("frames 16\ntap 320 500\n"); // training: the first-run question
+    ASSERT_NE(app.platform().open_question(), nullptr);
+    for (std::string number : { "-9223372036854775808", "9223372036854775807", "-9007199254740993" })
+        EXPECT_EQ(app.run("answer " + number), "error: answer takes a whole number: \"answer " + number + "\"\n");
+    EXPECT_NE(app.platform().open_question(), nullptr) << "still waiting for an answer";
+
+    for (int move = 0; move < 3; ++move) {
+        EXPECT_EQ(app.run("clock +10000000000"), "error: the clock stays within the years 1 to 9999: \"clock +10000000000\"\n");
+        EXPECT_EQ(app.run("clock -10000000000000"), "error: clock takes +S or -S, a number of seconds: \"clock -10000000000000\"\n");
+    }
+    EXPECT_EQ(app.platform().now().year, 9999);
+    EXPECT_EQ(app.run("clock set \"0000-06-01 00:00:00\""),
+        "error: the clock stays within the years 1 to 9999: \"clock set \"0000-06-01 00:00:00\"\"\n");
+    app.run("clock set \"9999-12-31 23:59:59\"\nframes 60");
+    EXPECT_EQ(app.platform().now(), (LocalTime { 9999, 12, 31, 23, 59, 59, 999999 })) << "frames stop at the last moment";
+    app.run("clock +1");
+    EXPECT_EQ(app.platform().now().year, 9999);
+}
+
+TEST(Driver, AScriptThatIsAFolderIsAnError)
+{
+    TempFolder data;
+    TempFolder scripts;
+    std::string const command = std::string(KORVANE_BINARY) + " --headless --data-dir " + data.path() + " --script " + scripts.path()
+        + " >" + scripts.file("out") + " 2>" + scripts.file("err");
+    int const raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2);
+    EXPECT_EQ(read_file(scripts.file("err")).substr(0, read_file(scripts.file("err")).find('\n')),
+        "korvane: --script takes a file, and " + scripts.path() + " is a folder");
+    EXPECT_FALSE(std::filesystem::exists(data.file("savedata.ini"))) << "nothing ran";
 }
 
 TEST(Driver, StateListsEverySharedValue)

@@ -25,14 +25,18 @@
 namespace korvane::testing {
 namespace {
 
-enum class Op { Open, Write, Fsync, Close, Rename, Unlink };
+enum class Op { Open, Read, Write, Fstat, Lstat, Fsync, Flock, Close, Rename, Unlink };
 
 const char* op_name(Op op)
 {
     switch (op) {
     case Op::Open: return "open";
+    case Op::Read: return "read";
     case Op::Write: return "write";
+    case Op::Fstat: return "fstat";
+    case Op::Lstat: return "lstat";
     case Op::Fsync: return "fsync";
+    case Op::Flock: return "flock";
     case Op::Close: return "close";
     case Op::Rename: return "rename";
     case Op::Unlink: return "unlink";
@@ -40,10 +44,16 @@ const char* op_name(Op op)
     return "?";
 }
 
-// What a call works on: a file by its name, or "folder".
+// What a call works on: a file by its name, "folder", or "NAME.tmp.*" for a
+// temporary file, whose name is new every time.
 std::string target_name(const std::string& path)
 {
-    return std::filesystem::is_directory(path) ? "folder" : std::filesystem::path(path).filename().string();
+    if (std::filesystem::is_directory(path))
+        return "folder";
+    auto name = std::filesystem::path(path).filename().string();
+    if (auto const at = name.rfind(".tmp."); at != std::string::npos)
+        name = name.substr(0, at) + ".tmp.*";
+    return name;
 }
 
 struct Call {
@@ -77,6 +87,30 @@ public:
         if (fd >= 0)
             m_paths[fd] = target_name(path);
         return fd;
+    }
+    ssize_t read(int fd, void* data, size_t size) override
+    {
+        if (auto failed = fail_now({ Op::Read, m_paths[fd] }))
+            return *failed;
+        return PosixIo::read(fd, data, size);
+    }
+    int fstat(int fd, struct stat* info) override
+    {
+        if (auto failed = fail_now({ Op::Fstat, m_paths[fd] }))
+            return *failed;
+        return PosixIo::fstat(fd, info);
+    }
+    int lstat(const char* path, struct stat* info) override
+    {
+        if (auto failed = fail_now({ Op::Lstat, target_name(path) }))
+            return *failed;
+        return PosixIo::lstat(path, info);
+    }
+    int flock(int fd, int operation) override
+    {
+        if (auto failed = fail_now({ Op::Flock, m_paths[fd] }))
+            return *failed;
+        return PosixIo::flock(fd, operation);
     }
     ssize_t write(int fd, const void* data, size_t size) override
     {
@@ -134,15 +168,22 @@ public:
     std::vector<Call> calls;
     std::optional<Plan> plan;
     bool disk_full { false };
+    // Calls that fail every time, by what they describe ("read savedata.ini"), with their error.
+    std::map<std::string, int> broken;
 
 private:
     void record(Call call) { calls.push_back(std::move(call)); }
     std::optional<int> fail_now(Call call)
     {
         size_t const index = calls.size();
+        auto const failing = broken.find(call.describe());
         record(std::move(call));
         if (plan && plan->call == index && plan->fault == Fault::Error) {
             errno = plan->error;
+            return -1;
+        }
+        if (failing != broken.end()) {
+            errno = failing->second;
             return -1;
         }
         return std::nullopt;
@@ -158,6 +199,7 @@ std::string const old_file = "; kept\n[save1]\nTotal=10\nDay=2\n\n[Date]\n0=5/3/
 struct Rig {
     Rig()
     {
+        files.set_log([this](std::string_view line) { log.log(line); });
         write_file(path(), old_file);
         auto file = save.open(); // loaded before the faults begin
     }
@@ -192,9 +234,10 @@ TEST(IoFaults, AChangingAccessFlushesTheNewFileBeforeTheRenameAndTheFolderAfterI
     for (auto const& call : calls_of_a_changing_access())
         described.push_back(call.describe());
     EXPECT_EQ(described,
-        (std::vector<std::string> { "open savedata.ini.tmp", "write savedata.ini.tmp", "fsync savedata.ini.tmp",
-            "close savedata.ini.tmp", "rename savedata.ini.tmp -> savedata.ini", "open folder", "fsync folder", "close folder" }))
-        << "write the temporary file, flush it, rename it over the file, flush the folder";
+        (std::vector<std::string> { "lstat savedata.ini", "open savedata.ini.tmp.*", "write savedata.ini.tmp.*",
+            "fsync savedata.ini.tmp.*", "close savedata.ini.tmp.*", "rename savedata.ini.tmp.* -> savedata.ini", "open folder",
+            "fsync folder", "close folder", "lstat savedata.ini" }))
+        << "see that the file is as read, write a new temporary file, flush it, rename it over the file, flush the folder";
 }
 
 struct FaultCase {
@@ -215,11 +258,19 @@ std::vector<FaultCase> faults_for(Op op)
     case Op::Close: return { { Fault::Error, EIO, "EIO" } };
     case Op::Rename: return { { Fault::Error, ENOSPC, "ENOSPC" }, { Fault::Error, EIO, "EIO" }, { Fault::Error, EACCES, "EACCES" } };
     case Op::Unlink: return { { Fault::Error, EIO, "EIO" } };
+    default: return {};
     }
-    return {};
 }
 
 bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+int temporary_files(const std::string& folder)
+{
+    int count = 0;
+    for (auto const& entry : std::filesystem::directory_iterator(folder))
+        count += contains(entry.path().filename().string(), ".tmp");
+    return count;
+}
 
 TEST(IoFaults, EachFailingOperationKeepsTheOldFileWholeAndTheChangeInMemoryUntilTheNextAccess)
 {
@@ -245,12 +296,20 @@ TEST(IoFaults, EachFailingOperationKeepsTheOldFileWholeAndTheChangeInMemoryUntil
                 EXPECT_TRUE(contains(rig.contents(), "Total=14"));
                 continue;
             }
-            if (!renamed) {
-                EXPECT_EQ(rig.contents(), old_file) << "the old file must stay whole";
-            } else {
-                EXPECT_TRUE(contains(rig.contents(), "Total=14")) << "the rename took place before the fault";
+            if (renamed) {
+                // The new file is in place: the change is stored, and the folder's flush is reported once.
+                EXPECT_TRUE(contains(rig.contents(), "Total=14"));
+                ASSERT_EQ(rig.log.lines.size(), 1u);
+                EXPECT_TRUE(contains(rig.log.lines[0], "cannot flush the folder")) << rig.log.lines[0];
+                EXPECT_TRUE(contains(rig.log.lines[0], std::strerror(fault.error))) << rig.log.lines[0];
+                rig.io.plan.reset();
+                rig.io.calls.clear();
+                { auto file = rig.save.open(); }
+                EXPECT_EQ(rig.io.calls.size(), 1u) << "nothing is written again: " << rig.io.calls.back().describe();
+                continue;
             }
-            EXPECT_FALSE(std::filesystem::exists(rig.path() + ".tmp")) << "the temporary file is taken away";
+            EXPECT_EQ(rig.contents(), old_file) << "the old file must stay whole";
+            EXPECT_EQ(temporary_files(rig.folder.path()), 0) << "the temporary file is taken away";
             ASSERT_EQ(rig.log.lines.size(), 1u);
             EXPECT_TRUE(contains(rig.log.lines[0], "savedata.ini could not be written")) << rig.log.lines[0];
             if (fault.error != 0) {
@@ -291,7 +350,7 @@ TEST(IoFaults, AFullDiskLogsOnceAndTheChangesOfEveryFailedAccessLandWhenThereIsR
         file.write_text("Date", 2, "7/3/2026");
     }
     EXPECT_EQ(rig.log.lines.size(), 1u) << "one report for the whole time the disk is full";
-    EXPECT_FALSE(std::filesystem::exists(rig.path() + ".tmp"));
+    EXPECT_EQ(temporary_files(rig.folder.path()), 0);
 
     rig.io.disk_full = false;
     { auto file = rig.save.open(); }
@@ -413,6 +472,83 @@ TEST(IoFaults, OnAFullDiskTheAppRunsAWholeDayOnWhatItHoldsInMemoryAndStoresItAll
     EXPECT_TRUE(stored->contains({ "save1", "Push" }));
     EXPECT_TRUE(stored->contains({ "save1", "Nextworkout" }));
     EXPECT_TRUE(contains(app.log_lines(), "written again")) << app.log_lines();
+}
+
+}
+}
+
+namespace korvane::testing {
+namespace {
+
+struct UnreadableCase {
+    const char* call;
+    int error;
+};
+
+// The app ran on defaults while the file could not be read, and recorded a day
+// on them; once the file can be read again, what it holds wins.
+TEST(IoFaults, AFileUnreadableForAMomentIsNeverOverwrittenWithWhatWasWorkedOutOnDefaults)
+{
+    for (auto const& c : { UnreadableCase { "open savedata.ini", EACCES }, UnreadableCase { "open savedata.ini", EMFILE },
+             UnreadableCase { "read savedata.ini", EIO }, UnreadableCase { "lstat savedata.ini", EACCES } }) {
+        SCOPED_TRACE(std::string(c.call) + ": " + std::strerror(c.error));
+        TempFolder folder;
+        write_file(folder.file("savedata.ini"), old_file);
+        FaultyIo io;
+        io.broken[c.call] = c.error;
+        RecordingSystem log;
+        PosixFileStore files(folder.path(), &io);
+        SaveFile save(files, log);
+        {
+            auto file = save.open();
+            Whole const day = file.read_count("save1", "Day", 0);
+            file.write_number("save1", "Total", static_cast<double>(file.read_count("save1", "Total", 0) + 10));
+            file.write_number("save1", "Day", static_cast<double>(day + 1));
+            file.write_text("Date", day, "7/3/2026");
+            file.write_number("save1", "Credit", 1000);
+        }
+        EXPECT_EQ(read_file(folder.file("savedata.ini")), old_file);
+
+        io.broken.clear();
+        {
+            auto file = save.open();
+            EXPECT_EQ(file.read_count("save1", "Total", 0), 10);
+            EXPECT_EQ(file.read_count("save1", "Day", 0), 2);
+            EXPECT_EQ(file.read_text("Date", 0, ""), "5/3/2026");
+        }
+        EXPECT_EQ(read_file(folder.file("savedata.ini")), old_file) << "nothing worked out on defaults is written";
+        ASSERT_EQ(log.lines.size(), 3u);
+        EXPECT_TRUE(contains(log.lines[0], "savedata.ini cannot be read")) << log.lines[0];
+        EXPECT_TRUE(contains(log.lines[0], std::strerror(c.error))) << log.lines[0];
+        EXPECT_TRUE(contains(log.lines[2], "dropped: save1/Total=10, save1/Day=1, Date/0=7/3/2026, save1/Credit=1000")) << log.lines[2];
+
+        {
+            auto file = save.open();
+            file.write_number("save1", "Credit", 6000);
+        }
+        EXPECT_TRUE(contains(read_file(folder.file("savedata.ini")), "Total=10\nDay=2\nCredit=6000\n"));
+    }
+}
+
+// A folder that cannot be flushed after the rename fails nothing: the change
+// is stored, the log says so once, and later accesses do not write again.
+TEST(IoFaults, AFolderThatCannotBeFlushedIsReportedOnceAndNoAccessWritesAgainForIt)
+{
+    Rig rig;
+    rig.io.broken["fsync folder"] = EINVAL;
+    rig.io.calls.clear();
+    for (Whole credit = 1000; credit <= 3000; credit += 1000) {
+        rig.change(10, credit);
+        for (int frame = 0; frame < 30; ++frame) {
+            auto file = rig.save.open(); // the record pages read on every frame
+            (void)file.read_count("save1", "Total", 0);
+        }
+    }
+    auto const renames = std::count_if(rig.io.calls.begin(), rig.io.calls.end(), [](auto const& call) { return call.op == Op::Rename; });
+    EXPECT_EQ(renames, 3) << "one write a change";
+    ASSERT_EQ(rig.log.lines.size(), 1u);
+    EXPECT_TRUE(contains(rig.log.lines[0], "cannot flush the folder")) << rig.log.lines[0];
+    EXPECT_TRUE(contains(rig.contents(), "Credit=3000"));
 }
 
 }

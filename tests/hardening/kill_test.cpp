@@ -1,6 +1,7 @@
 // A process running the save file is killed at random moments; after every
 // kill the file must hold exactly what it held before or after the access
-// that was under way, and the folder nothing but the file and its temporary.
+// that was under way, and the folder nothing but the file, the lock and at
+// most one temporary file, of the access the kill fell in.
 #include "save_workload.h"
 #include "support/temp_folder.h"
 
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <random>
+#include <regex>
 #include <set>
 #include <spawn.h>
 #include <string>
@@ -111,6 +113,8 @@ std::set<std::string> folder_entries(const std::string& folder)
     return names;
 }
 
+std::regex const temporary_name(R"(savedata\.ini\.tmp\.[A-Za-z0-9]{6})");
+
 std::int64_t access_number(const ModelFile::Values& values)
 {
     auto found = values.find({ workload_section, workload_counter });
@@ -147,10 +151,15 @@ TEST(KillTest, AKillAtAnyMomentLeavesTheFileOfBeforeOrAfterTheAccessUnderWay)
             reported = worker.last_reported();
         }
 
-        auto const names = folder_entries(folder.path());
-        for (auto const& name : names)
-            EXPECT_TRUE(name == "savedata.ini" || name == "savedata.ini.tmp") << "left in the folder: " << name;
-        kills_with_temporary += names.contains("savedata.ini.tmp");
+        // Each start removes what the killed run before it left.
+        int temporaries = 0;
+        for (auto const& name : folder_entries(folder.path())) {
+            bool const temporary = std::regex_match(name, temporary_name);
+            temporaries += temporary;
+            EXPECT_TRUE(name == "savedata.ini" || name == "korvane.lock" || temporary) << "left in the folder: " << name;
+        }
+        EXPECT_LE(temporaries, 1);
+        kills_with_temporary += temporaries > 0;
 
         auto const text = read_file(save_path);
         auto parsed = parse_save_text(text);
@@ -171,7 +180,7 @@ TEST(KillTest, AKillAtAnyMomentLeavesTheFileOfBeforeOrAfterTheAccessUnderWay)
     Worker finisher(folder.path(), seed, 1);
     int const status = finisher.wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(folder_entries(folder.path()), std::set<std::string> { "savedata.ini" });
+    EXPECT_EQ(folder_entries(folder.path()), (std::set<std::string> { "korvane.lock", "savedata.ini" }));
     RecordProperty("accesses", std::to_string(model_at));
     RecordProperty("kills_with_temporary", std::to_string(kills_with_temporary));
 }

@@ -46,6 +46,11 @@ int main(int argc, char** argv)
     std::int64_t const limit = argc > 3 ? std::stoll(argv[3]) : -1;
 
     korvane::PosixFileStore files(argv[1]);
+    // As the app does at start: the folder is its own, and what a killed run left is removed.
+    if (auto claim = files.claim(); claim.is_error() || claim.value() != korvane::FolderClaim::Held) {
+        std::cerr << "save worker: the folder is not free\n";
+        return 1;
+    }
     StderrLog log;
     korvane::SaveFile save(files, log);
     std::int64_t n = 0;

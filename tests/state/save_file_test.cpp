@@ -125,6 +125,23 @@ TEST_F(SaveFileTest, ABadValueIsNotLostNorSpreadsOnTheNextWrite)
     EXPECT_NE(contents().find("Credit=1000"), std::string::npos);
 }
 
+TEST_F(SaveFileTest, QuotedTextsReadBackAsTheyWereAfterAWrite)
+{
+    write("[Date]\n0=\"\"4/3/2026\"\"\n1=\" 5/3/2026\"\n2=\"6/3/2026\"\n");
+    {
+        auto file = m_save.open();
+        file.write_number("save1", "Credit", 1000);
+    }
+    for (int launch = 0; launch < 2; ++launch) {
+        SaveFile relaunched(m_files, m_log);
+        auto file = relaunched.open();
+        EXPECT_EQ(file.read_text("Date", 0, ""), "\"4/3/2026\"");
+        EXPECT_EQ(file.read_text("Date", 1, ""), " 5/3/2026");
+        EXPECT_EQ(file.read_text("Date", 2, ""), "6/3/2026");
+        file.write_number("save1", "Credit", 2000 + launch);
+    }
+}
+
 TEST_F(SaveFileTest, AFileThatCannotBeReadIsKeptAndTheAppRunsOnDefaults)
 {
     std::filesystem::create_directory(path());
@@ -138,12 +155,17 @@ TEST_F(SaveFileTest, AFileThatCannotBeReadIsKeptAndTheAppRunsOnDefaults)
     ASSERT_FALSE(m_log.lines.empty());
     EXPECT_NE(m_log.lines.front().find("savedata.ini cannot be read"), std::string::npos);
 
-    // Once the file can be read again, the change made meanwhile is written over what it holds.
+    // Once the file can be read again, what it holds wins over the change made on defaults.
     std::filesystem::remove(path());
     write("[save1]\nDay=3\n");
-    { auto file = m_save.open(); }
-    EXPECT_NE(contents().find("Total=4"), std::string::npos);
-    EXPECT_NE(contents().find("Day=3"), std::string::npos);
+    {
+        auto file = m_save.open();
+        EXPECT_EQ(file.read_whole("save1", "Total", 0), 0);
+        EXPECT_EQ(file.read_whole("save1", "Day", 0), 3);
+    }
+    EXPECT_EQ(contents(), "[save1]\nDay=3\n");
+    ASSERT_EQ(m_log.lines.size(), 3u);
+    EXPECT_NE(m_log.lines.back().find("dropped: save1/Total=4"), std::string::npos) << m_log.lines.back();
 }
 
 // Fails the rename of one write, as a full or failing disk would.
@@ -172,7 +194,7 @@ TEST_F(SaveFileTest, AFailedWriteLeavesTheOldFileWholeAndTheNextAccessWritesTheC
         file.write_number("save1", "Total", 14);
     }
     EXPECT_EQ(contents(), "[save1]\nTotal=10\n");
-    EXPECT_FALSE(std::filesystem::exists(path() + ".tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.path()), {}), 1) << "the temporary file is taken away";
     ASSERT_EQ(m_log.lines.size(), 1u);
     EXPECT_NE(m_log.lines[0].find("could not be written"), std::string::npos);
     {

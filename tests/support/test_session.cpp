@@ -20,6 +20,8 @@ TestApp::TestApp(Options options)
 {
     if (m_options.save_file)
         write_file(save_path(), *m_options.save_file);
+    if (m_options.prepare)
+        m_options.prepare(m_folder);
     relaunch();
 }
 

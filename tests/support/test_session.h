@@ -3,6 +3,7 @@
 #include "platform/headless/session.h"
 #include "support/temp_folder.h"
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@ public:
         std::uint64_t seed = 1;
         // Written as savedata.ini before the app starts.
         std::optional<std::string> save_file;
+        // Shapes the data folder before the app starts, after save_file is written.
+        std::function<void(const TempFolder&)> prepare;
     };
     TestApp();
     explicit TestApp(Options);
