@@ -67,6 +67,7 @@ WebPlatform::Options options_of(const val& options)
     out.user_agent = options["userAgent"].as<std::string>();
     out.touch_points = options["touchPoints"].as<int>();
     out.seed = static_cast<std::uint64_t>(options["seed"].as<double>());
+    out.folder = options["lockHeld"].as<bool>() ? FolderClaim::Held : FolderClaim::InUse;
     return out;
 }
 
@@ -80,7 +81,7 @@ public:
     {
     }
 
-    void start(double epoch_ms, int zone) { m_session.start(epoch_ms, zone); }
+    bool start(double epoch_ms, int zone) { return m_session.start(epoch_ms, zone); }
     bool frame(double epoch_ms, int zone) { return m_session.frame(epoch_ms, zone); }
     void tap(double x, double y) { m_session.tap(x, y); }
     void answer(int id, bool confirmed, double value) { m_session.answer(id, confirmed, value); }

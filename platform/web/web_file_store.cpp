@@ -4,8 +4,9 @@
 
 namespace korvane {
 
-WebFileStore::WebFileStore(PageHost& host)
+WebFileStore::WebFileStore(PageHost& host, FolderClaim claim)
     : m_host(host)
+    , m_claim(claim)
 {
 }
 
@@ -36,7 +37,13 @@ ErrorOr<std::optional<FileStamp>> WebFileStore::stamp(std::string_view name)
     return std::optional<FileStamp> { stamp };
 }
 
-ErrorOr<std::optional<std::string>> WebFileStore::read(std::string_view name) { return entry(name).contents; }
+ErrorOr<std::optional<std::string>> WebFileStore::read(std::string_view name)
+{
+    auto const& file = entry(name);
+    if (file.contents && static_cast<std::int64_t>(file.contents->size()) > max_file_size)
+        return Error { std::string(name) + " is larger than a file the app reads" };
+    return file.contents;
+}
 
 ErrorOr<void> WebFileStore::replace(std::string_view name, std::string_view contents)
 {

@@ -88,13 +88,15 @@ std::string graph_request_line(std::string_view path, std::string_view method, c
 
 WebPlatform::WebPlatform(PageHost& host, Options options)
     : m_host(host)
-    , m_files(host)
+    , m_files(host, options.folder)
     , m_random(options.seed)
     , m_platform { *this, m_files, *this, m_random, *this, *this, *this, *this }
     , m_system(operating_system_of(options.user_agent, options.touch_points))
     , m_notifications(m_files, [this](std::string_view line) { log(line); })
-    , m_login_status(remembered_login(m_files))
 {
+    if (options.folder == FolderClaim::InUse)
+        return;
+    m_login_status = remembered_login(m_files);
     m_notifications.load();
 }
 

@@ -37,6 +37,8 @@ public:
         std::string user_agent;
         int touch_points { 0 };
         std::uint64_t seed { 0 };
+        // Whether this page holds the app's lock; a page that does not touches no stored file.
+        FolderClaim folder { FolderClaim::Held };
     };
     WebPlatform(PageHost&, Options);
 

@@ -9,7 +9,6 @@ namespace korvane {
 
 namespace {
 
-constexpr std::size_t max_save_file_size = 16 * 1024 * 1024;
 // The canvas's foot below this is the ad banner's strip.
 constexpr double banner_top = 900;
 
@@ -17,6 +16,7 @@ constexpr double banner_top = 900;
 class TrialStore final : public FileStore {
 public:
     explicit TrialStore(std::string_view text) : m_text(text) { }
+    ErrorOr<FolderClaim> claim() override { return FolderClaim::Held; }
     ErrorOr<std::optional<FileStamp>> stamp(std::string_view) override
     {
         return std::optional<FileStamp> { FileStamp { static_cast<std::int64_t>(m_text.size()), 1, 1, 1 } };
@@ -33,7 +33,7 @@ private:
 
 bool is_save_file(std::string_view text, System& system)
 {
-    if (text.size() > max_save_file_size || text.find('\0') != std::string_view::npos)
+    if (static_cast<std::int64_t>(text.size()) > FileStore::max_file_size || text.find('\0') != std::string_view::npos)
         return false;
     TrialStore store(text);
     SaveFile file(store, system);
@@ -49,8 +49,13 @@ WebSession::WebSession(PageHost& host, WebPlatform::Options options)
 {
 }
 
-void WebSession::start(double epoch_ms, int zone_offset_minutes)
+bool WebSession::start(double epoch_ms, int zone_offset_minutes)
 {
+    if (auto claim = m_platform.files().claim(); claim.is_error() || claim.value() != FolderClaim::Held) {
+        m_platform.log("another tab has the app; this one starts nothing");
+        return false;
+    }
+    m_started = true;
     m_platform.set_time(epoch_ms, zone_offset_minutes);
     auto opened = m_platform.notification_store().take_opened_at_launch(m_platform.now());
     m_app.start();
@@ -58,10 +63,13 @@ void WebSession::start(double epoch_ms, int zone_offset_minutes)
         m_app.post(NotificationDelivered { opened->id });
     m_platform.flush();
     take_drawing();
+    return true;
 }
 
 bool WebSession::frame(double epoch_ms, int zone_offset_minutes)
 {
+    if (!m_started)
+        return false;
     m_platform.set_time(epoch_ms, zone_offset_minutes);
     for (auto& event : m_platform.take_due_notifications())
         m_app.post(std::move(event));

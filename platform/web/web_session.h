@@ -19,7 +19,8 @@ public:
 
     // The launch: the reminder that came due while the page was closed, if
     // any, is taken before the app starts and delivered in its first frame.
-    void start(double epoch_ms, int zone_offset_minutes);
+    // A page without the app's lock starts nothing: false.
+    bool start(double epoch_ms, int zone_offset_minutes);
     // One frame at the given time, unless a modal message box holds the app.
     // True when the draw list differs from the last frame's.
     bool frame(double epoch_ms, int zone_offset_minutes);
@@ -62,6 +63,7 @@ private:
     std::vector<std::uint8_t> m_drawn;
     std::vector<std::uint8_t> m_encoding;
     std::uint64_t m_draw_version { 0 };
+    bool m_started { false };
 };
 
 // Whether a text is a save file as the app writes one: it parses and holds

@@ -16,6 +16,7 @@ class FakePage final : public PageHost {
 public:
     std::optional<std::string> load(std::string_view key) override
     {
+        ++loads;
         auto found = storage.find(std::string(key));
         return found == storage.end() ? std::nullopt : std::optional<std::string>(found->second);
     }
@@ -47,6 +48,7 @@ public:
         std::string title;
     };
     std::map<std::string, std::string> storage;
+    int loads { 0 };
     bool refuse_storage { false };
     std::vector<std::string> logs;
     std::vector<Message> messages;

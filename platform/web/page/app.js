@@ -100,7 +100,8 @@ async function loadArt() {
 function zone() { return new Date().getTimezoneOffset(); }
 
 async function main() {
-    if (!await takeLock()) {
+    const lockHeld = await takeLock();
+    if (!lockHeld) {
         refuse();
         return;
     }
@@ -147,6 +148,7 @@ async function main() {
         userAgent: navigator.userAgent,
         touchPoints: navigator.maxTouchPoints ?? 0,
         seed: crypto.getRandomValues(new Uint32Array(2)).reduce((a, b) => a * 2 ** 21 + (b >>> 11), 0),
+        lockHeld,
     });
 
     const renderer = new Renderer(canvas, art);
