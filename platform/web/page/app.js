@@ -363,7 +363,10 @@ async function main() {
     setUpMenu({ app, reminders });
 
     // Frame 0 starts the app and draws nothing; the first picture is frame 1's.
-    app.start(Date.now(), zone());
+    if (!app.start(Date.now(), zone())) {
+        refuse();
+        return;
+    }
     app.frame(Date.now(), zone());
     restartPace();
     layout();
