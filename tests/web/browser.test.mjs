@@ -147,6 +147,37 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
         }
     });
 
+    test('a reminder tapped while the page is still starting is delivered once it runs', { timeout: 60_000 }, async () => {
+        const server = await serveSite();
+        const context = await newContext();
+        try {
+            const first = await App.open(context, server.url);
+            await activeWorker(first.page);
+            const [worker] = context.serviceWorkers();
+            const pending = await first.page.evaluate(() => localStorage.getItem('korvane/notifications.txt'));
+            const id = Number(/^(\d+)\t/m.exec(pending)[1]);
+            await first.page.close();
+
+            // The app's module arrives late, as on a slow phone: the worker's message comes first.
+            await context.route('**/korvane.wasm', async (route) => {
+                await new Promise((resolve) => setTimeout(resolve, 1500));
+                await route.continue();
+            });
+            const page = await context.newPage();
+            await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+            await worker.evaluate((tapped) => openApp(tapped), id);
+            assert.equal(await page.evaluate(() => window.korvane.frame()), 0, 'the app was already running');
+            const app = new App(page);
+            await app.ready();
+            const message = page.getByRole('dialog').filter({ hasText: 'Revisit Bonus' });
+            await message.waitFor();
+            assert.equal(stored(await app.saveFile(), 'save1', 'Credit'), '1000');
+        } finally {
+            await context.close();
+            await server.close();
+        }
+    });
+
     test('a new build is taken at the next start, not by a reload', { timeout: 60_000 }, async () => {
         // A copy of the site whose build changes while the app runs.
         const dir = freshDataDir();

@@ -132,14 +132,39 @@ class AccessLayer {
     }
 }
 
+// A tapped reminder can open this page, and the worker's word of it can come while the app is
+// still loading, before it listens: it is kept and told again once the app runs.
+function keepEarlyMessages() {
+    const container = navigator.serviceWorker;
+    if (!container)
+        return () => {};
+    const early = [];
+    const keep = (event) => {
+        if (event.data?.type === 'notification-click')
+            early.push(event.data);
+    };
+    container.addEventListener('message', keep);
+    container.startMessages();
+    return (running) => {
+        container.removeEventListener('message', keep);
+        if (running) {
+            for (const data of early)
+                container.dispatchEvent(new MessageEvent('message', { data }));
+        }
+    };
+}
+
 async function start() {
+    const passEarlyMessages = keepEarlyMessages();
     addStyles();
     const korvane = await app();
     try {
         await korvane.ready;
     } catch {
+        passEarlyMessages(false);
         return; // another tab has the app: this one touches nothing
     }
+    passEarlyMessages(true);
     const access = new AccessLayer(korvane);
     access.update();
     korvane.events.addEventListener('drawn', () => access.update());
