@@ -51,6 +51,8 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
             await first.wait(100);
             const saved = await first.saveFile();
             assert.equal(stored(saved, 'save1', 'Progress'), '113');
+            const storage = () => first.page.evaluate(() => JSON.stringify(Object.entries(localStorage).sort()));
+            const before = await storage();
 
             const second = await context.newPage();
             await second.goto(server.url);
@@ -60,7 +62,8 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
             assert.match(await second.locator('body').innerText(), /another tab/i);
             await second.close();
 
-            // The first tab goes on as before, its file as it was.
+            // The first tab goes on as before; nothing in the site's storage changed.
+            assert.equal(await storage(), before);
             assert.equal(await first.saveFile(), saved);
             await first.tap(320, 850);
             assert.equal(await first.waitForScene('rm_start'), 'rm_start');
