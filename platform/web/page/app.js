@@ -112,7 +112,10 @@ async function main() {
     const sound = new Sound();
     const wakeLock = new WakeLock();
     const reminders = new Reminders('icon-192.png');
-    const [module, art] = await Promise.all([createKorvane(), loadArt(), sound.load('snd_click', 'snd_click.wav')]);
+    const loadingArt = loadArt();
+    // The click is first needed after the first tap: the first frame does not wait for it.
+    loadingArt.then(({ manifest }) => Object.entries(manifest.sounds).forEach(([name, file]) => sound.load(name, file))).catch(() => {});
+    const [module, art] = await Promise.all([createKorvane(), loadingArt]);
 
     let app = null;
     let bannerShown = false;
