@@ -173,14 +173,13 @@ async function main() {
     // The canvas fills the stage at the canvas's shape, sharp at the device's pixel ratio.
     const layout = () => {
         const box = stage.getBoundingClientRect();
-        const fit = Math.min(box.width / canvasWidth, box.height / canvasHeight);
-        const cssWidth = canvasWidth * fit;
-        const cssHeight = canvasHeight * fit;
-        canvas.style.width = `${cssWidth}px`;
-        canvas.style.height = `${cssHeight}px`;
+        // Whole device pixels first, so that the canvas maps one to one onto the screen.
         const ratio = window.devicePixelRatio || 1;
-        const width = Math.max(1, Math.round(cssWidth * ratio));
-        const height = Math.max(1, Math.round(cssHeight * ratio));
+        const fit = Math.min(box.width / canvasWidth, box.height / canvasHeight);
+        const width = Math.max(1, Math.floor(canvasWidth * fit * ratio));
+        const height = Math.max(1, Math.min(Math.floor(box.height * ratio), Math.round(width * canvasHeight / canvasWidth)));
+        canvas.style.width = `${width / ratio}px`;
+        canvas.style.height = `${height / ratio}px`;
         if (canvas.width !== width || canvas.height !== height) {
             canvas.width = width;
             canvas.height = height;
