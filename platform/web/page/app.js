@@ -271,8 +271,9 @@ async function main() {
             return;
         scheduled = true;
         const wait = Math.max(0, anchor + (ran + 1) * framePeriod - frameSlack - performance.now());
+        // Timers round their delay down; a tick a millisecond late still runs its frame.
         if (quiet >= 30)
-            idleTimer = setTimeout(idleTick, wait);
+            idleTimer = setTimeout(idleTick, Math.ceil(wait) + 1);
         else if (wait > 1)
             setTimeout(() => requestAnimationFrame(tick), wait);
         else
