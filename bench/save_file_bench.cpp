@@ -96,7 +96,21 @@ struct ChangedDocument {
     CSimpleIniA ini;
 };
 
+// As the save file writes after its first write: the order of the keys kept.
 void file_text(::benchmark::State& state)
+{
+    ChangedDocument document;
+    IniOrder order;
+    for (auto _ : state) {
+        std::string text;
+        append_ini_text(document.ini, order, text);
+        ::benchmark::DoNotOptimize(text.data());
+    }
+    state.SetLabel(std::to_string(recorded_days) + " days stored");
+}
+
+// The first write after a load, or after a key was added: the order found afresh.
+void file_text_order_found(::benchmark::State& state)
 {
     ChangedDocument document;
     for (auto _ : state) {
@@ -124,6 +138,7 @@ BENCHMARK(record_page_frame_parsed_afresh)->Unit(::benchmark::kMicrosecond)->Rep
 BENCHMARK(changing_access)->Unit(::benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(changing_access_small_file)->Unit(::benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(file_text)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(file_text_order_found)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(file_text_by_simpleini)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 
 }

@@ -195,15 +195,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     ini.SetSpaces(false);
     if (ini.LoadData(reinterpret_cast<const char*>(data), size) < 0)
         return 0;
-    for (int pass = 0; pass < 2; ++pass) {
+    // The order of the keys is kept from one write to the next, as the save file keeps it.
+    IniOrder order;
+    auto const set = [&](const char* section, const char* key, const char* value) {
+        if (!ini.GetValue(section, key, nullptr))
+            order.forget();
+        ini.SetValue(section, key, value);
+    };
+    for (int pass = 0; pass < 3; ++pass) {
         std::string saved, written;
         if (ini.Save(saved) < 0)
             fail("SimpleIni could not write the file");
-        append_ini_text(ini, written);
+        append_ini_text(ini, order, written);
         if (written != saved)
             fail("the save file's text differs from SimpleIni's");
-        ini.SetValue("save1", "Total", " 4");
-        ini.SetValue("notes", "Fuzz", "9/6/2026");
+        set("save1", "Total", pass == 0 ? " 4" : "5");
+        set("notes", "Fuzz", "9/6/2026");
     }
     return 0;
 }

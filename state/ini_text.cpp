@@ -47,100 +47,58 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; 
 
 bool loaded_earlier(const Entry& a, const Entry& b) { return Entry::LoadOrder()(a, b); }
 
-// One key's line, its text measured once.
-struct Line {
-    int order;
-    const char* key;
-    const char* value;
-    const char* comment;
-    size_t key_size;
-    size_t value_size;
-    bool quoted;
-};
+using KeyEntry = CSimpleIniA::TKeyVal::value_type;
 
-Line line_of(const CSimpleIniA::TKeyVal::value_type& entry)
+// A section's keys in the order they were loaded or added. That order is
+// unique to each key and nearly consecutive within a section, so placing each
+// key at its order is much faster than sorting them.
+void put_in_load_order(std::vector<const KeyEntry*>& keys, std::vector<const KeyEntry*>& slots)
 {
-    const char* value = entry.second;
-    // Quotes keep the blanks that start or end a value, as long as it is one line.
-    size_t const one_line = std::strcspn(value, "\r\n");
-    size_t const size = value[one_line] ? one_line + std::strlen(value + one_line) : one_line;
-    bool const quoted = size > 0 && (is_blank(value[0]) || (!value[one_line] && is_blank(value[size - 1])));
-    return { entry.first.nOrder, entry.first.pItem, value, entry.first.pComment, std::strlen(entry.first.pItem), size, quoted };
-}
-
-// A section's lines in the order their keys were loaded or added. That order
-// is unique to each key and nearly consecutive within a section, so placing
-// each line at its order is much faster than sorting them.
-void put_in_load_order(std::vector<Line>& lines, std::vector<const Line*>& slots, std::vector<const Line*>& ordered)
-{
-    ordered.clear();
-    if (lines.empty())
+    if (keys.empty())
         return;
-    auto const [low, high] = std::minmax_element(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.order < b.order; });
-    size_t const range = static_cast<size_t>(high->order) - static_cast<size_t>(low->order) + 1;
-    if (range <= 4 * lines.size() + 64) {
+    auto const by_order = [](const KeyEntry* a, const KeyEntry* b) { return a->first.nOrder < b->first.nOrder; };
+    auto const [low, high] = std::minmax_element(keys.begin(), keys.end(), by_order);
+    int const first = (*low)->first.nOrder;
+    size_t const range = static_cast<size_t>((*high)->first.nOrder) - static_cast<size_t>(first) + 1;
+    if (range <= 4 * keys.size() + 64) {
         slots.assign(range, nullptr);
         bool placed = true;
-        for (auto const& line : lines) {
-            auto& slot = slots[static_cast<size_t>(line.order - low->order)];
+        for (auto const* key : keys) {
+            auto& slot = slots[static_cast<size_t>(key->first.nOrder - first)];
             placed = placed && !slot;
-            slot = &line;
+            slot = key;
         }
         if (placed) {
-            for (auto const* line : slots) {
-                if (line)
-                    ordered.push_back(line);
+            keys.clear();
+            for (auto const* key : slots) {
+                if (key)
+                    keys.push_back(key);
             }
             return;
         }
     }
-    for (auto const& line : lines)
-        ordered.push_back(&line);
-    std::sort(ordered.begin(), ordered.end(), [](const Line* a, const Line* b) {
-        return a->order != b->order ? a->order < b->order : Entry::KeyOrder()(a->key, b->key);
+    std::sort(keys.begin(), keys.end(), [](const KeyEntry* a, const KeyEntry* b) {
+        return a->first.nOrder != b->first.nOrder ? a->first.nOrder < b->first.nOrder : Entry::KeyOrder()(a->first.pItem, b->first.pItem);
     });
 }
 
 char* put(char* at, const char* text, size_t size) { return std::copy(text, text + size, at); }
 
-void append_lines_of(std::string& out, const std::vector<const Line*>& ordered)
-{
-    size_t size = 0;
-    for (auto const* line : ordered)
-        size += line->key_size + line->value_size + (line->quoted ? 4 : 2);
-    size_t const start = out.size();
-    out.resize(start + size);
-    char* at = out.data() + start;
-    for (auto const* line : ordered) {
-        if (line->comment) {
-            // Rare: written as it comes, then the rest goes on after it.
-            out.resize(static_cast<size_t>(at - out.data()));
-            out += '\n';
-            append_lines(out, line->comment);
-            size_t const written = out.size();
-            out.resize(written + size);
-            at = out.data() + written;
-        }
-        at = put(at, line->key, line->key_size);
-        *at++ = '=';
-        if (line->quoted)
-            *at++ = '"';
-        at = put(at, line->value, line->value_size);
-        if (line->quoted)
-            *at++ = '"';
-        *at++ = '\n';
-        size -= line->key_size + line->value_size + (line->quoted ? 4 : 2);
-    }
-    out.resize(static_cast<size_t>(at - out.data()));
 }
 
+// A value measured once; quotes keep the blanks that start or end it, as long as it is one line.
+IniOrder::Value IniOrder::measured(const char* value)
+{
+    size_t one_line = 0;
+    while (value[one_line] && value[one_line] != '\n' && value[one_line] != '\r')
+        ++one_line;
+    size_t const size = value[one_line] ? one_line + std::strlen(value + one_line) : one_line;
+    bool const quoted = size > 0 && (is_blank(value[0]) || (!value[one_line] && is_blank(value[size - 1])));
+    return { value, size, quoted };
 }
 
-void append_ini_text(const CSimpleIniA& ini, std::string& out)
+void IniOrder::build(const CSimpleIniA& ini)
 {
-    assert(ini.IsUnicode() && ini.UsingQuotes() && !ini.UsingSpaces() && !ini.IsMultiKey() && !ini.IsMultiLine()
-        && !ini.GetAllowKeyOnly());
-
     CSimpleIniA::TNamesDepend section_list;
     ini.GetAllSections(section_list);
     std::vector<Entry> sections(section_list.begin(), section_list.end());
@@ -150,36 +108,114 @@ void append_ini_text(const CSimpleIniA& ini, std::string& out)
     if (nameless != sections.end())
         std::rotate(sections.begin(), nameless, nameless + 1);
 
+    m_sections.clear();
+    m_keys.clear();
+    std::vector<const KeyEntry*> keys;
+    std::vector<const KeyEntry*> slots;
+    for (auto const& section : sections) {
+        keys.clear();
+        for (auto const& entry : *ini.GetSection(section.pItem))
+            keys.push_back(&entry);
+        put_in_load_order(keys, slots);
+        m_sections.push_back({ section.pItem, section.pComment, std::strlen(section.pItem), m_keys.size(), keys.size() });
+        for (auto const* key : keys)
+            m_keys.push_back({ key, std::strlen(key->first.pItem) });
+    }
+    m_built = true;
+}
+
+bool IniOrder::matches(const CSimpleIniA& ini) const
+{
+    if (!m_built)
+        return false;
+    IniOrder now;
+    now.build(ini);
+    return now.m_sections == m_sections && now.m_keys == m_keys;
+}
+
+void append_ini_text(const CSimpleIniA& ini, IniOrder& order, std::string& out)
+{
+    assert(ini.IsUnicode() && ini.UsingQuotes() && !ini.UsingSpaces() && !ini.IsMultiKey() && !ini.IsMultiLine()
+        && !ini.GetAllowKeyOnly());
+    if (!order.m_built)
+        order.build(ini);
+
+    // Written through a pointer into room made ahead: as much as the last text took, more when needed.
+    size_t const start = out.size();
+    out.resize(start + order.m_text_size + 256);
+    char* at = out.data() + start;
+    char* end = out.data() + out.size();
+    auto const room = [&](size_t needed) {
+        if (static_cast<size_t>(end - at) >= needed)
+            return;
+        size_t const written = static_cast<size_t>(at - out.data());
+        out.resize(std::max(2 * out.size(), written + needed));
+        at = out.data() + written;
+        end = out.data() + out.size();
+    };
+    auto const text = [&](const char* piece, size_t size) {
+        room(size);
+        at = put(at, piece, size);
+    };
+    // Comments are rare: written by append_lines(), then the room is made again.
+    auto const comment_lines = [&](const char* comment) {
+        out.resize(static_cast<size_t>(at - out.data()));
+        append_lines(out, comment);
+        size_t const written = out.size();
+        out.resize(written + order.m_text_size + 256);
+        at = out.data() + written;
+        end = out.data() + out.size();
+    };
+
     bool need_blank_lines = false;
     if (const char* comment = ini.*file_comment_member()) {
-        append_lines(out, comment);
+        comment_lines(comment);
         need_blank_lines = true;
     }
-
-    std::vector<Line> lines;
-    std::vector<const Line*> slots;
-    std::vector<const Line*> ordered;
-    for (auto const& section : sections) {
-        if (section.pComment) {
+    for (auto const& section : order.m_sections) {
+        if (section.comment) {
             if (need_blank_lines)
-                out += "\n\n";
-            append_lines(out, section.pComment);
+                text("\n\n", 2);
+            comment_lines(section.comment);
             need_blank_lines = false;
         }
         if (need_blank_lines)
-            out += "\n\n";
-        if (*section.pItem) {
-            out += '[';
-            append(out, section.pItem);
-            out += "]\n";
+            text("\n\n", 2);
+        if (section.name_size) {
+            text("[", 1);
+            text(section.name, section.name_size);
+            text("]\n", 2);
         }
-        lines.clear();
-        for (auto const& entry : *ini.GetSection(section.pItem))
-            lines.push_back(line_of(entry));
-        put_in_load_order(lines, slots, ordered);
-        append_lines_of(out, ordered);
         need_blank_lines = true;
+
+        auto const* const keys = order.m_keys.data() + section.first_key;
+        for (size_t i = 0; i < section.key_count; ++i) {
+            auto const& key = keys[i];
+            if (const char* comment = key.entry->first.pComment) {
+                text("\n", 1);
+                comment_lines(comment);
+            }
+            auto const value = IniOrder::measured(key.entry->second);
+            room(key.key_size + value.size + 4);
+            at = put(at, key.entry->first.pItem, key.key_size);
+            *at++ = '=';
+            if (value.quoted)
+                *at++ = '"';
+            at = put(at, value.text, value.size);
+            if (value.quoted)
+                *at++ = '"';
+            *at++ = '\n';
+        }
     }
+    size_t const written = static_cast<size_t>(at - out.data());
+    order.m_text_size = written - start;
+    out.resize(written);
+}
+
+void append_ini_text(const CSimpleIniA& ini, std::string& out)
+{
+    IniOrder order;
+    append_ini_text(ini, order, out);
 }
 
 }

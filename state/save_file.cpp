@@ -18,14 +18,43 @@
 
 namespace korvane {
 
-struct SaveFile::Document {
-    Document()
+// The parsed file, with the order its text is written in kept between writes.
+// Every change goes through here, so that a change that adds or removes a key
+// forgets the order, which points into the parsed file.
+class SaveFile::Document {
+public:
+    Document() { reset(); }
+
+    const CSimpleIniA& ini() const { return m_ini; }
+
+    void reset()
     {
-        ini.SetUnicode(true);
-        ini.SetQuotes(true);
-        ini.SetSpaces(false);
+        m_ini.Reset();
+        m_ini.SetUnicode(true);
+        m_ini.SetQuotes(true);
+        m_ini.SetSpaces(false);
+        m_order.forget();
     }
-    CSimpleIniA ini;
+    bool load(const std::string& text)
+    {
+        m_order.forget();
+        return m_ini.LoadData(text.data(), text.size()) >= 0;
+    }
+    void set_value(const char* section, const char* key, const char* value)
+    {
+        if (!m_ini.GetValue(section, key, nullptr))
+            m_order.forget();
+        m_ini.SetValue(section, key, value);
+    }
+    void append_text(std::string& out)
+    {
+        append_ini_text(m_ini, m_order, out);
+        assert(m_order.matches(m_ini));
+    }
+
+private:
+    CSimpleIniA m_ini;
+    IniOrder m_order;
 };
 
 namespace {
@@ -60,7 +89,7 @@ std::optional<Whole> day_index(std::string_view key)
 bool in_own_quotes(std::string_view text) { return text.size() >= 2 && text.front() == '"' && text.back() == '"'; }
 
 template<typename Each>
-void for_each_value(CSimpleIniA& ini, Each each)
+void for_each_value(const CSimpleIniA& ini, Each each)
 {
     CSimpleIniA::TNamesDepend sections;
     ini.GetAllSections(sections);
@@ -70,41 +99,43 @@ void for_each_value(CSimpleIniA& ini, Each each)
     }
 }
 
-bool holds_value_in_own_quotes(CSimpleIniA& ini)
+bool holds_value_in_own_quotes(const CSimpleIniA& ini)
 {
     bool found = false;
     for_each_value(ini, [&](const char*, const char*, const char* value) { found = found || in_own_quotes(value); });
     return found;
 }
 
+}
+
 // The reader takes one pair of quotes off a value, and the writer puts none
 // back on a value that itself begins and ends with a quote: such a value
 // (only a hand-edited file holds one) is written inside one more pair, so
 // that it reads back as it was.
-void append_file_text(CSimpleIniA& ini, std::string& contents, bool values_in_own_quotes)
+void SaveFile::append_file_text(std::string& contents)
 {
+    auto& document = *m_document;
+    auto const& ini = document.ini();
     struct Quoted {
         const char* section;
         const char* key;
         std::string value;
     };
     std::vector<Quoted> quoted;
-    if (values_in_own_quotes) {
+    if (m_values_in_own_quotes) {
         for_each_value(ini, [&](const char* section, const char* key, const char* value) {
             if (in_own_quotes(value))
                 quoted.push_back({ section, key, value });
         });
     }
     for (auto const& entry : quoted)
-        ini.SetValue(entry.section, entry.key, ("\"" + entry.value + "\"").c_str());
-    append_ini_text(ini, contents);
+        document.set_value(entry.section, entry.key, ("\"" + entry.value + "\"").c_str());
+    document.append_text(contents);
     for (auto const& entry : quoted)
-        ini.SetValue(entry.section, entry.key, entry.value.c_str());
+        document.set_value(entry.section, entry.key, entry.value.c_str());
     // Text that happens to begin as a UTF-16 byte order mark would read back as UTF-16.
     if (contents.starts_with("\xFE\xFF") || contents.starts_with("\xFF\xFE"))
         contents.insert(0, "\xEF\xBB\xBF");
-}
-
 }
 
 std::string format_number(double value) { return real_text(value); }
@@ -207,8 +238,7 @@ void SaveFile::drop_pending_unless_made_on(const std::optional<FileStamp>& curre
 
 void SaveFile::load(std::optional<std::string> contents)
 {
-    m_document->ini.Reset();
-    m_document->ini.SetUnicode(true);
+    m_document->reset();
     if (contents) {
         ++m_parse_count;
         // The reader skips a byte order mark only at the very start; one after
@@ -216,18 +246,18 @@ void SaveFile::load(std::optional<std::string> contents)
         auto const text_start = contents->find_first_not_of(" \t\r\n");
         if (text_start != std::string::npos && text_start > 0 && contents->compare(text_start, 3, "\xEF\xBB\xBF") == 0)
             contents->erase(text_start, 3);
-        if (m_document->ini.LoadData(contents->data(), contents->size()) < 0) {
+        if (!m_document->load(*contents)) {
             log("could not be parsed", "out of memory");
-            m_document->ini.Reset();
+            m_document->reset();
         }
     }
     // A value read in its own quotes was written as ""..."": without two quotes in a row there is none.
-    m_values_in_own_quotes = contents && contents->find("\"\"") != std::string::npos && holds_value_in_own_quotes(m_document->ini);
+    m_values_in_own_quotes = contents && contents->find("\"\"") != std::string::npos && holds_value_in_own_quotes(m_document->ini());
     m_loaded = true;
     m_unreadable = false;
     // Changes that have not reached the disk yet, made on this very version.
     for (auto const& write : m_pending) {
-        m_document->ini.SetValue(write.section.c_str(), write.key.c_str(), write.value.c_str());
+        m_document->set_value(write.section.c_str(), write.key.c_str(), write.value.c_str());
         m_values_in_own_quotes = m_values_in_own_quotes || in_own_quotes(write.value);
     }
 }
@@ -236,9 +266,9 @@ void SaveFile::set(const char* section, const char* key, std::string_view value)
 {
     assert(m_access_open);
     std::string text(value);
-    if (auto const* current = m_document->ini.GetValue(section, key, nullptr); current && text == current)
+    if (auto const* current = m_document->ini().GetValue(section, key, nullptr); current && text == current)
         return;
-    m_document->ini.SetValue(section, key, text.c_str());
+    m_document->set_value(section, key, text.c_str());
     m_values_in_own_quotes = m_values_in_own_quotes || in_own_quotes(text);
     for (auto& write : m_pending) {
         if (write.section == section && write.key == key) {
@@ -261,7 +291,7 @@ void SaveFile::commit()
         return;
     }
     std::string contents;
-    append_file_text(m_document->ini, contents, m_values_in_own_quotes);
+    append_file_text(contents);
     if (auto written = m_files.replace(m_name, contents); written.is_error()) {
         if (!m_write_failed)
             log("could not be written, the change is kept in memory", written.error().message);
@@ -288,7 +318,7 @@ void SaveFile::erase()
         log("could not be deleted", removed.error().message);
     m_pending.clear();
     m_write_failed = false;
-    m_document->ini.Reset();
+    m_document->reset();
     m_values_in_own_quotes = false;
     m_stamp.reset();
     m_rejected.reset();
@@ -306,7 +336,7 @@ void SaveFile::log(std::string_view what, std::string_view why)
 
 double SaveFile::Access::read_number(const char* section, const char* key, double fallback) const
 {
-    auto const* text = m_file->m_document->ini.GetValue(section, key, nullptr);
+    auto const* text = m_file->m_document->ini().GetValue(section, key, nullptr);
     if (!text)
         return fallback;
     return parse_number(text).value_or(fallback);
@@ -314,7 +344,7 @@ double SaveFile::Access::read_number(const char* section, const char* key, doubl
 
 std::optional<double> SaveFile::Access::read_within_whole(const char* section, const char* key) const
 {
-    auto const* text = m_file->m_document->ini.GetValue(section, key, nullptr);
+    auto const* text = m_file->m_document->ini().GetValue(section, key, nullptr);
     auto value = text ? parse_number(text) : std::nullopt;
     if (!value || std::fabs(*value) > max_whole)
         return std::nullopt;
@@ -343,7 +373,7 @@ Whole SaveFile::Access::read_code(const char* section, const char* key, Whole fa
 
 std::string_view SaveFile::Access::read_text(const char* section, const char* key, std::string_view fallback) const
 {
-    auto const* text = m_file->m_document->ini.GetValue(section, key, nullptr);
+    auto const* text = m_file->m_document->ini().GetValue(section, key, nullptr);
     return text ? std::string_view(text) : fallback;
 }
 
@@ -351,7 +381,7 @@ std::vector<Whole> SaveFile::Access::indices(const char* section) const
 {
     std::vector<Whole> result;
     CSimpleIniA::TNamesDepend keys;
-    m_file->m_document->ini.GetAllKeys(section, keys);
+    m_file->m_document->ini().GetAllKeys(section, keys);
     for (auto const& key : keys) {
         if (auto index = day_index(key.pItem))
             result.push_back(*index);

@@ -99,7 +99,7 @@ public:
     std::size_t parse_count() const { return m_parse_count; }
 
 private:
-    struct Document;
+    class Document;
     struct PendingWrite {
         std::string section;
         std::string key;
@@ -111,6 +111,7 @@ private:
     void drop_pending_unless_made_on(const std::optional<FileStamp>& current);
     void load(std::optional<std::string> contents);
     void set(const char* section, const char* key, std::string_view value);
+    void append_file_text(std::string& contents);
     void commit();
     void log(std::string_view what, std::string_view why);
 

@@ -114,6 +114,42 @@ TEST(IniText, WritesWhatSimpleIniWritesForRandomFiles)
             return;
     }
 }
+// The order a write keeps holds while values change, no longer once a key is
+// added, and is found again after forget().
+TEST(IniText, AKeptOrderHoldsWhileValuesChangeAndIsFoundAgainAfterAKeyIsAdded)
+{
+    for (auto const& entry : std::filesystem::directory_iterator(KORVANE_SAVE_CORPUS)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        Document document(read_file(entry.path().string()));
+        auto& ini = document.ini;
+        IniOrder order;
+        auto const written = [&] {
+            std::string out;
+            append_ini_text(ini, order, out);
+            return out;
+        };
+        EXPECT_FALSE(order.matches(ini));
+        ASSERT_EQ(written(), document.saved());
+        EXPECT_TRUE(order.matches(ini));
+
+        CSimpleIniA::TNamesDepend sections;
+        ini.GetAllSections(sections);
+        for (auto const& section : sections) {
+            CSimpleIniA::TNamesDepend keys;
+            ini.GetAllKeys(section.pItem, keys);
+            for (auto const& key : keys)
+                ini.SetValue(section.pItem, key.pItem, " changed ");
+        }
+        EXPECT_TRUE(order.matches(ini)) << "values changed";
+        ASSERT_EQ(written(), document.saved()) << "values changed";
+
+        ini.SetValue("save1", "Added by the test", "1");
+        EXPECT_FALSE(order.matches(ini)) << "a key added";
+        order.forget();
+        ASSERT_EQ(written(), document.saved()) << "a key added";
+        EXPECT_TRUE(order.matches(ini));
+    }
+}
 
 }
 }

@@ -1,5 +1,6 @@
 #include "platform/posix/posix_file_store.h"
 #include "platform/system.h"
+#include "state/ini_text.h"
 #include "state/save_file.h"
 #include "support/recording_system.h"
 #include "support/temp_folder.h"
@@ -243,6 +244,55 @@ TEST_F(SaveFileTest, EraseDeletesTheFileAndEveryReadGivesItsDefaultAgain)
     EXPECT_FALSE(std::filesystem::exists(path()));
     auto file = m_save.open();
     EXPECT_EQ(file.read_whole("save1", "Total", 0), 0);
+}
+// The writer keeps the order of the keys between writes; every change of the
+// keys (a new key, a new section, the file read again, the file erased) must
+// give the whole file again, as SimpleIni writes it for the same values.
+TEST_F(SaveFileTest, EveryWriteHoldsTheWholeFileAfterKeysWereAddedOrTheFileReadAgainOrErased)
+{
+    struct Set {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    CSimpleIniA expected;
+    expected.SetUnicode(true);
+    expected.SetQuotes(true);
+    expected.SetSpaces(false);
+    auto const start_from = [&](const std::string& text) {
+        expected.Reset();
+        expected.LoadData(text.data(), text.size());
+    };
+    auto const access = [&](std::vector<Set> const& sets, const char* step) {
+        {
+            auto file = m_save.open();
+            for (auto const& set : sets) {
+                file.write_text(set.section, set.key, set.value);
+                expected.SetValue(set.section, set.key, set.value);
+            }
+        }
+        std::string text;
+        expected.Save(text);
+        EXPECT_EQ(contents(), text) << step;
+    };
+
+    std::string const first = "; kept\n[save1]\nTotal=10\n[Date]\n0=1/1/2026\n";
+    write(first);
+    start_from(first);
+    access({ { "save1", "Total", "11" } }, "a value changed");
+    access({ { "save1", "Total", "12" } }, "the same value again");
+    access({ { "save1", "Day", "1" }, { "Date", "1", "2/1/2026" } }, "keys added");
+    access({ { "Dailytotal", "1", "40" } }, "a section added");
+    access({ { "Dailytotal", "1", "44" } }, "a value of the new section changed");
+
+    std::string const replaced = "[save1]\nDay=7\nTotal=3\nCredit=1\n[Dailytotal]\n6=20\n";
+    write(replaced);
+    start_from(replaced);
+    access({ { "save1", "Total", "4" } }, "the file changed outside");
+
+    m_save.erase();
+    start_from("");
+    access({ { "save1", "Total", "5" }, { "Date", "0", "3/1/2026" } }, "after the file was erased");
 }
 
 }
