@@ -67,6 +67,21 @@ void changing_access(::benchmark::State& state)
     state.SetLabel(std::to_string(recorded_days) + " days stored");
 }
 
+// A changing access that records a day: two new keys, at the end of their sections.
+void changing_access_new_day(::benchmark::State& state)
+{
+    RecordFolder record;
+    SaveFile save(record.files, record.system);
+    int day = recorded_days;
+    for (auto _ : state) {
+        auto file = save.open();
+        file.write_text(saved::date, day, "23/12/2026");
+        file.write_number(saved::dailytotal, day, 120);
+        ++day;
+    }
+    state.SetLabel(std::to_string(recorded_days) + " days stored and more");
+}
+
 void changing_access_small_file(::benchmark::State& state)
 {
     testing::TempFolder folder;
@@ -136,6 +151,7 @@ constexpr int repetitions = 9;
 BENCHMARK(record_page_frame)->Unit(::benchmark::kMicrosecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(record_page_frame_parsed_afresh)->Unit(::benchmark::kMicrosecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(changing_access)->Unit(::benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(changing_access_new_day)->Unit(::benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(changing_access_small_file)->Unit(::benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(file_text)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(file_text_order_found)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);

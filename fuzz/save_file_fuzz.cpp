@@ -198,9 +198,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     // The order of the keys is kept from one write to the next, as the save file keeps it.
     IniOrder order;
     auto const set = [&](const char* section, const char* key, const char* value) {
-        if (!ini.GetValue(section, key, nullptr))
-            order.forget();
+        bool const added = !ini.GetValue(section, key, nullptr);
         ini.SetValue(section, key, value);
+        if (added)
+            order.added(ini, section, key);
     };
     for (int pass = 0; pass < 3; ++pass) {
         std::string saved, written;
@@ -211,6 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
             fail("the save file's text differs from SimpleIni's");
         set("save1", "Total", pass == 0 ? " 4" : "5");
         set("notes", "Fuzz", "9/6/2026");
+        set("Date", std::to_string(pass).c_str(), "10/6/2026");
     }
     return 0;
 }

@@ -109,19 +109,40 @@ void IniOrder::build(const CSimpleIniA& ini)
         std::rotate(sections.begin(), nameless, nameless + 1);
 
     m_sections.clear();
-    m_keys.clear();
     std::vector<const KeyEntry*> keys;
     std::vector<const KeyEntry*> slots;
     for (auto const& section : sections) {
+        auto const* entries = ini.GetSection(section.pItem);
         keys.clear();
-        for (auto const& entry : *ini.GetSection(section.pItem))
+        for (auto const& entry : *entries)
             keys.push_back(&entry);
         put_in_load_order(keys, slots);
-        m_sections.push_back({ section.pItem, section.pComment, std::strlen(section.pItem), m_keys.size(), keys.size() });
+        auto& built = m_sections.emplace_back(Section { entries, section.pItem, section.pComment, std::strlen(section.pItem), {} });
+        built.keys.reserve(keys.size());
         for (auto const* key : keys)
-            m_keys.push_back({ key, std::strlen(key->first.pItem) });
+            built.keys.push_back({ key, std::strlen(key->first.pItem) });
     }
     m_built = true;
+}
+
+void IniOrder::added(const CSimpleIniA& ini, const char* section, const char* key)
+{
+    if (!m_built)
+        return;
+    auto const* entries = ini.GetSection(section);
+    auto const in_section = std::find_if(m_sections.begin(), m_sections.end(), [&](const Section& s) { return s.entries == entries; });
+    auto const entry = entries ? entries->find(Entry(key)) : CSimpleIniA::TKeyVal::const_iterator {};
+    if (in_section == m_sections.end() || entry == entries->end()) {
+        forget();
+        return;
+    }
+    auto& keys = in_section->keys;
+    // The newest key has the highest load order there is; anything else is found afresh.
+    if (!keys.empty() && keys.back().entry->first.nOrder >= entry->first.nOrder) {
+        forget();
+        return;
+    }
+    keys.push_back({ &*entry, std::strlen(entry->first.pItem) });
 }
 
 bool IniOrder::matches(const CSimpleIniA& ini) const
@@ -130,7 +151,7 @@ bool IniOrder::matches(const CSimpleIniA& ini) const
         return false;
     IniOrder now;
     now.build(ini);
-    return now.m_sections == m_sections && now.m_keys == m_keys;
+    return now.m_sections == m_sections;
 }
 
 void append_ini_text(const CSimpleIniA& ini, IniOrder& order, std::string& out)
@@ -188,9 +209,7 @@ void append_ini_text(const CSimpleIniA& ini, IniOrder& order, std::string& out)
         }
         need_blank_lines = true;
 
-        auto const* const keys = order.m_keys.data() + section.first_key;
-        for (size_t i = 0; i < section.key_count; ++i) {
-            auto const& key = keys[i];
+        for (auto const& key : section.keys) {
             if (const char* comment = key.entry->first.pComment) {
                 text("\n", 1);
                 comment_lines(comment);

@@ -18,12 +18,18 @@ namespace korvane {
 
 // A document's sections and keys in the order its text lists them, kept
 // between writes: finding that order is most of a write's work. It points into
-// the document, so it is good only until a section or key is added or removed,
-// or the document is reset or loaded: whoever makes such a change calls
-// forget() before the next write. Changing the value of a key keeps it good.
+// the document, so whoever changes the document's keys keeps it good before
+// the next write: added() after a key is added, forget() after a section is
+// added, a key or section removed, or the document reset or loaded. Changing
+// the value of a key keeps it good.
 class IniOrder {
 public:
+    // Finds the order now rather than at the next write, which then takes less.
+    void build(const CSimpleIniA&);
     void forget() { m_built = false; }
+    // A key that was just added to the document: it comes last in its
+    // section. Forgets the order when the key's section is new.
+    void added(const CSimpleIniA&, const char* section, const char* key);
     bool built() const { return m_built; }
     // True when the order is built and is the one the document has now. For
     // checks: it costs as much as building the order.
@@ -37,11 +43,11 @@ private:
         bool operator==(const Key&) const = default;
     };
     struct Section {
+        const CSimpleIniA::TKeyVal* entries;
         const char* name;
         const char* comment;
         std::size_t name_size;
-        std::size_t first_key;
-        std::size_t key_count;
+        std::vector<Key> keys;
         bool operator==(const Section&) const = default;
     };
     struct Value {
@@ -49,11 +55,9 @@ private:
         std::size_t size;
         bool quoted;
     };
-    void build(const CSimpleIniA&);
     static Value measured(const char* value);
 
     std::vector<Section> m_sections;
-    std::vector<Key> m_keys;
     std::size_t m_text_size { 0 }; // the last text's, to make room for the next
     bool m_built { false };
 };

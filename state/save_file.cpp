@@ -19,8 +19,8 @@
 namespace korvane {
 
 // The parsed file, with the order its text is written in kept between writes.
-// Every change goes through here, so that a change that adds or removes a key
-// forgets the order, which points into the parsed file.
+// Every change goes through here, so that the order, which points into the
+// parsed file, follows every key added and is forgotten when the file is reset.
 class SaveFile::Document {
 public:
     Document() { reset(); }
@@ -42,10 +42,13 @@ public:
     }
     void set_value(const char* section, const char* key, const char* value)
     {
-        if (!m_ini.GetValue(section, key, nullptr))
-            m_order.forget();
+        bool const added = !m_ini.GetValue(section, key, nullptr);
         m_ini.SetValue(section, key, value);
+        if (added)
+            m_order.added(m_ini, section, key);
     }
+    // Found once a file is read, so that the first write after it takes no longer than the next.
+    void find_order() { m_order.build(m_ini); }
     void append_text(std::string& out)
     {
         append_ini_text(m_ini, m_order, out);
@@ -260,6 +263,7 @@ void SaveFile::load(std::optional<std::string> contents)
         m_document->set_value(write.section.c_str(), write.key.c_str(), write.value.c_str());
         m_values_in_own_quotes = m_values_in_own_quotes || in_own_quotes(write.value);
     }
+    m_document->find_order();
 }
 
 void SaveFile::set(const char* section, const char* key, std::string_view value)

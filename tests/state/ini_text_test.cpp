@@ -114,9 +114,9 @@ TEST(IniText, WritesWhatSimpleIniWritesForRandomFiles)
             return;
     }
 }
-// The order a write keeps holds while values change, no longer once a key is
-// added, and is found again after forget().
-TEST(IniText, AKeptOrderHoldsWhileValuesChangeAndIsFoundAgainAfterAKeyIsAdded)
+// The order a write keeps holds while values change, follows the keys
+// added() is told of, and is found again after a section is added.
+TEST(IniText, AKeptOrderHoldsWhileValuesChangeAndFollowsTheKeysAdded)
 {
     for (auto const& entry : std::filesystem::directory_iterator(KORVANE_SAVE_CORPUS)) {
         SCOPED_TRACE(entry.path().filename().string());
@@ -144,10 +144,19 @@ TEST(IniText, AKeptOrderHoldsWhileValuesChangeAndIsFoundAgainAfterAKeyIsAdded)
         ASSERT_EQ(written(), document.saved()) << "values changed";
 
         ini.SetValue("save1", "Added by the test", "1");
-        EXPECT_FALSE(order.matches(ini)) << "a key added";
+        EXPECT_FALSE(order.matches(ini)) << "a key added and not told";
         order.forget();
-        ASSERT_EQ(written(), document.saved()) << "a key added";
-        EXPECT_TRUE(order.matches(ini));
+        ASSERT_EQ(written(), document.saved());
+        for (const char* key : { "Second", "third" }) {
+            ini.SetValue("save1", key, "2");
+            order.added(ini, "save1", key);
+            EXPECT_TRUE(order.matches(ini)) << key;
+            ASSERT_EQ(written(), document.saved()) << key;
+        }
+        ini.SetValue("A section of the test", "k", "3");
+        order.added(ini, "A section of the test", "k");
+        EXPECT_FALSE(order.built()) << "a section added";
+        ASSERT_EQ(written(), document.saved()) << "a section added";
     }
 }
 
