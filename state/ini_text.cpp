@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -82,7 +83,34 @@ void put_in_load_order(std::vector<const KeyEntry*>& keys, std::vector<const Key
     });
 }
 
-char* put(char* at, const char* text, size_t size) { return std::copy(text, text + size, at); }
+// Keys and values are a few bytes long: copies of a fixed size, which compile
+// to plain loads and stores, cost less than a call, above all in WebAssembly.
+char* put(char* at, const char* text, size_t size)
+{
+    if (size >= 8 && size <= 16) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, text, 8);
+        std::memcpy(&tail, text + size - 8, 8);
+        std::memcpy(at, &head, 8);
+        std::memcpy(at + size - 8, &tail, 8);
+    } else if (size >= 4 && size < 8) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, text, 4);
+        std::memcpy(&tail, text + size - 4, 4);
+        std::memcpy(at, &head, 4);
+        std::memcpy(at + size - 4, &tail, 4);
+    } else if (size < 4) {
+        if (size > 0)
+            at[0] = text[0];
+        if (size > 1)
+            at[1] = text[1];
+        if (size > 2)
+            at[2] = text[2];
+    } else {
+        std::memcpy(at, text, size);
+    }
+    return at + size;
+}
 
 }
 
