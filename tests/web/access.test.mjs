@@ -167,6 +167,7 @@ describe('the app for a screen reader and a keyboard', { skip: skip ?? false, ti
         assert.ok((await app.texts()).includes('Tap !'));
         assert.deepEqual(await mirrored().allInnerTexts(), ['Draw a prize']);
         assert.equal(await app.page.evaluate(() => document.activeElement?.textContent), 'Draw a prize');
+        assert.deepEqual(await seriousViolations(app), [], 'the prize reveal');
         await activate('Draw a prize');
         assert.deepEqual(await mirrored().allInnerTexts(), ['Tap To Reveal Your Prize']);
         await activate('Tap To Reveal Your Prize', 'click');
