@@ -110,7 +110,70 @@ describe('the app for a screen reader and a keyboard', { skip: skip ?? false, ti
         await app.page.getByRole('button', { name: 'Record', exact: true }).dispatchEvent('click');
         await app.wait(100);
         assert.equal(await app.scene(), 'rm_record');
-        assert.deepEqual(await mirrored().allInnerTexts(), ['Share', 'Continue']);
+        assert.deepEqual(await mirrored().allInnerTexts(), ['Next page', 'Share', 'Continue']);
         assert.deepEqual(await seriousViolations(app), [], 'the record page');
+    });
+
+    // Enter on the focused button, as a keyboard does, or its click, as a screen reader does. The
+    // advert stand-in, which comes 3 s after a start, holds the focus until it is closed.
+    const activate = async (label, how = 'keyboard') => {
+        await app.closeAdvert();
+        const button = app.page.getByRole('button', { name: label, exact: true });
+        if (how === 'keyboard') {
+            await button.focus();
+            await app.page.keyboard.press('Enter');
+        } else {
+            await button.dispatchEvent('click');
+        }
+        await app.wait(100);
+    };
+
+    test('the texts that act as buttons: the record pages turned, a lucky draw won, by buttons alone', { timeout: 60_000 }, async () => {
+        // Page 4 alone has no Next: reaching it takes three turns that each worked.
+        const pages = [['Next page', 'Share', 'Continue'], ['Previous page', 'Next page', 'Share', 'Continue'],
+            ['Previous page', 'Next page', 'Share', 'Continue'], ['Previous page', 'Share', 'Continue']];
+        for (const [page, buttons] of pages.entries()) {
+            assert.deepEqual(await mirrored().allInnerTexts(), buttons, `record page ${page + 1}`);
+            await app.wait(600);
+            if (page < 3)
+                await activate('Next page');
+        }
+        assert.equal(await app.page.evaluate(() => document.activeElement?.textContent), 'Previous page');
+        await activate('Previous page');
+        assert.deepEqual(await mirrored().allInnerTexts(), pages[2], 'back on page 3');
+        for (let page = 3; page > 1; --page) {
+            await app.wait(600);
+            await activate('Previous page', 'click');
+        }
+        assert.ok((await app.texts()).includes('Total Number of Reps Done'), 'back on page 1');
+
+        // A day's credit, restored through the page's menu, to spend.
+        const save = (await app.saveFile()).replace(/^\[save1\]\r?\n/m, '$&Credit=1000\n');
+        assert.match(save, /^Credit=1000$/m);
+        await app.page.getByRole('button', { name: 'Menu', exact: true }).click();
+        const chooser = app.page.waitForEvent('filechooser');
+        await app.page.getByRole('menuitem', { name: 'Restore save file' }).click();
+        await (await chooser).setFiles({ name: 'savedata.ini', mimeType: 'text/plain', buffer: Buffer.from(save) });
+        await app.page.waitForEvent('load');
+        await app.ready();
+        await app.pause();
+        await app.wait(600);
+
+        await activate('Lucky Draw');
+        assert.equal(await app.scene(), 'rm_prize');
+        assert.deepEqual(await mirrored().allInnerTexts(), ['Start Lucky Draw', 'Go Back']);
+        assert.deepEqual(await seriousViolations(app), [], 'the lucky draw');
+        await activate('Start Lucky Draw');
+        assert.ok((await app.texts()).includes('Tap !'));
+        assert.deepEqual(await mirrored().allInnerTexts(), ['Draw a prize']);
+        assert.equal(await app.page.evaluate(() => document.activeElement?.textContent), 'Draw a prize');
+        assert.deepEqual(await seriousViolations(app), [], 'the prize reveal');
+        await activate('Draw a prize');
+        assert.deepEqual(await mirrored().allInnerTexts(), ['Tap To Reveal Your Prize']);
+        await activate('Tap To Reveal Your Prize', 'click');
+        assert.equal((await app.page.evaluate(() => window.openedLinks)).length, 1);
+        assert.ok((await app.texts()).includes('You Got 0 Credit'));
+        await activate('Go Back');
+        assert.equal(await app.scene(), 'rm_start');
     });
 });

@@ -73,6 +73,49 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
         }
     });
 
+    test('a screen is drawn once its pictures are in: the first without waiting for the rest, none with one missing', { timeout: 60_000 }, async () => {
+        const server = await serveSite();
+        // No worker, so that the held picture is asked of the network, where the route holds it.
+        const context = await browser.newContext({ ...phone, serviceWorkers: 'block' });
+        await prepareContext(context, { clock: '2026-03-07T09:30:00' });
+        let release;
+        const held = new Promise((resolve) => { release = resolve; });
+        await context.route('**/images/spr_fb.svg', async (route) => {
+            await held;
+            await route.continue();
+        });
+        try {
+            const app = await Promise.race([App.open(context, server.url),
+                new Promise((resolve, reject) => setTimeout(() => reject(new Error('the first frame waited for the record page\'s picture')), 10_000))]);
+            await app.pause();
+            const buttons = () => app.page.locator('#korvane-access button').allInnerTexts();
+            const menuButtons = await buttons();
+            assert.ok(menuButtons.includes('Record'), menuButtons.join());
+
+            // The record page's Share picture is held: the main menu stays on the canvas meanwhile.
+            await app.tapAfterLock(320, 710);
+            assert.equal(await app.scene(), 'rm_record');
+            await app.wait(500);
+            assert.deepEqual(await buttons(), menuButtons);
+
+            release();
+            for (let i = 0; i < 40 && (await buttons()).length !== 3; ++i)
+                await app.wait(50);
+            assert.deepEqual(await buttons(), ['Next page', 'Share', 'Continue']);
+            // The Share picture's own blue, not the placeholder's pale one.
+            const pixel = await app.page.evaluate(([x, y]) => {
+                const canvas = document.getElementById('canvas');
+                const scale = canvas.width / 640;
+                return [...canvas.getContext('2d').getImageData(Math.round(x * scale), Math.round(y * scale), 1, 1).data.slice(0, 3)];
+            }, [200, 720]);
+            assert.deepEqual(pixel, [0x4C, 0x5F, 0xD5]);
+        } finally {
+            release();
+            await context.close();
+            await server.close();
+        }
+    });
+
     test('with the service worker active, the app starts with no network', { timeout: 60_000 }, async () => {
         const server = await serveSite();
         const context = await newContext();

@@ -3,7 +3,8 @@
 import createKorvane from './korvane.js';
 import { askInteger, askLogin, showInterstitial, showMessage } from './dialogs.js';
 import { setUpMenu } from './menu.js';
-import { Renderer, canvasHeight, canvasWidth, decodeDrawList, parseManifest } from './renderer.js';
+import { loadArt } from './art.js';
+import { Renderer, canvasHeight, canvasWidth, decodeDrawList } from './renderer.js';
 import { openLink, Reminders, Sound, storage, WakeLock } from './services.js';
 
 const framePeriod = 1000 / 30;
@@ -58,43 +59,6 @@ function refuse() {
     rejectReady(new Error(refusal));
     // Once the other tab lets go, this one starts afresh.
     navigator.locks?.request(lockName, () => location.reload()).catch(() => {});
-}
-
-async function loadArt() {
-    const [manifestText, metrics] = await Promise.all([
-        fetch('assets.ini').then((r) => r.text()),
-        fetch('fonts/metrics.json').then((r) => r.json()),
-    ]);
-    const manifest = parseManifest(manifestText);
-    const files = new Set(Object.values(manifest.images).flatMap((image) => image.frames));
-    const pictures = new Map();
-    const loadPicture = async (file) => {
-        const picture = new Image();
-        picture.src = file;
-        try {
-            await picture.decode();
-            pictures.set(file, picture);
-        } catch {
-            console.warn(`korvane: ${file} cannot be drawn; a placeholder stands in`);
-        }
-    };
-    // Each font of the art as a face of the page, under one family per file.
-    const families = new Map();
-    const faces = [];
-    for (let i = 0; i < 5; ++i) {
-        const file = manifest.fonts[i]?.file ?? manifest.fonts[2]?.file;
-        const web = file.replace(/\.ttf$/, '.woff2');
-        if (!families.has(web)) {
-            const family = `korvane-${families.size}`;
-            const face = new FontFace(family, `url(${web})`);
-            document.fonts.add(face);
-            families.set(web, { family, load: face.load(), metrics: metrics[web] });
-        }
-        const { family, metrics: m } = families.get(web);
-        faces.push({ family: `${family}, sans-serif`, weight: 'normal', ascent: m.ascent, descent: m.descent, lineGap: m.lineGap });
-    }
-    await Promise.all([...[...files].map(loadPicture), ...[...families.values()].map((f) => f.load.catch(() => {}))]);
-    return { manifest, pictures, faces };
 }
 
 function zone() { return new Date().getTimezoneOffset(); }
@@ -199,6 +163,11 @@ async function main() {
         const now = picture();
         if (!changed(now))
             return;
+        // A screen is drawn with all its pictures or not at all: until they are in, the last one stays.
+        if (!art.pictures.ready(now.list)) {
+            art.pictures.load(now.list).then(wake);
+            return;
+        }
         // A list that stayed the same changed only in its animations: only their boxes are drawn again.
         const same = !needsDraw && commandsVersion === drawnVersion;
         renderer.draw(now.list, now.frameNumber, bannerShown, same ? renderer.animatedBoxes(now.list) : null);
@@ -371,11 +340,13 @@ async function main() {
         return;
     }
     app.frame(Date.now(), zone());
+    await Promise.all([art.fonts, art.pictures.load(currentCommands())]);
     restartPace();
     layout();
     draw();
     schedule();
     resolveReady();
+    art.pictures.loadAll();
 }
 
 main().catch((error) => {

@@ -125,7 +125,7 @@ function roundedRect(ctx, x, y, w, h, r) {
 }
 
 export class Renderer {
-    // `art`: the parsed manifest, the loaded SVG frames by path, and each font's
+    // `art`: the parsed manifest, the SVG frames by path (get), and each font's
     // family and vertical metrics (fractions of its size).
     constructor(canvas, { manifest, pictures, faces }) {
         this.canvas = canvas;
@@ -219,13 +219,14 @@ export class Renderer {
         this.label(ctx, name, 3, mix(this.accent, [0, 0, 0], 0.45), width, height);
     }
 
-    // Which frame each image of the list shows, for telling whether an animation moved on.
+    // Which frame each image of the list shows, for telling whether an animation moved on. Asked
+    // of the manifest: an image is baked only when it is drawn, once its pictures are in.
     shownFrames(commands, frameNumber) {
         let key = '';
         for (const command of commands) {
             if (command.kind === 'image' && command.frame === -1) {
-                const sprite = this.sprite(command.name);
-                key += `${animationFrame(frameNumber, sprite.fps, sprite.frames.length)},`;
+                const spec = this.manifest.images[command.name];
+                key += `${animationFrame(frameNumber, spec?.fps ?? 8, spec?.frames.length ?? 1)},`;
             }
         }
         return key;

@@ -1,8 +1,26 @@
 // The page around the app's canvas: the service worker, and what a screen reader or a keyboard
-// gets in place of the canvas: one invisible button for every labelled button image of the last
-// frame drawn, and the screen's words in a polite live region.
+// gets in place of the canvas: one invisible button for every labelled button image and every
+// text that acts as a button in the last frame drawn, and the screen's words in a polite live region.
 
 const countdownInterval = 10_000;
+const canvasWidth = 640;
+const canvasHeight = 1000;
+
+// The texts the app takes taps on by their band alone, with no image to mirror: each is matched
+// by its words and its place in the draw list. A button covers the band (canvas units; a side not
+// given is the canvas's edge) and taps its centre, which lies inside the band's strict bounds.
+const textButtons = [
+    { text: 'Start Lucky Draw', x: 320, y: 700, label: 'Start Lucky Draw', band: { top: 650, bottom: 750 } },
+    { text: 'Go Back', x: 320, y: 800, label: 'Go Back', band: { top: 750, bottom: 850 } },
+    { text: 'Next >>>', x: 510, y: 630, label: 'Next page', band: { top: 600, bottom: 699 } },
+    { text: 'Next >>>', x: 510, y: 660, label: 'Next page', band: { top: 645, bottom: 699, left: 370 } },
+    // Pages 2 and 3 take Previous down to 699, the last page only down to 675: the button covers
+    // the part all three share.
+    { text: '<<< Previous', x: 230, y: 660, label: 'Previous page', band: { top: 645, bottom: 675, right: 370 } },
+    // The prize reveal takes a tap anywhere on the screen.
+    { text: 'Tap !', x: 320, y: 700, label: 'Draw a prize', band: {} },
+    { text: 'Tap To Reveal Your Prize', x: 320, y: 700, label: 'Tap To Reveal Your Prize', band: {} },
+];
 
 async function app() {
     if (!window.korvane && document.readyState === 'loading')
@@ -64,31 +82,53 @@ class AccessLayer {
         this.updateLive(commands);
     }
 
-    labelledImages(commands) {
+    // What the frame offers to tap: its labelled images and its texts that act as buttons, each
+    // with the box it covers and the point it taps, in canvas units, top to bottom.
+    targets(commands) {
         const manifest = this.korvane.manifest;
-        return commands.filter((c) => c.kind === 'image' && manifest[c.name]?.label)
-            .sort((a, b) => a.y - b.y || a.x - b.x);
+        const targets = [];
+        for (const c of commands) {
+            if (c.kind === 'image' && manifest[c.name]?.label) {
+                const { width, height, label } = manifest[c.name];
+                targets.push({
+                    id: `${c.name}@${c.x},${c.y}`, label, image: c.name, at: { x: c.x, y: c.y },
+                    box: { left: c.x - width / 2, top: c.y - height / 2, right: c.x + width / 2, bottom: c.y + height / 2 },
+                });
+            } else if (c.kind === 'text') {
+                const entry = textButtons.find((t) => t.text === c.text && t.x === c.x && t.y === c.y);
+                if (!entry)
+                    continue;
+                const { left = 0, top = 0, right = canvasWidth, bottom = canvasHeight } = entry.band;
+                targets.push({
+                    id: `${entry.label}@${left},${top},${right},${bottom}`, label: entry.label, text: c.text,
+                    at: { x: (left + right) / 2, y: (top + bottom) / 2 }, box: { left, top, right, bottom },
+                });
+            }
+        }
+        return targets.sort((a, b) => a.at.y - b.at.y || a.at.x - b.at.x);
     }
 
     updateButtons(commands) {
-        const images = this.labelledImages(commands);
-        const key = images.map((c) => `${c.name}@${c.x},${c.y}`).join(' ');
+        const targets = this.targets(commands);
+        const key = targets.map((t) => t.id).join(' ');
         if (key === this.buttonsKey)
             return;
         this.buttonsKey = key;
-        const hadFocus = this.layer.contains(document.activeElement);
+        const focused = [...this.buttons.values()].find(({ button }) => button === document.activeElement);
         const kept = new Map();
-        for (const image of images) {
-            const id = `${image.name}@${image.x},${image.y}`;
-            let button = this.buttons.get(id);
+        for (const target of targets) {
+            let button = this.buttons.get(target.id)?.button;
             if (!button) {
                 button = element('button', { type: 'button' }, this.layer);
-                element('span', { class: 'korvane-unseen' }, button).textContent = this.korvane.manifest[image.name].label;
-                button.addEventListener('click', () => this.korvane.tap(image.x, image.y));
+                element('span', { class: 'korvane-unseen' }, button).textContent = target.label;
+                button.addEventListener('click', () => this.korvane.tap(target.at.x, target.at.y));
+                if (target.image)
+                    button.dataset.image = target.image;
+                else
+                    button.dataset.text = target.text;
             }
-            button.dataset.image = image.name;
-            this.buttons.delete(id);
-            kept.set(id, { button, image });
+            this.buttons.delete(target.id);
+            kept.set(target.id, { button, target });
         }
         for (const { button } of this.buttons.values())
             button.remove();
@@ -96,15 +136,18 @@ class AccessLayer {
         for (const { button } of kept.values())
             this.layer.append(button); // top to bottom, the order of Tab
         this.place();
-        if (hadFocus && !this.layer.contains(document.activeElement))
-            kept.values().next().value?.button.focus();
+        // Focus lost with its button goes to the new screen's button of the same name, so that a
+        // page turned by Next keeps Next, or else to the screen's first button.
+        if (focused && !this.layer.contains(document.activeElement)) {
+            const all = [...kept.values()];
+            (all.find(({ target }) => target.label === focused.target.label) ?? all[0])?.button.focus();
+        }
     }
 
     place() {
-        for (const { button, image } of this.buttons.values()) {
-            const size = this.korvane.manifest[image.name];
-            const topLeft = this.korvane.canvasToClient(image.x - size.width / 2, image.y - size.height / 2);
-            const bottomRight = this.korvane.canvasToClient(image.x + size.width / 2, image.y + size.height / 2);
+        for (const { button, target: { box } } of this.buttons.values()) {
+            const topLeft = this.korvane.canvasToClient(box.left, box.top);
+            const bottomRight = this.korvane.canvasToClient(box.right, box.bottom);
             Object.assign(button.style, {
                 left: `${topLeft.x}px`,
                 top: `${topLeft.y}px`,
