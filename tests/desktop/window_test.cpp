@@ -267,7 +267,9 @@ TEST(WindowEndToEnd, ClicksIntoTrainingAndBackShowingWhatTheHeadlessRendererDraw
     std::string const menu_script = "frames 16";
     std::string const overview_script = menu_script + "\ntap 320 500\nframes 2";
     ASSERT_TRUE(matches(headless_rendering(save_file, menu_script), "the main menu"));
-    std::this_thread::sleep_for(700ms); // the main menu's input lock
+    // The main menu ignores taps for 15 frames; a loaded machine running the
+    // sanitizer build can take well over the half second those frames last.
+    std::this_thread::sleep_for(1500ms);
     click(320, 500);
     EXPECT_TRUE(matches(headless_rendering(save_file, overview_script), "the workout overview"));
     click(320, 850);
