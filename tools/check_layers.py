@@ -23,8 +23,8 @@ LAYERS = {
     "app": APP,
     "platform/posix": ["platform", "app/runtime", "platform/posix"],
     # What the desktop and the web page share: the notifications they keep themselves.
-    "platform/shared": ["platform", "app/runtime", "platform/shared"],
-    "platform/headless": APP + ["platform/posix", "platform/headless"],
+    "platform/shared": ["platform", "app/runtime", "state", "platform/shared"],
+    "platform/headless": APP + ["platform/posix", "platform/shared", "platform/headless"],
     "platform/desktop": APP + ["platform/posix", "platform/shared", "platform/desktop"],
     "platform/web": APP + ["platform/shared", "platform/web"],
 }

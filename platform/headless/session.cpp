@@ -224,35 +224,9 @@ HeadlessSession::Outcome HeadlessSession::execute(std::string_view line)
     return Outcome::Continue;
 }
 
-void HeadlessSession::print_screen()
-{
-    auto const& list = m_app.runtime().draw_list();
-    for (auto const& command : list.commands()) {
-        if (command.kind == DrawCommand::Kind::Text) {
-            m_out << "text font=" << command.font << " x=" << number_text(command.x) << " y=" << number_text(command.y)
-                  << " align=" << (command.align == Align::Center ? "center" : "left") << " colour=" << int(command.colour.r)
-                  << ',' << int(command.colour.g) << ',' << int(command.colour.b) << ' ' << quoted(list.text(command)) << '\n';
-        } else {
-            m_out << "image " << command.image << " frame=";
-            if (command.frame == animated_frame)
-                m_out << "animated";
-            else
-                m_out << command.frame;
-            m_out << " x=" << number_text(command.x) << " y=" << number_text(command.y) << '\n';
-        }
-    }
-}
+void HeadlessSession::print_screen() { m_out << screen_text(m_app.runtime().draw_list()); }
 
-void HeadlessSession::print_state()
-{
-    for_each_field(m_app.state(), [this](std::string_view name, const auto& value) {
-        using T = std::decay_t<decltype(value)>;
-        if constexpr (std::is_same_v<T, std::string>)
-            m_out << name << '=' << quoted(value) << '\n';
-        else
-            m_out << name << '=' << number_text(static_cast<double>(value)) << '\n';
-    });
-}
+void HeadlessSession::print_state() { m_out << state_text(m_app.state()); }
 
 std::string headless_synopsis(std::string_view program)
 {

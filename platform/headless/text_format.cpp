@@ -8,41 +8,6 @@
 
 namespace korvane {
 
-std::string quoted(std::string_view text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-        case '\r':
-            out += "\\r";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            out += c;
-        }
-    }
-    out += '"';
-    return out;
-}
-
-std::string number_text(double value)
-{
-    if (value == 0)
-        return "0"; // also for -0
-    return real_text(value);
-}
-
 std::string time_text(const LocalTime& t)
 {
     char buffer[48];

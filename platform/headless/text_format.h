@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/shared/driver_text.h"
 
 #include <optional>
 #include <string>
@@ -8,10 +9,8 @@
 
 namespace korvane {
 
-// The driver's text forms: quoted texts with \r \n \" \\ escapes, numbers
-// without trailing zeros, and times as "YYYY-MM-DD HH:MM:SS".
-std::string quoted(std::string_view);
-std::string number_text(double);
+// Times as the driver writes and reads them: "YYYY-MM-DD HH:MM:SS". Its
+// other text forms are in platform/shared/driver_text.h.
 std::string time_text(const LocalTime&);
 std::optional<LocalTime> parse_time(std::string_view);
 

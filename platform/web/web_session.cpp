@@ -1,7 +1,7 @@
 #include "platform/web/web_session.h"
 
 #include "platform/web/draw_encoding.h"
-#include "platform/web/driver_text.h"
+#include "platform/shared/driver_text.h"
 
 #include <map>
 

@@ -182,11 +182,11 @@ export class Renderer {
 
     // Each frame of the image at its pixel size, its label drawn on it.
     bake(name) {
-        const spec = this.manifest.images[name];
-        const width = toPixels(spec?.width ?? placeholder.width, this.scale);
-        const height = toPixels(spec?.height ?? placeholder.height, this.scale);
+        const sprite = this.manifest.images[name];
+        const width = toPixels(sprite?.width ?? placeholder.width, this.scale);
+        const height = toPixels(sprite?.height ?? placeholder.height, this.scale);
         const frames = [];
-        for (const file of spec?.frames ?? []) {
+        for (const file of sprite?.frames ?? []) {
             const picture = this.pictures.get(file);
             const surface = makeCanvas(width, height);
             const ctx = surface.getContext('2d');
@@ -194,8 +194,8 @@ export class Renderer {
                 ctx.drawImage(picture, 0, 0, width, height);
             else
                 this.placeholder(ctx, name, width, height);
-            if (spec.label)
-                this.label(ctx, spec.label, spec.labelFont, spec.labelColour, width, height);
+            if (sprite.label)
+                this.label(ctx, sprite.label, sprite.labelFont, sprite.labelColour, width, height);
             frames.push(surface);
         }
         if (frames.length === 0) {
@@ -203,7 +203,7 @@ export class Renderer {
             this.placeholder(surface.getContext('2d'), name, width, height);
             frames.push(surface);
         }
-        return { frames, width, height, fps: spec?.fps ?? 8 };
+        return { frames, width, height, fps: sprite?.fps ?? 8 };
     }
 
     label(ctx, words, fontIndex, colour, width, height) {
@@ -225,8 +225,8 @@ export class Renderer {
         let key = '';
         for (const command of commands) {
             if (command.kind === 'image' && command.frame === -1) {
-                const spec = this.manifest.images[command.name];
-                key += `${animationFrame(frameNumber, spec?.fps ?? 8, spec?.frames.length ?? 1)},`;
+                const sprite = this.manifest.images[command.name];
+                key += `${animationFrame(frameNumber, sprite?.fps ?? 8, sprite?.frames.length ?? 1)},`;
             }
         }
         return key;

@@ -1,16 +1,12 @@
-#include "platform/web/driver_text.h"
+#include "platform/shared/driver_text.h"
 
+#include "app/runtime/number_text.h"
 #include "state/app_state.h"
-#include "state/save_file.h"
 
 #include <type_traits>
 
 namespace korvane {
 
-namespace {
-
-// As the driver writes them: texts in quotes with \r \n \t \" \\ escaped,
-// numbers as their shortest text, zero without a sign.
 std::string quoted(std::string_view text)
 {
     std::string out = "\"";
@@ -39,8 +35,11 @@ std::string quoted(std::string_view text)
     return out;
 }
 
-std::string number_text(double value) { return value == 0 ? "0" : format_number(value); }
-
+std::string number_text(double value)
+{
+    if (value == 0)
+        return "0"; // also for -0
+    return real_text(value);
 }
 
 std::string screen_text(const DrawList& list)
