@@ -2,6 +2,7 @@
 
 #include "platform/calendar.h"
 #include "platform/desktop/sound.h"
+#include "platform/shared/graph_json.h"
 
 #include <SDL.h>
 
@@ -20,40 +21,6 @@ extern char** environ;
 namespace korvane {
 
 namespace {
-
-void append_json_string(std::string& out, std::string_view text)
-{
-    out += '"';
-    for (char c : text) {
-        auto const byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (byte < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-                out += escaped;
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-}
 
 // The program's path in a folder of $PATH, or "" when none has it.
 std::string find_on_path(std::string_view name)
@@ -87,24 +54,6 @@ pid_t show_desktop_notification(std::string_view title, std::string_view body)
     return posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) == 0 ? child : 0;
 }
 
-}
-
-std::string graph_request_json(std::string_view path, std::string_view method, const std::vector<GraphField>& fields)
-{
-    std::string out = "{\"path\":";
-    append_json_string(out, path);
-    out += ",\"method\":";
-    append_json_string(out, method);
-    out += ",\"fields\":{";
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        append_json_string(out, fields[i].name);
-        out += ':';
-        append_json_string(out, fields[i].value);
-    }
-    out += "}}";
-    return out;
 }
 
 namespace {

@@ -111,7 +111,4 @@ private:
     std::vector<int> m_children; // notifiers not yet reaped
 };
 
-// One Graph request as a JSON object on one line.
-std::string graph_request_json(std::string_view path, std::string_view method, const std::vector<GraphField>&);
-
 }

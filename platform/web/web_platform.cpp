@@ -1,6 +1,7 @@
 #include "platform/web/web_platform.h"
 
 #include "platform/calendar.h"
+#include "platform/shared/graph_json.h"
 #include "platform/web/page_host.h"
 
 #include <algorithm>
@@ -14,39 +15,6 @@ namespace {
 constexpr std::int64_t us_per_day = 86'400'000'000;
 // 1 January 1970 counted from 30 December 1899.
 constexpr std::int64_t unix_epoch_days = 25'569;
-
-void append_json_string(std::string& out, std::string_view text)
-{
-    out += '"';
-    for (char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-                out += escaped;
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-}
 
 // An allowed login is remembered, as a real one stays logged in, until one is denied.
 LoginStatus remembered_login(WebFileStore& files)
@@ -66,24 +34,6 @@ OperatingSystem operating_system_of(std::string_view user_agent, int touch_point
     if (user_agent.find("Macintosh") != std::string_view::npos && touch_points > 1)
         return OperatingSystem::iOS;
     return OperatingSystem::Other;
-}
-
-std::string graph_request_line(std::string_view path, std::string_view method, const std::vector<GraphField>& fields)
-{
-    std::string out = "{\"path\":";
-    append_json_string(out, path);
-    out += ",\"method\":";
-    append_json_string(out, method);
-    out += ",\"fields\":{";
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        append_json_string(out, fields[i].name);
-        out += ':';
-        append_json_string(out, fields[i].value);
-    }
-    out += "}}";
-    return out;
 }
 
 WebPlatform::WebPlatform(PageHost& host, Options options)
@@ -232,7 +182,7 @@ void WebPlatform::graph_request(std::string_view path, std::string_view method, 
     // The request waits in the outbox, which the page's menu shows.
     auto const* outbox = m_files.contents(outbox_name);
     std::string lines = outbox ? *outbox : std::string();
-    lines += graph_request_line(path, method, fields);
+    lines += graph_request_json(path, method, fields);
     lines += '\n';
     if (auto stored = m_files.replace(outbox_name, lines); stored.is_error())
         log("facebook stand-in: " + stored.error().message);

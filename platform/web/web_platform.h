@@ -119,7 +119,4 @@ private:
     bool m_login_open { false };
 };
 
-// One Graph request as a JSON object on one line, as the outbox keeps it.
-std::string graph_request_line(std::string_view path, std::string_view method, const std::vector<GraphField>&);
-
 }

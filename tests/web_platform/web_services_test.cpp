@@ -1,5 +1,7 @@
 #include "web_platform/fake_page.h"
 
+#include "platform/shared/graph_json.h"
+
 #include <gtest/gtest.h>
 
 namespace korvane::testing {
@@ -108,7 +110,7 @@ TEST(WebFacebook, PostsWaitInTheOutboxAndTheLoginAnswerIsRemembered)
 
 TEST(WebFacebook, OutboxLinesAreJson)
 {
-    EXPECT_EQ(graph_request_line("me/feed", "POST", { { "message", "say \"hi\"\r\n\\ \x01" }, { "name", "Korvane" } }),
+    EXPECT_EQ(graph_request_json("me/feed", "POST", { { "message", "say \"hi\"\r\n\\ \x01" }, { "name", "Korvane" } }),
         "{\"path\":\"me/feed\",\"method\":\"POST\",\"fields\":{\"message\":\"say \\\"hi\\\"\\r\\n\\\\ \\u0001\",\"name\":\"Korvane\"}}");
 }
 
