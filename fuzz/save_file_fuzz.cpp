@@ -9,6 +9,7 @@
 #include "state/ini_text.h"
 #include "state/save_file.h"
 #include "state/save_keys.h"
+#include "support/ini_reference.h"
 #include "support/recording_system.h"
 
 #include <cstdint>
@@ -204,9 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
             order.added(ini, section, key);
     };
     for (int pass = 0; pass < 3; ++pass) {
-        std::string saved, written;
-        if (ini.Save(saved) < 0)
-            fail("SimpleIni could not write the file");
+        std::string written;
+        std::string const saved = korvane::testing::reference_text(ini);
         append_ini_text(ini, order, written);
         if (written != saved)
             fail("the save file's text differs from SimpleIni's");

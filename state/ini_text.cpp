@@ -114,14 +114,18 @@ char* put(char* at, const char* text, size_t size)
 
 }
 
-// A value measured once; quotes keep the blanks that start or end it, as long as it is one line.
+// A value measured once. Quotes keep the blanks that start or end it, as long
+// as it is one line. A value in quotes of its own gets one more pair: the
+// reader takes one pair off, so it then reads back as it was.
 IniOrder::Value IniOrder::measured(const char* value)
 {
     size_t one_line = 0;
     while (value[one_line] && value[one_line] != '\n' && value[one_line] != '\r')
         ++one_line;
     size_t const size = value[one_line] ? one_line + std::strlen(value + one_line) : one_line;
-    bool const quoted = size > 0 && (is_blank(value[0]) || (!value[one_line] && is_blank(value[size - 1])));
+    bool const one_line_only = !value[one_line];
+    bool const in_own_quotes = size >= 2 && value[0] == '"' && value[size - 1] == '"';
+    bool const quoted = size > 0 && (is_blank(value[0]) || (one_line_only && is_blank(value[size - 1])) || in_own_quotes);
     return { value, size, quoted };
 }
 

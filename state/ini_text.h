@@ -66,9 +66,11 @@ private:
 // changed with the save file's options (UTF-8, quotes, no spaces around '=',
 // one value a key, no multi-line values), byte for byte: the file's comment,
 // sections and keys in the order they were loaded or added, each with its
-// comment, values with blanks at either end in quotes, "\n" line ends. Save()
-// sorts linked lists and looks every key up again; this walks the order it
-// keeps, which it builds when it is not built yet.
+// comment, values with blanks at either end in quotes, "\n" line ends. One
+// difference: a value in quotes of its own is written in one more pair, which
+// Save() leaves off, so that it reads back as it was. Save() sorts linked
+// lists and looks every key up again; this walks the order it keeps, which it
+// builds when it is not built yet.
 void append_ini_text(const CSimpleIniA&, IniOrder&, std::string& out);
 // As above, with the order built for this one write.
 void append_ini_text(const CSimpleIniA&, std::string& out);

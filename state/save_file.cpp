@@ -89,53 +89,11 @@ std::optional<Whole> day_index(std::string_view key)
     return value;
 }
 
-bool in_own_quotes(std::string_view text) { return text.size() >= 2 && text.front() == '"' && text.back() == '"'; }
-
-template<typename Each>
-void for_each_value(const CSimpleIniA& ini, Each each)
-{
-    CSimpleIniA::TNamesDepend sections;
-    ini.GetAllSections(sections);
-    for (auto const& section : sections) {
-        for (auto const& [key, value] : *ini.GetSection(section.pItem))
-            each(section.pItem, key.pItem, value);
-    }
 }
 
-bool holds_value_in_own_quotes(const CSimpleIniA& ini)
-{
-    bool found = false;
-    for_each_value(ini, [&](const char*, const char*, const char* value) { found = found || in_own_quotes(value); });
-    return found;
-}
-
-}
-
-// The reader takes one pair of quotes off a value, and the writer puts none
-// back on a value that itself begins and ends with a quote: such a value
-// (only a hand-edited file holds one) is written inside one more pair, so
-// that it reads back as it was.
 void SaveFile::append_file_text(std::string& contents)
 {
-    auto& document = *m_document;
-    auto const& ini = document.ini();
-    struct Quoted {
-        const char* section;
-        const char* key;
-        std::string value;
-    };
-    std::vector<Quoted> quoted;
-    if (m_values_in_own_quotes) {
-        for_each_value(ini, [&](const char* section, const char* key, const char* value) {
-            if (in_own_quotes(value))
-                quoted.push_back({ section, key, value });
-        });
-    }
-    for (auto const& entry : quoted)
-        document.set_value(entry.section, entry.key, ("\"" + entry.value + "\"").c_str());
-    document.append_text(contents);
-    for (auto const& entry : quoted)
-        document.set_value(entry.section, entry.key, entry.value.c_str());
+    m_document->append_text(contents);
     // Text that happens to begin as a UTF-16 byte order mark would read back as UTF-16.
     if (contents.starts_with("\xFE\xFF") || contents.starts_with("\xFF\xFE"))
         contents.insert(0, "\xEF\xBB\xBF");
@@ -254,15 +212,11 @@ void SaveFile::load(std::optional<std::string> contents)
             m_document->reset();
         }
     }
-    // A value read in its own quotes was written as ""..."": without two quotes in a row there is none.
-    m_values_in_own_quotes = contents && contents->find("\"\"") != std::string::npos && holds_value_in_own_quotes(m_document->ini());
     m_loaded = true;
     m_unreadable = false;
     // Changes that have not reached the disk yet, made on this very version.
-    for (auto const& write : m_pending) {
+    for (auto const& write : m_pending)
         m_document->set_value(write.section.c_str(), write.key.c_str(), write.value.c_str());
-        m_values_in_own_quotes = m_values_in_own_quotes || in_own_quotes(write.value);
-    }
     m_document->find_order();
 }
 
@@ -273,7 +227,6 @@ void SaveFile::set(const char* section, const char* key, std::string_view value)
     if (auto const* current = m_document->ini().GetValue(section, key, nullptr); current && text == current)
         return;
     m_document->set_value(section, key, text.c_str());
-    m_values_in_own_quotes = m_values_in_own_quotes || in_own_quotes(text);
     for (auto& write : m_pending) {
         if (write.section == section && write.key == key) {
             write.value = text;
@@ -323,7 +276,6 @@ void SaveFile::erase()
     m_pending.clear();
     m_write_failed = false;
     m_document->reset();
-    m_values_in_own_quotes = false;
     m_stamp.reset();
     m_rejected.reset();
     m_loaded = false;

@@ -126,7 +126,6 @@ private:
     bool m_unreadable { false };
     bool m_access_open { false };
     bool m_write_failed { false };
-    bool m_values_in_own_quotes { false };
     std::size_t m_parse_count { 0 };
 };
 

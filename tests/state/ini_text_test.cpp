@@ -1,7 +1,9 @@
 // The save file's own writer against SimpleIni's Save(), which it replaces:
-// the same bytes for every file, before and after the app's writes.
+// the same bytes for every file, before and after the app's writes (but for
+// the one more pair of quotes around a value in quotes of its own).
 #include "state/ini_text.h"
 
+#include "support/ini_reference.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +25,7 @@ struct Document {
         ini.SetSpaces(false);
         EXPECT_GE(ini.LoadData(text.data(), text.size()), 0);
     }
-    std::string saved() const
-    {
-        std::string out;
-        EXPECT_GE(ini.Save(out), 0);
-        return out;
-    }
+    std::string saved() { return reference_text(ini); }
     std::string written() const
     {
         std::string out;

@@ -2,6 +2,7 @@
 #include "platform/system.h"
 #include "state/ini_text.h"
 #include "state/save_file.h"
+#include "support/ini_reference.h"
 #include "support/recording_system.h"
 #include "support/temp_folder.h"
 
@@ -271,9 +272,7 @@ TEST_F(SaveFileTest, EveryWriteHoldsTheWholeFileAfterKeysWereAddedOrTheFileReadA
                 expected.SetValue(set.section, set.key, set.value);
             }
         }
-        std::string text;
-        expected.Save(text);
-        EXPECT_EQ(contents(), text) << step;
+        EXPECT_EQ(contents(), reference_text(expected)) << step;
     };
 
     std::string const first = "; kept\n[save1]\nTotal=10\n[Date]\n0=1/1/2026\n";
