@@ -1,9 +1,9 @@
 // One frame of the desktop app: the app's handlers and drawing, then the
 // software renderer drawing the frame, on the busiest screen there is; and
 // the desktop's start-up with a very long notifications file.
-#include "platform/desktop/desktop_session.h"
-#include "platform/desktop/software_canvas.h"
-#include "platform/headless/session.h"
+#include "backends/desktop/desktop_session.h"
+#include "backends/desktop/software_canvas.h"
+#include "backends/headless/session.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 // headless driver's commands, on a save file of 10,000 recorded days.
 #include "support/bench_support.h"
 
-#include "platform/headless/session.h"
-#include "platform/headless/text_format.h"
+#include "backends/headless/session.h"
+#include "backends/headless/text_format.h"
 #include "state/scenes.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 // file on every frame they draw.
 #include "support/bench_support.h"
 
-#include "platform/posix/posix_file_store.h"
+#include "backends/posix/posix_file_store.h"
 #include "state/ini_text.h"
 #include "state/save_file.h"
 #include "state/save_keys.h"

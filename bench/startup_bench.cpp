@@ -3,8 +3,8 @@
 // and stores "Push", and the main menu draws.
 #include "support/bench_support.h"
 
-#include "platform/headless/session.h"
-#include "platform/headless/text_format.h"
+#include "backends/headless/session.h"
+#include "backends/headless/text_format.h"
 
 namespace korvane::bench {
 namespace {

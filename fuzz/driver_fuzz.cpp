@@ -1,7 +1,7 @@
 // Any lines as the headless driver's commands: each is carried out or gets an
 // "error:" line, and nothing crashes, hangs or trips a sanitizer.
-#include "platform/headless/session.h"
-#include "platform/headless/text_format.h"
+#include "backends/headless/session.h"
+#include "backends/headless/text_format.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,35 +1,18 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes a header against the grain of the layers.
+"""Fails when a source file includes a header that its library's links do not allow.
 
-Each folder is a library; its links run one way, and so must its includes:
-the platform interfaces and the runtime at the bottom, then the shared state,
-then the features, then the app's wiring, then the platforms on top.
+The layers are not restated here: the build writes each library's folder and
+links to layers.json (tools/layers.cmake), and a file may include the headers
+of its own folder and of every folder its library reaches through its links.
+A folder that no library is built from is a fault, unless this configuration
+leaves it out on purpose (the desktop without SDL2).
+
+usage: check_layers.py SOURCE_ROOT LAYERS_JSON
 """
+import json
 import pathlib
 import re
 import sys
-
-APP = ["platform", "app/runtime", "state", "services", "rewards", "training", "records", "app"]
-
-# A folder and the folders its files may include, itself included.
-LAYERS = {
-    "platform": ["platform"],
-    "app/runtime": ["platform", "app/runtime"],
-    "state": ["platform", "app/runtime", "state"],
-    "services": ["platform", "app/runtime", "state", "services"],
-    "rewards": ["platform", "app/runtime", "state", "rewards"],
-    "training": ["platform", "app/runtime", "state", "services", "rewards", "training"],
-    "records": ["platform", "app/runtime", "state", "services", "training", "records"],
-    "app": APP,
-    "platform/posix": ["platform", "app/runtime", "platform/posix"],
-    # What the desktop and the web page share: the notifications they keep themselves.
-    "platform/shared": ["platform", "app/runtime", "state", "platform/shared"],
-    "platform/headless": APP + ["platform/posix", "platform/shared", "platform/headless"],
-    "platform/desktop": APP + ["platform/posix", "platform/shared", "platform/desktop"],
-    "platform/web": APP + ["platform/shared", "platform/web"],
-}
-# The executable's composition root may use every platform.
-UNCHECKED = {"platform/main.cpp", "platform/headless_screenshot.cpp", "platform/headless_screenshot.h"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
@@ -38,26 +21,51 @@ def folder_of(path: str) -> str:
     return path.rsplit("/", 1)[0] if "/" in path else ""
 
 
+def reachable(target: str, targets: dict) -> set:
+    seen, stack = set(), [target]
+    while stack:
+        name = stack.pop()
+        if name in seen or name not in targets:
+            continue
+        seen.add(name)
+        stack.extend(targets[name]["links"])
+    return seen
+
+
 def main() -> int:
-    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
+    root = pathlib.Path(sys.argv[1]).resolve()
+    layers = json.loads(pathlib.Path(sys.argv[2]).read_text(encoding="utf-8"))
+    targets = layers["targets"]
+    unbuilt = set(layers["unbuilt"])
+
+    folders_of = {name: {folder_of(source) for source in entry["sources"]} for name, entry in targets.items()}
+    owners = {}
+    for name, folders in folders_of.items():
+        for folder in folders:
+            owners.setdefault(folder, set()).add(name)
+    allowed = {
+        folder: set().union(*(folders_of[reached] for owner in names for reached in reachable(owner, targets)))
+        for folder, names in owners.items()
+    }
+
     faults = []
-    for top in ["app", "state", "training", "records", "rewards", "services", "platform"]:
+    for top in layers["tops"]:
         for file in sorted((root / top).rglob("*")):
             if file.suffix not in (".h", ".cpp"):
                 continue
             path = file.relative_to(root).as_posix()
-            if path in UNCHECKED:
-                continue
             folder = folder_of(path)
-            allowed = LAYERS.get(folder)
-            if allowed is None:
-                faults.append(f"{path}: folder {folder} has no layer; add it to tools/check_layers.py")
+            if folder in unbuilt:
+                continue
+            if folder not in allowed:
+                faults.append(f"{path}: no library is built from {folder}; add its files to one")
                 continue
             for included in INCLUDE.findall(file.read_text(encoding="utf-8")):
-                if "/" not in included:
-                    continue  # a header beside the file
-                if folder_of(included) not in allowed:
-                    faults.append(f"{path}: includes {included}, against the layers ({folder} may include {', '.join(allowed)})")
+                target_folder = folder_of(included)
+                if "/" not in included or target_folder in unbuilt or target_folder in allowed[folder]:
+                    continue
+                may = ", ".join(sorted(allowed[folder]))
+                faults.append(f"{path}: includes {included}, which its library does not link ({folder} may include {may})")
     for fault in faults:
         print(fault, file=sys.stderr)
     return 1 if faults else 0

@@ -1,4 +1,4 @@
-#include "platform/headless/text_format.h"
+#include "backends/headless/text_format.h"
 #include "support/test_session.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "app/runtime/runtime.h"
-#include "platform/headless/headless_platform.h"
+#include "backends/headless/headless_platform.h"
 #include "state/app_controller.h"
 #include "state/save_file.h"
 #include "state/scenes.h"

@@ -1,7 +1,7 @@
 #include "desktop_support.h"
 
 #include "app/start_control.h"
-#include "platform/desktop/letterbox.h"
+#include "backends/desktop/letterbox.h"
 #include "records/record_page.h"
 #include "records/reset_control.h"
 #include "records/setting_control.h"

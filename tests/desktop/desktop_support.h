@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/desktop/software_canvas.h"
+#include "backends/desktop/software_canvas.h"
 #include "support/test_session.h"
 
 #include <memory>

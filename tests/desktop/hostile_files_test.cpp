@@ -3,7 +3,7 @@
 // on a FIFO, are kept as they are when unreadable, and each says so once.
 #include "desktop_support.h"
 
-#include "platform/desktop/desktop_session.h"
+#include "backends/desktop/desktop_session.h"
 #include "platform/calendar.h"
 #include "platform/clock.h"
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/letterbox.h"
+#include "backends/desktop/letterbox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/desktop/asset_manifest.h"
+#include "backends/desktop/asset_manifest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "desktop_support.h"
 
 #include "platform/calendar.h"
-#include "platform/desktop/desktop_session.h"
-#include "platform/headless/headless_platform.h"
+#include "backends/desktop/desktop_session.h"
+#include "backends/headless/headless_platform.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "desktop_support.h"
 #include "state/scenes.h"
 
-#include "platform/desktop/desktop_session.h"
-#include "platform/desktop/letterbox.h"
-#include "platform/headless/text_format.h"
+#include "backends/desktop/desktop_session.h"
+#include "backends/desktop/letterbox.h"
+#include "backends/headless/text_format.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "desktop_support.h"
 #include "state/scenes.h"
 
-#include "platform/desktop/desktop_session.h"
-#include "platform/desktop/presented_frame.h"
+#include "backends/desktop/desktop_session.h"
+#include "backends/desktop/presented_frame.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "desktop_support.h"
 
-#include "platform/desktop/letterbox.h"
+#include "backends/desktop/letterbox.h"
 
 #include <gtest/gtest.h>
 

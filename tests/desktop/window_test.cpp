@@ -2,7 +2,7 @@
 // headless rendering of the same frames.
 #include "desktop_support.h"
 
-#include "platform/desktop/letterbox.h"
+#include "backends/desktop/letterbox.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

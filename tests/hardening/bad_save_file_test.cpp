@@ -1,5 +1,5 @@
 // Hand-edited files whose odd values the app reads as the sound value.
-#include "platform/posix/posix_file_store.h"
+#include "backends/posix/posix_file_store.h"
 #include "platform/system.h"
 #include "state/save_file.h"
 #include "support/recording_system.h"

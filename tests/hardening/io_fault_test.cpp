@@ -2,9 +2,9 @@
 // stay whole, the failure goes to the debug log, and the change stays in
 // memory until an access succeeds in writing it.
 #include "app/app.h"
-#include "platform/headless/headless_platform.h"
-#include "platform/headless/text_format.h"
-#include "platform/posix/posix_file_store.h"
+#include "backends/headless/headless_platform.h"
+#include "backends/headless/text_format.h"
+#include "backends/posix/posix_file_store.h"
 #include "platform/system.h"
 #include "save_workload.h"
 #include "state/save_file.h"

@@ -3,7 +3,7 @@
 // the file holds, and after each access the number of that access, one a line.
 #include "save_workload.h"
 
-#include "platform/posix/posix_file_store.h"
+#include "backends/posix/posix_file_store.h"
 #include "platform/system.h"
 
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "soak_user.h"
 
-#include "platform/headless/text_format.h"
+#include "backends/headless/text_format.h"
 #include "state/datetime.h"
 
 #include <algorithm>

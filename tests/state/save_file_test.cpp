@@ -1,4 +1,4 @@
-#include "platform/posix/posix_file_store.h"
+#include "backends/posix/posix_file_store.h"
 #include "platform/system.h"
 #include "state/ini_text.h"
 #include "state/save_file.h"

@@ -1,6 +1,6 @@
 #include "support/test_session.h"
 
-#include "platform/headless/text_format.h"
+#include "backends/headless/text_format.h"
 
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/headless/session.h"
+#include "backends/headless/session.h"
 #include "support/temp_folder.h"
 
 #include <functional>

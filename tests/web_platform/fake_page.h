@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/calendar.h"
-#include "platform/web/page_host.h"
-#include "platform/web/web_session.h"
+#include "backends/web/page_host.h"
+#include "backends/web/web_session.h"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "web_platform/fake_page.h"
 
-#include "platform/shared/graph_json.h"
+#include "backends/shared/graph_json.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@ from fontTools import subset
 from fontTools.ttLib import TTFont
 
 # What the app draws comes from its own sources; numbers and dates are ASCII.
-SCANNED = ["app", "state", "training", "records", "rewards", "services", "platform/web/page"]
+SCANNED = ["app", "state", "training", "records", "rewards", "services", "backends/web/page"]
 EXTRA = "\u00a0\u00b1\u00b7\u00d7\u2013\u2014\u2018\u2019\u201c\u201d\u2022\u2026"
 
 

@@ -1,0 +1,444 @@
+#include "backends/desktop/canvas_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace korvane {
+
+namespace {
+
+// Sizes of fonts 0 to 4 when the art names none, and the faces used then.
+constexpr std::array<int, 5> fallback_sizes { 150, 56, 34, 28, 24 };
+constexpr std::array<const char*, 2> fallback_faces { "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" };
+
+constexpr double placeholder_width = 400;
+constexpr double placeholder_height = 64;
+constexpr Colour default_background { 255, 255, 255 };
+constexpr Colour default_accent { 76, 95, 213 };
+constexpr Colour letterbox_colour { 24, 26, 32 };
+// Texts not drawn for this many frames give their textures back.
+constexpr std::uint64_t text_keep_frames = 240;
+
+int to_pixels(double units, double scale) { return std::max(1, static_cast<int>(std::lround(units * scale))); }
+
+SDL_Color sdl_colour(Colour c) { return SDL_Color { c.r, c.g, c.b, 255 }; }
+
+Colour mix(Colour a, Colour b, double t)
+{
+    auto channel = [t](std::uint8_t x, std::uint8_t y) { return static_cast<std::uint8_t>(std::lround(x + (y - x) * t)); };
+    return { channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b) };
+}
+
+// An antialiased rounded rectangle, its coverage in the alpha channel.
+SDL_Surface* rounded_mask(int width, int height, int radius, Colour colour, std::uint8_t opacity = 255)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return nullptr;
+    double const r = std::min<double>(radius, std::min(width, height) / 2.0);
+    double const half_w = width / 2.0 - r;
+    double const half_h = height / 2.0 - r;
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + y * surface->pitch);
+        for (int x = 0; x < width; ++x) {
+            double const dx = std::max(0.0, std::fabs(x + 0.5 - width / 2.0) - half_w);
+            double const dy = std::max(0.0, std::fabs(y + 0.5 - height / 2.0) - half_h);
+            double const coverage = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5, 0.0, 1.0);
+            auto const alpha = static_cast<std::uint32_t>(std::lround(coverage * opacity));
+            row[x] = (alpha << 24) | (std::uint32_t(colour.r) << 16) | (std::uint32_t(colour.g) << 8) | colour.b;
+        }
+    }
+    return surface;
+}
+
+bool ends_with_svg(std::string_view path)
+{
+    if (path.size() < 4)
+        return false;
+    auto tail = path.substr(path.size() - 4);
+    return (tail[0] == '.') && (tail[1] | 0x20) == 's' && (tail[2] | 0x20) == 'v' && (tail[3] | 0x20) == 'g';
+}
+
+}
+
+std::size_t CanvasRenderer::TextHash::operator()(const TextKeyView& key) const
+{
+    std::size_t const colour = (std::size_t(key.colour.r) << 16) | (std::size_t(key.colour.g) << 8) | key.colour.b;
+    return std::hash<std::string_view> {}(key.text) ^ (colour * 0x9E3779B97F4A7C15ull) ^ std::size_t(key.font);
+}
+
+CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, AssetManifest manifest, std::string assets_folder)
+    : m_renderer(renderer)
+    , m_manifest(std::move(manifest))
+    , m_folder(std::move(assets_folder))
+{
+    open_fonts();
+}
+
+CanvasRenderer::~CanvasRenderer()
+{
+    drop_rasterised();
+    close_fonts();
+}
+
+void CanvasRenderer::set_viewport(Viewport view)
+{
+    bool const rescaled = std::fabs(view.scale - m_view.scale) > 1e-9;
+    m_view = view;
+    if (rescaled) {
+        drop_rasterised();
+        close_fonts();
+        open_fonts();
+    }
+}
+
+void CanvasRenderer::open_fonts()
+{
+    for (size_t i = 0; i < m_fonts.size(); ++i) {
+        auto const& entry = m_manifest.fonts[i];
+        int const size = to_pixels(entry.size > 0 ? entry.size : fallback_sizes[i], m_view.scale);
+        if (!entry.file.empty()) {
+            m_fonts[i] = TTF_OpenFont((m_folder + "/" + entry.file).c_str(), size);
+            if (!m_fonts[i])
+                m_problems.push_back("font " + std::to_string(i) + ": " + SDL_GetError());
+        }
+        if (!m_fonts[i])
+            m_fonts[i] = TTF_OpenFont(fallback_faces[i < 3 ? 0 : 1], size);
+        if (m_fonts[i])
+            TTF_SetFontHinting(m_fonts[i], TTF_HINTING_LIGHT);
+        else
+            m_problems.push_back("font " + std::to_string(i) + ": no face to draw it with");
+    }
+}
+
+void CanvasRenderer::close_fonts()
+{
+    for (auto& f : m_fonts) {
+        if (f)
+            TTF_CloseFont(f);
+        f = nullptr;
+    }
+}
+
+void CanvasRenderer::drop_rasterised()
+{
+    for (auto& [name, sprite] : m_sprites) {
+        for (auto* texture : sprite.frames)
+            SDL_DestroyTexture(texture);
+    }
+    m_sprites.clear();
+    for (auto& [key, text] : m_texts)
+        SDL_DestroyTexture(text.texture);
+    m_texts.clear();
+    for (auto& [key, texture] : m_rounded)
+        SDL_DestroyTexture(texture);
+    m_rounded.clear();
+}
+
+_TTF_Font* CanvasRenderer::font(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_fonts.size()))
+        index = 3;
+    return m_fonts[static_cast<size_t>(index)];
+}
+
+Colour CanvasRenderer::background() const { return m_manifest.background.value_or(default_background); }
+Colour CanvasRenderer::accent() const { return m_manifest.accent.value_or(default_accent); }
+
+void CanvasRenderer::draw_frame(const DrawList& list, bool banner, const Overlays* overlays, const TapRipple* ripple)
+{
+    SDL_Rect const canvas { static_cast<int>(std::lround(m_view.x)), static_cast<int>(std::lround(m_view.y)),
+        to_pixels(canvas_width, m_view.scale), to_pixels(canvas_height, m_view.scale) };
+    // The bars beside the canvas; the canvas itself is painted over whole just below.
+    int output_w = 0;
+    int output_h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &output_w, &output_h);
+    SDL_Rect const bars[4] = { { 0, 0, output_w, canvas.y }, { 0, canvas.y + canvas.h, output_w, output_h - canvas.y - canvas.h },
+        { 0, canvas.y, canvas.x, canvas.h }, { canvas.x + canvas.w, canvas.y, output_w - canvas.x - canvas.w, canvas.h } };
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, letterbox_colour.r, letterbox_colour.g, letterbox_colour.b, 255);
+    for (auto const& bar : bars) {
+        if (bar.w > 0 && bar.h > 0)
+            SDL_RenderFillRect(m_renderer, &bar);
+    }
+    SDL_RenderSetClipRect(m_renderer, &canvas);
+    fill({ 0, 0, canvas_width, canvas_height }, background());
+    draw(list);
+    if (banner)
+        draw_banner();
+    if (overlays)
+        draw_overlays(*overlays);
+    if (ripple)
+        draw_ripple(*ripple);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+}
+
+void CanvasRenderer::draw(const DrawList& list)
+{
+    ++m_draws;
+    for (auto const& command : list.commands()) {
+        if (command.kind == DrawCommand::Kind::Text)
+            text(command.font, command.x, command.y, command.align, command.colour, list.text(command));
+        else
+            image(command.image, command.frame, command.x, command.y, list.frame_number());
+    }
+    if (m_draws % text_keep_frames == 0)
+        evict_unused_texts();
+}
+
+void CanvasRenderer::evict_unused_texts()
+{
+    std::erase_if(m_texts, [this](auto& entry) {
+        if (entry.second.last_used + text_keep_frames >= m_draws)
+            return false;
+        SDL_DestroyTexture(entry.second.texture);
+        return true;
+    });
+}
+
+void CanvasRenderer::fill(Rect rect, Colour colour, std::uint8_t alpha)
+{
+    SDL_Rect const pixels { static_cast<int>(std::lround(m_view.x + rect.x * m_view.scale)),
+        static_cast<int>(std::lround(m_view.y + rect.y * m_view.scale)), to_pixels(rect.w, m_view.scale),
+        to_pixels(rect.h, m_view.scale) };
+    SDL_SetRenderDrawBlendMode(m_renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m_renderer, colour.r, colour.g, colour.b, alpha);
+    SDL_RenderFillRect(m_renderer, &pixels);
+}
+
+// The colour is baked into the texture: SDL's software blits are much faster without a colour mod.
+SDL_Texture* CanvasRenderer::rounded_texture(int width, int height, int radius, Colour colour, std::uint8_t alpha)
+{
+    RoundedKey const key { width, height, radius, (int(colour.r) << 16) | (int(colour.g) << 8) | colour.b, alpha };
+    if (auto found = m_rounded.find(key); found != m_rounded.end())
+        return found->second;
+    SDL_Surface* mask = rounded_mask(width, height, radius, colour, alpha);
+    SDL_Texture* texture = mask ? SDL_CreateTextureFromSurface(m_renderer, mask) : nullptr;
+    SDL_FreeSurface(mask);
+    if (texture)
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    m_rounded.emplace(key, texture);
+    return texture;
+}
+
+void CanvasRenderer::fill_rounded(Rect rect, double radius, Colour colour, std::uint8_t alpha)
+{
+    int const w = to_pixels(rect.w, m_view.scale);
+    int const h = to_pixels(rect.h, m_view.scale);
+    SDL_Texture* texture = rounded_texture(w, h, to_pixels(radius, m_view.scale), colour, alpha);
+    if (!texture)
+        return;
+    SDL_Rect const target { static_cast<int>(std::lround(m_view.x + rect.x * m_view.scale)),
+        static_cast<int>(std::lround(m_view.y + rect.y * m_view.scale)), w, h };
+    SDL_RenderCopy(m_renderer, texture, nullptr, &target);
+}
+
+const CanvasRenderer::CachedText* CanvasRenderer::line_texture(int font_index, Colour colour, std::string_view line)
+{
+    auto found = m_texts.find(TextKeyView { font_index, colour, line });
+    if (found == m_texts.end()) {
+        TTF_Font* face = font(font_index);
+        if (!face)
+            return nullptr;
+        TextKey key { font_index, colour, std::string(line) };
+        CachedText cached;
+        if (SDL_Surface* surface = TTF_RenderUTF8_Blended(face, key.text.c_str(), sdl_colour(colour))) {
+            cached.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
+            cached.width = surface->w;
+            cached.height = surface->h;
+            SDL_FreeSurface(surface);
+        }
+        found = m_texts.emplace(std::move(key), cached).first;
+    }
+    found->second.last_used = m_draws;
+    return found->second.texture ? &found->second : nullptr;
+}
+
+void CanvasRenderer::text(int font_index, double x, double y, Align align, Colour colour, std::string_view text)
+{
+    TTF_Font* face = font(font_index);
+    if (!face)
+        return;
+    int const skip = TTF_FontLineSkip(face);
+    double const left = m_view.x + x * m_view.scale;
+    double const top = m_view.y + y * m_view.scale;
+    for_each_line(text, [&](int index, std::string_view line) {
+        if (line.empty())
+            return;
+        auto const* cached = line_texture(font_index, colour, line);
+        if (!cached)
+            return;
+        double const line_left = align == Align::Center ? left - cached->width / 2.0 : left;
+        SDL_Rect const target { static_cast<int>(std::lround(line_left)), static_cast<int>(std::lround(top)) + index * skip,
+            cached->width, cached->height };
+        SDL_RenderCopy(m_renderer, cached->texture, nullptr, &target);
+    });
+}
+
+double CanvasRenderer::text_width(int font_index, std::string_view line) const
+{
+    TTF_Font* face = font(font_index);
+    if (!face || line.empty())
+        return 0;
+    int w = 0;
+    int h = 0;
+    TTF_SizeUTF8(face, std::string(line).c_str(), &w, &h);
+    return w / m_view.scale;
+}
+
+double CanvasRenderer::line_height(int font_index) const
+{
+    TTF_Font* face = font(font_index);
+    return face ? TTF_FontLineSkip(face) / m_view.scale : 0;
+}
+
+Rect CanvasRenderer::text_box(int font_index, double x, double y, Align align, std::string_view text) const
+{
+    TTF_Font* face = font(font_index);
+    if (!face)
+        return { x, y, 0, 0 };
+    double width = 0;
+    int lines = 0;
+    for_each_line(text, [&](int, std::string_view line) {
+        width = std::max(width, text_width(font_index, line));
+        ++lines;
+    });
+    double const height = ((lines - 1) * TTF_FontLineSkip(face) + TTF_FontHeight(face)) / m_view.scale;
+    return { align == Align::Center ? x - width / 2 : x, y, width, height };
+}
+
+CanvasRenderer::Sprite& CanvasRenderer::sprite(std::string_view name)
+{
+    auto found = m_sprites.find(name);
+    if (found == m_sprites.end())
+        found = m_sprites.emplace(std::string(name), load_sprite(name)).first;
+    return found->second;
+}
+
+bool CanvasRenderer::has_image(std::string_view name) { return m_manifest.sprite(name) && sprite(name).complete; }
+
+int CanvasRenderer::frame_count(std::string_view name) { return static_cast<int>(sprite(name).frames.size()); }
+
+Rect CanvasRenderer::image_box(std::string_view name, double x, double y) const
+{
+    auto const* entry = m_manifest.sprite(name);
+    double const w = entry ? entry->width : placeholder_width;
+    double const h = entry ? entry->height : placeholder_height;
+    return { x - w / 2, y - h / 2, w, h };
+}
+
+CanvasRenderer::Sprite CanvasRenderer::load_sprite(std::string_view name)
+{
+    Sprite loaded;
+    auto const* entry = m_manifest.sprite(name);
+    loaded.width = entry ? entry->width : placeholder_width;
+    loaded.height = entry ? entry->height : placeholder_height;
+    loaded.fps = entry ? entry->fps : 8;
+    int const w = to_pixels(loaded.width, m_view.scale);
+    int const h = to_pixels(loaded.height, m_view.scale);
+
+    std::vector<SDL_Surface*> surfaces;
+    if (entry) {
+        for (auto const& file : entry->frames) {
+            std::string const path = m_folder + "/" + file;
+            SDL_Surface* surface = nullptr;
+            if (ends_with_svg(file)) {
+                if (SDL_RWops* source = SDL_RWFromFile(path.c_str(), "rb")) {
+                    surface = IMG_LoadSizedSVG_RW(source, w, h);
+                    SDL_RWclose(source);
+                }
+            } else {
+                surface = IMG_Load(path.c_str());
+            }
+            if (!surface) {
+                m_problems.push_back(std::string(name) + ": cannot load " + file);
+                surface = placeholder_surface(name, w, h);
+                loaded.complete = false;
+            } else {
+                bake_label(surface, *entry);
+            }
+            surfaces.push_back(surface);
+        }
+    }
+    if (surfaces.empty()) {
+        loaded.complete = false;
+        surfaces.push_back(placeholder_surface(name, w, h));
+    }
+    for (SDL_Surface* surface : surfaces) {
+        // In the canvas's own pixel format, copies take SDL's fast blit.
+        if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(surface);
+            surface = converted;
+        }
+        SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(m_renderer, surface) : nullptr;
+        if (texture) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+            loaded.frames.push_back(texture);
+        }
+        SDL_FreeSurface(surface);
+    }
+    return loaded;
+}
+
+// What stands in for an image the art does not have yet: a labelled rounded box.
+SDL_Surface* CanvasRenderer::placeholder_surface(std::string_view name, int width, int height)
+{
+    SDL_Surface* surface = rounded_mask(width, height, to_pixels(16, m_view.scale), mix(accent(), colours::white, 0.78));
+    if (!surface)
+        return nullptr;
+    SpriteSpec label;
+    label.label = name;
+    label.label_font = 3;
+    label.label_colour = mix(accent(), colours::black, 0.45);
+    bake_label(surface, label);
+    return surface;
+}
+
+void CanvasRenderer::bake_label(SDL_Surface* surface, const SpriteSpec& entry)
+{
+    if (entry.label.empty())
+        return;
+    TTF_Font* face = font(entry.label_font);
+    if (!face)
+        return;
+    SDL_Surface* words = TTF_RenderUTF8_Blended(face, entry.label.c_str(), sdl_colour(entry.label_colour));
+    if (!words)
+        return;
+    SDL_Rect target { (surface->w - words->w) / 2, (surface->h - words->h) / 2, words->w, words->h };
+    SDL_SetSurfaceBlendMode(words, SDL_BLENDMODE_BLEND);
+    SDL_BlitSurface(words, nullptr, surface, &target);
+    SDL_FreeSurface(words);
+}
+
+int CanvasRenderer::shown_frame(std::string_view name, int frame, std::uint64_t frame_number)
+{
+    Sprite& art = sprite(name);
+    int const count = static_cast<int>(art.frames.size());
+    if (count == 0)
+        return 0;
+    return frame == animated_frame ? animation_frame(frame_number, art.fps, count) : ((frame % count) + count) % count;
+}
+
+void CanvasRenderer::image(std::string_view name, int frame, double x, double y, std::uint64_t frame_number)
+{
+    Sprite& art = sprite(name);
+    if (art.frames.empty())
+        return;
+    int const index = shown_frame(name, frame, frame_number);
+    int const w = to_pixels(art.width, m_view.scale);
+    int const h = to_pixels(art.height, m_view.scale);
+    SDL_Rect const target { static_cast<int>(std::lround(m_view.x + x * m_view.scale - w / 2.0)),
+        static_cast<int>(std::lround(m_view.y + y * m_view.scale - h / 2.0)), w, h };
+    SDL_RenderCopy(m_renderer, art.frames[static_cast<size_t>(index)], nullptr, &target);
+}
+
+}

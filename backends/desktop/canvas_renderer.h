@@ -1,0 +1,153 @@
+#pragma once
+
+#include "backends/desktop/asset_manifest.h"
+#include "backends/desktop/letterbox.h"
+#include "backends/desktop/overlays.h"
+#include "backends/desktop/tap_ripple.h"
+#include "app/runtime/draw_list.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+struct _TTF_Font;
+
+namespace korvane {
+
+// Draws the app's draw list, and what the platform shows over it, through an
+// SDL renderer: a window's, or a software one on a surface for PNG files.
+// Art and text are rasterised at the viewport's scale, so they stay sharp in
+// any window size.
+class CanvasRenderer final : public TextMeasure {
+public:
+    CanvasRenderer(SDL_Renderer*, AssetManifest, std::string assets_folder);
+    ~CanvasRenderer() override;
+    CanvasRenderer(const CanvasRenderer&) = delete;
+    CanvasRenderer& operator=(const CanvasRenderer&) = delete;
+
+    // A new scale drops the rasterised art and text and opens the fonts anew.
+    void set_viewport(Viewport);
+    const Viewport& viewport() const { return m_view; }
+
+    // A whole frame: bars, the canvas background, the draw list, the banner strip, the overlays, a tap's ripple.
+    void draw_frame(const DrawList&, bool banner, const Overlays*, const TapRipple* = nullptr);
+    // Only the draw list's commands, over whatever is there.
+    void draw(const DrawList&);
+    void draw_banner();
+    void draw_overlays(const Overlays&);
+    void draw_notice(const Notice&);
+    void draw_ripple(const TapRipple&);
+
+    // Drawing in canvas units.
+    void fill(Rect, Colour, std::uint8_t alpha = 255);
+    void fill_rounded(Rect, double radius, Colour, std::uint8_t alpha = 255);
+    void text(int font, double x, double y, Align, Colour, std::string_view text);
+    void image(std::string_view name, int frame, double x, double y, std::uint64_t frame_number);
+
+    double text_width(int font, std::string_view line) const override;
+    double line_height(int font) const override;
+    // The box a text of the draw list takes, in canvas units.
+    Rect text_box(int font, double x, double y, Align, std::string_view text) const;
+    // The size an image is drawn at; an image the art lacks gets a placeholder's size.
+    Rect image_box(std::string_view name, double x, double y) const;
+    // The frame of an image that a draw at this frame number shows: an animated one moves on with time.
+    int shown_frame(std::string_view name, int frame, std::uint64_t frame_number);
+    // Whether the art has the image, with every frame loadable.
+    bool has_image(std::string_view name);
+    int frame_count(std::string_view name);
+
+    Colour background() const;
+    Colour accent() const;
+    const AssetManifest& manifest() const { return m_manifest; }
+    // What went wrong loading the art, if anything, for the debug log.
+    const std::vector<std::string>& problems() const { return m_problems; }
+
+private:
+    struct Sprite {
+        std::vector<SDL_Texture*> frames;
+        double width { 0 };
+        double height { 0 };
+        double fps { 8 };
+        bool complete { true };
+    };
+    struct CachedText {
+        SDL_Texture* texture { nullptr };
+        int width { 0 };
+        int height { 0 };
+        std::uint64_t last_used { 0 };
+    };
+    struct TextKey {
+        int font;
+        Colour colour;
+        std::string text;
+    };
+    struct TextKeyView {
+        int font;
+        Colour colour;
+        std::string_view text;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(const TextKeyView&) const;
+        std::size_t operator()(const TextKey& key) const { return (*this)(TextKeyView { key.font, key.colour, key.text }); }
+    };
+    struct TextEqual {
+        using is_transparent = void;
+        template<typename A, typename B>
+        bool operator()(const A& a, const B& b) const
+        {
+            return a.font == b.font && a.colour == b.colour && std::string_view(a.text) == std::string_view(b.text);
+        }
+    };
+
+    void open_fonts();
+    void close_fonts();
+    void drop_rasterised();
+    void evict_unused_texts();
+    Sprite& sprite(std::string_view name);
+    Sprite load_sprite(std::string_view name);
+    SDL_Surface* placeholder_surface(std::string_view name, int width, int height);
+    void bake_label(SDL_Surface*, const SpriteSpec&);
+    const CachedText* line_texture(int font, Colour, std::string_view line);
+    using RoundedKey = std::array<int, 5>;
+    SDL_Texture* rounded_texture(int width, int height, int radius, Colour, std::uint8_t alpha);
+    _TTF_Font* font(int index) const;
+
+    SDL_Renderer* m_renderer;
+    AssetManifest m_manifest;
+    std::string m_folder;
+    Viewport m_view;
+    std::array<_TTF_Font*, 5> m_fonts {};
+    std::map<std::string, Sprite, std::less<>> m_sprites;
+    std::unordered_map<TextKey, CachedText, TextHash, TextEqual> m_texts;
+    std::map<RoundedKey, SDL_Texture*> m_rounded;
+    std::uint64_t m_draws { 0 };
+    std::vector<std::string> m_problems;
+};
+
+// Splits a text at its CR LF line breaks (a bare LF also breaks).
+template<typename F>
+void for_each_line(std::string_view text, F&& f)
+{
+    size_t start = 0;
+    int index = 0;
+    for (;;) {
+        size_t const end = text.find('\n', start);
+        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        f(index++, line);
+        if (end == std::string_view::npos)
+            return;
+        start = end + 1;
+    }
+}
+
+}

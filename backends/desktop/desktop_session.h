@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/app.h"
+#include "backends/desktop/desktop_platform.h"
+#include "backends/desktop/tap_ripple.h"
+
+#include <optional>
+
+namespace korvane {
+
+// The app on the desktop platform, apart from any window: the window's loop
+// and the tests drive it the same way.
+class DesktopSession {
+public:
+    explicit DesktopSession(DesktopPlatform&);
+
+    // The launch: the reminder the user opened while the app was closed, if
+    // any, is taken before the app starts and delivered in its first frame.
+    void start();
+    // One frame: notifications that came due, then the app's frame, unless a
+    // modal message box holds the app until it is closed.
+    void frame();
+    // A tap on the canvas goes to the topmost overlay while one is shown,
+    // and to the app otherwise; the banner strip keeps its taps. Each one
+    // shows a ripple where it landed for the next few frames.
+    void tap(Point, const TextMeasure&);
+    const std::optional<TapRipple>& ripple() const { return m_ripple; }
+    void key(Key, int digit = 0);
+
+    App& app() { return m_app; }
+    DesktopPlatform& platform() { return m_platform; }
+
+private:
+    void settle(const OverlayOutcome&);
+
+    DesktopPlatform& m_platform;
+    App m_app;
+    std::optional<TapRipple> m_ripple;
+};
+
+}

@@ -1,0 +1,305 @@
+#include "backends/desktop/overlays.h"
+
+#include "app/runtime/number_text.h"
+#include "backends/desktop/letterbox.h"
+
+#include <algorithm>
+
+namespace korvane {
+
+namespace {
+
+constexpr double panel_x = 48;
+constexpr double panel_w = canvas_width - 2 * panel_x;
+constexpr double padding = 32;
+constexpr double inner_w = panel_w - 2 * padding;
+constexpr double button_h = 72;
+constexpr double gap = 12;
+constexpr int max_digits = 15;
+
+constexpr std::string_view login_text = "Korvane would like to post to your Facebook timeline.\r\n\r\n"
+                                        "Permissions asked: ";
+constexpr std::string_view login_note = "\r\n\r\nThis is a stand-in: nothing leaves this computer.";
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Places the panel of the given height around the middle of the controls.
+Rect centred_panel(double height)
+{
+    double const top = std::clamp(480 - height / 2, 16.0, std::max(16.0, canvas_height - 16 - height));
+    return { panel_x, top, panel_w, height };
+}
+
+void append_line(std::vector<std::string>& lines, std::string_view paragraph, int font, double width, const TextMeasure& measure)
+{
+    if (paragraph.empty()) {
+        lines.emplace_back();
+        return;
+    }
+    std::string line;
+    size_t i = 0;
+    while (i < paragraph.size()) {
+        size_t const space = paragraph.find(' ', i);
+        std::string_view const word = paragraph.substr(i, space == std::string_view::npos ? std::string_view::npos : space - i);
+        i = space == std::string_view::npos ? paragraph.size() : space + 1;
+        if (word.empty() && !line.empty()) {
+            line += ' ';
+            continue;
+        }
+        std::string candidate = line.empty() ? std::string(word) : line + ' ' + std::string(word);
+        if (!line.empty() && measure.text_width(font, candidate) > width) {
+            lines.push_back(std::move(line));
+            line = std::string(word);
+        } else {
+            line = std::move(candidate);
+        }
+    }
+    lines.push_back(std::move(line));
+}
+
+}
+
+std::vector<std::string> wrap_text(std::string_view text, int font, double width, const TextMeasure& measure)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        size_t const end = text.find('\n', start);
+        std::string_view paragraph = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!paragraph.empty() && paragraph.back() == '\r')
+            paragraph.remove_suffix(1);
+        append_line(lines, paragraph, font, width, measure);
+        if (end == std::string_view::npos)
+            return lines;
+        start = end + 1;
+    }
+}
+
+std::optional<long long> whole_number(std::string_view entry)
+{
+    if (std::count_if(entry.begin(), entry.end(), is_digit) > max_digits)
+        return std::nullopt;
+    return read_whole<long long>(entry);
+}
+
+OverlayLayout layout_overlay(const Overlay& overlay, const TextMeasure& measure)
+{
+    OverlayLayout layout;
+    layout.font = 3;
+    double const line_h = measure.line_height(layout.font);
+    switch (overlay.kind) {
+    case OverlayKind::Message: {
+        layout.lines = wrap_text(overlay.text, layout.font, inner_w, measure);
+        double const text_h = static_cast<double>(layout.lines.size()) * line_h;
+        layout.panel = centred_panel(padding + text_h + padding + button_h + padding);
+        layout.text_top = layout.panel.y + padding;
+        layout.buttons.push_back({ { panel_x + padding, layout.panel.bottom() - padding - button_h, inner_w, button_h }, Control::Ok, "OK", true, true });
+        break;
+    }
+    case OverlayKind::Question: {
+        layout.lines = wrap_text(overlay.text, layout.font, inner_w, measure);
+        double const text_h = static_cast<double>(layout.lines.size()) * line_h;
+        double const entry_h = 84;
+        double const pad_h = 4 * button_h + 3 * gap;
+        layout.panel = centred_panel(padding + text_h + 24 + entry_h + 24 + pad_h + 24 + button_h + padding);
+        layout.text_top = layout.panel.y + padding;
+        double y = layout.text_top + text_h + 24;
+        double const left = panel_x + padding;
+        layout.entry = Rect { left, y, inner_w, entry_h };
+        y += entry_h + 24;
+        static constexpr Control keys[12] = { Control::Digit1, Control::Digit2, Control::Digit3, Control::Digit4, Control::Digit5,
+            Control::Digit6, Control::Digit7, Control::Digit8, Control::Digit9, Control::Sign, Control::Digit0, Control::Backspace };
+        static constexpr std::string_view labels[12] = { "1", "2", "3", "4", "5", "6", "7", "8", "9", "\xC2\xB1", "0", "Del" };
+        double const key_w = (inner_w - 2 * gap) / 3;
+        for (int i = 0; i < 12; ++i) {
+            Rect const rect { left + (i % 3) * (key_w + gap), y + (i / 3) * (button_h + gap), key_w, button_h };
+            layout.buttons.push_back({ rect, keys[i], labels[i] });
+        }
+        y += pad_h + 24;
+        double const half = (inner_w - 16) / 2;
+        layout.buttons.push_back({ { left, y, half, button_h }, Control::Cancel, "Cancel" });
+        layout.buttons.push_back({ { left + half + 16, y, half, button_h }, Control::Ok, "OK", whole_number(overlay.entry).has_value(), true });
+        break;
+    }
+    case OverlayKind::Login: {
+        std::string text(login_text);
+        text += overlay.text;
+        text += login_note;
+        layout.lines = wrap_text(text, layout.font, inner_w, measure);
+        double const text_h = static_cast<double>(layout.lines.size()) * line_h;
+        layout.panel = centred_panel(padding + text_h + padding + button_h + padding);
+        layout.text_top = layout.panel.y + padding;
+        double const half = (inner_w - 16) / 2;
+        double const y = layout.panel.bottom() - padding - button_h;
+        layout.buttons.push_back({ { panel_x + padding, y, half, button_h }, Control::Deny, "Deny" });
+        layout.buttons.push_back({ { panel_x + padding + half + 16, y, half, button_h }, Control::Allow, "Allow", true, true });
+        break;
+    }
+    case OverlayKind::Interstitial:
+        layout.panel = { 0, 0, canvas_width, canvas_height };
+        layout.lines = wrap_text("Advertisement\r\nA full-screen advert shows here on a phone.\r\n"
+                                 "This stand-in loads nothing from the network.",
+            layout.font, inner_w, measure);
+        layout.text_top = 400;
+        layout.buttons.push_back({ { canvas_width - 96, 24, 72, 72 }, Control::Close, "\xC3\x97" });
+        break;
+    }
+    return layout;
+}
+
+void Overlays::show_notice(std::string_view text) { m_notice = Notice { std::string(text) }; }
+
+void Overlays::tick()
+{
+    if (m_notice && --m_notice->frames_left <= 0)
+        m_notice.reset();
+}
+
+void Overlays::push_message(MessageKind kind, std::string_view text)
+{
+    Overlay overlay;
+    overlay.kind = OverlayKind::Message;
+    overlay.message_kind = kind;
+    overlay.text = text;
+    m_stack.push_back(std::move(overlay));
+}
+
+void Overlays::push_question(int id, std::string_view prompt, long long preset)
+{
+    Overlay overlay;
+    overlay.kind = OverlayKind::Question;
+    overlay.text = prompt;
+    overlay.question_id = id;
+    overlay.entry = std::to_string(preset);
+    m_stack.push_back(std::move(overlay));
+}
+
+void Overlays::push_login(std::string_view permissions)
+{
+    Overlay overlay;
+    overlay.kind = OverlayKind::Login;
+    overlay.text = permissions;
+    m_stack.push_back(std::move(overlay));
+}
+
+void Overlays::push_interstitial()
+{
+    Overlay overlay;
+    overlay.kind = OverlayKind::Interstitial;
+    m_stack.push_back(std::move(overlay));
+}
+
+bool Overlays::modal_open() const
+{
+    return std::any_of(m_stack.begin(), m_stack.end(),
+        [](auto const& o) { return o.kind == OverlayKind::Message && o.message_kind == MessageKind::Modal; });
+}
+
+bool Overlays::login_open() const
+{
+    return std::any_of(m_stack.begin(), m_stack.end(), [](auto const& o) { return o.kind == OverlayKind::Login; });
+}
+
+OverlayOutcome Overlays::tap(Point canvas, const TextMeasure& measure)
+{
+    if (m_stack.empty())
+        return {};
+    auto const layout = layout_overlay(m_stack.back(), measure);
+    for (auto const& button : layout.buttons) {
+        if (button.enabled && button.rect.contains(canvas))
+            return press(button.control);
+    }
+    return {};
+}
+
+OverlayOutcome Overlays::key(Key key, int digit)
+{
+    if (m_stack.empty())
+        return {};
+    OverlayKind const kind = m_stack.back().kind;
+    switch (key) {
+    case Key::Enter:
+        if (kind == OverlayKind::Login)
+            return press(Control::Allow);
+        return kind == OverlayKind::Interstitial ? OverlayOutcome {} : press(Control::Ok);
+    case Key::Escape:
+        if (kind == OverlayKind::Question)
+            return press(Control::Cancel);
+        if (kind == OverlayKind::Login)
+            return press(Control::Deny);
+        return press(kind == OverlayKind::Interstitial ? Control::Close : Control::Ok);
+    case Key::Digit:
+        if (digit < 0 || digit > 9)
+            return {};
+        return press(static_cast<Control>(static_cast<int>(Control::Digit0) + digit));
+    case Key::Minus:
+        return press(Control::Sign);
+    case Key::Backspace:
+        return press(Control::Backspace);
+    }
+    return {};
+}
+
+OverlayOutcome Overlays::press(Control control)
+{
+    Overlay& top = m_stack.back();
+    switch (top.kind) {
+    case OverlayKind::Message:
+        if (control == Control::Ok)
+            m_stack.pop_back();
+        return {};
+    case OverlayKind::Interstitial:
+        if (control == Control::Close)
+            m_stack.pop_back();
+        return {};
+    case OverlayKind::Login:
+        if (control != Control::Allow && control != Control::Deny)
+            return {};
+        m_stack.pop_back();
+        return LoginAnswer { control == Control::Allow };
+    case OverlayKind::Question:
+        break;
+    }
+
+    std::string& entry = top.entry;
+    if (control >= Control::Digit0 && control <= Control::Digit9) {
+        if (top.entry_fresh)
+            entry.clear();
+        top.entry_fresh = false;
+        auto const digits = std::count_if(entry.begin(), entry.end(), is_digit);
+        if (digits < max_digits)
+            entry += static_cast<char>('0' + (static_cast<int>(control) - static_cast<int>(Control::Digit0)));
+        return {};
+    }
+    switch (control) {
+    case Control::Sign:
+        top.entry_fresh = false;
+        if (!entry.empty() && entry.front() == '-')
+            entry.erase(0, 1);
+        else
+            entry.insert(0, 1, '-');
+        return {};
+    case Control::Backspace:
+        top.entry_fresh = false;
+        if (!entry.empty())
+            entry.pop_back();
+        return {};
+    case Control::Ok: {
+        auto value = whole_number(entry);
+        if (!value)
+            return {};
+        QuestionAnswer answer { top.question_id, true, static_cast<double>(*value) };
+        m_stack.pop_back();
+        return answer;
+    }
+    case Control::Cancel: {
+        QuestionAnswer answer { top.question_id, false, 0 };
+        m_stack.pop_back();
+        return answer;
+    }
+    default:
+        return {};
+    }
+}
+
+}

@@ -1,0 +1,77 @@
+#include "backends/desktop/sound.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace korvane {
+
+SoundPlayer::~SoundPlayer()
+{
+    if (m_device)
+        SDL_CloseAudioDevice(m_device);
+    if (m_audio_started)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SoundPlayer::open(const AssetManifest& manifest, const std::string& folder)
+{
+    if (manifest.sounds.empty() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    m_audio_started = true;
+    // No device to play on: stay silent rather than have the audio library complain while opening none.
+    if (SDL_GetNumAudioDevices(0) == 0)
+        return false;
+    SDL_AudioSpec wanted {};
+    wanted.freq = 44100;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = 1024;
+    SDL_AudioSpec device_spec {};
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &device_spec, 0);
+    if (m_device == 0)
+        return false;
+
+    for (auto const& [name, file] : manifest.sounds) {
+        SDL_AudioSpec wav {};
+        std::uint8_t* data = nullptr;
+        std::uint32_t length = 0;
+        if (!SDL_LoadWAV((folder + "/" + file).c_str(), &wav, &data, &length))
+            continue;
+        // Converted once to the device's format, so that playing is one copy into the queue.
+        SDL_AudioCVT convert {};
+        int const needed = SDL_BuildAudioCVT(&convert, wav.format, wav.channels, wav.freq, device_spec.format,
+            device_spec.channels, device_spec.freq);
+        std::vector<std::uint8_t> samples;
+        if (needed >= 0) {
+            samples.resize(static_cast<size_t>(length) * static_cast<size_t>(std::max(1, convert.len_mult)));
+            std::memcpy(samples.data(), data, length);
+            convert.buf = samples.data();
+            convert.len = static_cast<int>(length);
+            if (needed == 0 || SDL_ConvertAudio(&convert) == 0)
+                samples.resize(needed == 0 ? length : static_cast<size_t>(convert.len_cvt));
+            else
+                samples.clear();
+        }
+        SDL_FreeWAV(data);
+        if (!samples.empty())
+            m_sounds[name] = std::move(samples);
+    }
+    SDL_PauseAudioDevice(m_device, 0);
+    return true;
+}
+
+void SoundPlayer::play(std::string_view name)
+{
+    if (!m_device)
+        return;
+    auto found = m_sounds.find(name);
+    if (found == m_sounds.end())
+        return;
+    // A new click cuts the one still playing rather than waiting behind it.
+    SDL_ClearQueuedAudio(m_device);
+    SDL_QueueAudio(m_device, found->second.data(), static_cast<std::uint32_t>(found->second.size()));
+}
+
+}

@@ -1,0 +1,358 @@
+#include "backends/desktop/window.h"
+
+#include "app/runtime/number_text.h"
+#include "backends/desktop/canvas_renderer.h"
+#include "backends/desktop/desktop_session.h"
+#include "backends/desktop/presented_frame.h"
+#include "backends/desktop/software_canvas.h"
+#include "backends/desktop/sound.h"
+#include "backends/posix/data_folder.h"
+#include "backends/posix/posix_file_store.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+namespace korvane {
+
+namespace {
+
+struct WindowOptions {
+    std::string data_dir = default_data_dir();
+    std::string assets;
+    int width { 0 };
+    int height { 0 };
+    long long quit_after_frames { 0 };
+    double ad_delay_seconds { 3 };
+    bool report_timing { false };
+};
+
+// Reads the options; a message in `error` when they are wrong.
+std::optional<WindowOptions> parse_options(int argc, char** argv, std::string& error)
+{
+    WindowOptions options;
+    for (int i = 0; i < argc; ++i) {
+        std::string_view const option = argv[i];
+        if (option == "--report-timing") {
+            options.report_timing = true;
+            continue;
+        }
+        if (option != "--data-dir" && option != "--assets" && option != "--window-size" && option != "--quit-after-frames"
+            && option != "--ad-delay") {
+            error = "unknown option " + std::string(option);
+            return std::nullopt;
+        }
+        if (i + 1 >= argc) {
+            error = std::string(option) + " needs a value";
+            return std::nullopt;
+        }
+        std::string_view const value = argv[++i];
+        if (option == "--data-dir" || option == "--assets") {
+            if (value.empty()) {
+                error = std::string(option) + " needs a folder";
+                return std::nullopt;
+            }
+            (option == "--data-dir" ? options.data_dir : options.assets) = value;
+        } else if (option == "--window-size") {
+            size_t const x = value.find('x');
+            auto w = x == std::string_view::npos ? std::nullopt : read_whole<int>(value.substr(0, x), 64, 10000);
+            auto h = x == std::string_view::npos ? std::nullopt : read_whole<int>(value.substr(x + 1), 100, 10000);
+            if (!w || !h) {
+                error = "--window-size takes WIDTHxHEIGHT, e.g. 640x1000";
+                return std::nullopt;
+            }
+            options.width = *w;
+            options.height = *h;
+        } else if (option == "--quit-after-frames") {
+            auto n = read_whole<long long>(value, 1, std::numeric_limits<long long>::max());
+            if (!n) {
+                error = "--quit-after-frames takes a whole number of at least 1";
+                return std::nullopt;
+            }
+            options.quit_after_frames = *n;
+        } else {
+            auto seconds = read_real(value);
+            if (!seconds || *seconds < 0 || *seconds > 1e6) {
+                error = "--ad-delay takes a number of seconds";
+                return std::nullopt;
+            }
+            options.ad_delay_seconds = *seconds;
+        }
+    }
+    return options;
+}
+
+std::optional<Key> key_of(SDL_Keycode code, int& digit)
+{
+    if (code >= SDLK_0 && code <= SDLK_9) {
+        digit = code - SDLK_0;
+        return Key::Digit;
+    }
+    if (code >= SDLK_KP_1 && code <= SDLK_KP_9) {
+        digit = code - SDLK_KP_1 + 1;
+        return Key::Digit;
+    }
+    switch (code) {
+    case SDLK_KP_0:
+        digit = 0;
+        return Key::Digit;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+        return Key::Minus;
+    case SDLK_BACKSPACE:
+        return Key::Backspace;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return Key::Enter;
+    case SDLK_ESCAPE:
+        return Key::Escape;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A portrait window that fits the screen, the canvas's shape.
+void default_window_size(int& width, int& height)
+{
+    SDL_Rect usable { 0, 0, 0, 0 };
+    int const available = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 ? usable.h : 900;
+    height = std::min(static_cast<int>(canvas_height), static_cast<int>(available * 0.9));
+    width = static_cast<int>(std::lround(height * canvas_width / canvas_height));
+}
+
+// The launcher icon the art ships, or else the main menu's emblem.
+void set_window_icon(SDL_Window* window, const AssetManifest& manifest, const std::string& folder)
+{
+    std::string file = folder + "/images/app_icon.svg";
+    if (auto const* icon = manifest.sprite("spr_icon"); ::access(file.c_str(), R_OK) != 0 && icon && !icon->frames.empty())
+        file = folder + "/" + icon->frames.front();
+    SDL_RWops* source = SDL_RWFromFile(file.c_str(), "rb");
+    if (!source)
+        return;
+    if (SDL_Surface* surface = IMG_LoadSizedSVG_RW(source, 128, 128)) {
+        SDL_SetWindowIcon(window, surface);
+        SDL_FreeSurface(surface);
+    }
+    SDL_RWclose(source);
+}
+
+// SDL's video and renderer, given back in the right order on every path.
+struct Video {
+    SDL_Window* window { nullptr };
+    SDL_Renderer* renderer { nullptr };
+    ~Video()
+    {
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
+};
+
+bool is_set(const char* name)
+{
+    char const* value = std::getenv(name);
+    return value && *value;
+}
+
+// The window and what draws in it; a message in `error` when they cannot be had.
+bool open_window(Video& video, const WindowOptions& options, const AssetManifest& manifest, const std::string& assets, std::string& error)
+{
+    int width = options.width;
+    int height = options.height;
+    if (width == 0)
+        default_window_size(width, height);
+    video.window = SDL_CreateWindow("Korvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!video.window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(video.window, 192, 300);
+    set_window_icon(video.window, manifest, assets);
+    // SDL's own rasteriser draws a frame of the app in well under a millisecond and
+    // spares the GL driver's start-up time and memory; where it cannot reach the
+    // window, the GPU renderer does. SDL_RENDER_DRIVER still chooses when it is set.
+    if (!is_set("SDL_RENDER_DRIVER")) {
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!video.renderer)
+        video.renderer = SDL_CreateRenderer(video.window, -1, 0);
+    if (!video.renderer) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+// A left mouse press or a finger down, as a point on the canvas.
+std::optional<Point> tap_of(const SDL_Event& event, SDL_Window* window)
+{
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (event.type == SDL_MOUSEBUTTONDOWN && event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT)
+        return canvas_point(w, h, { double(event.button.x), double(event.button.y) });
+    if (event.type == SDL_FINGERDOWN)
+        return canvas_point(w, h, { event.tfinger.x * w, event.tfinger.y * h });
+    return std::nullopt;
+}
+
+void report_first_frame(std::chrono::steady_clock::time_point started)
+{
+    auto const ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    timespec wall {};
+    clock_gettime(CLOCK_REALTIME, &wall);
+    std::cerr << "korvane: first frame on screen " << ms << " ms after start (unix time " << wall.tv_sec << '.'
+              << std::to_string(1'000'000'000 + wall.tv_nsec).substr(1) << ")\n";
+}
+
+// Whether the window may have lost what it showed, so that the next frame must be presented.
+bool loses_contents(const SDL_Event& event)
+{
+    return event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET;
+}
+
+// The frame loop: input, the app's frame, drawing what changed, then sleep to the next frame's deadline.
+void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, CanvasRenderer& canvas, const WindowOptions& options,
+    std::chrono::steady_clock::time_point started)
+{
+    using clock = std::chrono::steady_clock;
+    auto const period = std::chrono::nanoseconds(1'000'000'000 / 30);
+    auto deadline = clock::now();
+    long long frames = 0;
+    PresentedFrame presented;
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT)
+                return;
+            if (loses_contents(event))
+                presented.forget();
+            int digit = 0;
+            if (auto at = tap_of(event, video.window))
+                session.tap(*at, canvas);
+            else if (auto key = event.type == SDL_KEYDOWN ? key_of(event.key.keysym.sym, digit) : std::nullopt)
+                session.key(*key, digit);
+        }
+
+        session.frame();
+        int output_w = 0;
+        int output_h = 0;
+        SDL_GetRendererOutputSize(video.renderer, &output_w, &output_h);
+        canvas.set_viewport(fit_canvas(output_w, output_h));
+        auto const& list = session.app().runtime().draw_list();
+        WindowFrame const shown { list, platform.banner_shown(), platform.overlays(), session.ripple(), canvas.viewport() };
+        if (presented.changes(shown, canvas)) {
+            canvas.draw_frame(list, shown.banner, &shown.overlays, shown.ripple ? &*shown.ripple : nullptr);
+            SDL_RenderPresent(video.renderer);
+        }
+
+        if (++frames == 1 && options.report_timing)
+            report_first_frame(started);
+        if (options.quit_after_frames > 0 && frames >= options.quit_after_frames)
+            return;
+
+        // After a stall (a window being dragged, a slow disk), start the pace afresh.
+        deadline += period;
+        auto const now = clock::now();
+        if (deadline > now)
+            SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()));
+        else if (now - deadline > 4 * period)
+            deadline = now;
+    }
+}
+
+}
+
+std::string window_synopsis(std::string_view program)
+{
+    return std::string(program)
+        + " [--data-dir DIR] [--assets DIR] [--window-size WxH] [--quit-after-frames N] [--ad-delay SECONDS] [--report-timing]";
+}
+
+int run_window(std::string_view program, int argc, char** argv, std::chrono::steady_clock::time_point started)
+{
+    std::string error;
+    auto parsed = parse_options(argc, argv, error);
+    if (!parsed) {
+        std::cerr << "korvane: " << error << "\nusage: " << window_synopsis(program) << "\n       " << program
+                  << " --help shows every option\n";
+        return 2;
+    }
+    WindowOptions const& options = *parsed;
+
+    if (auto made = make_folders(options.data_dir); made.is_error()) {
+        std::cerr << "korvane: " << made.error().message << '\n';
+        return 1;
+    }
+    // One app per data folder: a second one says so and stops, touching no file.
+    PosixFileStore folder(options.data_dir);
+    auto claim = folder.claim();
+    if (claim.is_error()) {
+        std::cerr << "korvane: cannot claim the data folder: " << claim.error().message << '\n';
+        return 1;
+    }
+    if (claim.value() == FolderClaim::InUse) {
+        std::string const sentence = already_running(options.data_dir);
+        std::cerr << "korvane: " << sentence << '\n';
+        if (is_set("DISPLAY") || is_set("WAYLAND_DISPLAY"))
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Korvane", sentence.c_str(), nullptr);
+        return 1;
+    }
+
+    std::string no_display;
+    if (!is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY") && !is_set("SDL_VIDEODRIVER"))
+        no_display = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    // Touches come as finger events; SDL's mouse copies of them would tap twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (no_display.empty() && SDL_Init(SDL_INIT_VIDEO) != 0)
+        no_display = SDL_GetError();
+    if (!no_display.empty()) {
+        std::cerr << "korvane: no display to open the window on (" << no_display
+                  << "); run it headless instead: " << program << " --headless [--script FILE]\n";
+        return 1;
+    }
+    Video video;
+
+    std::string const assets = find_assets_folder(options.assets);
+    auto manifest = load_manifest(assets);
+    if (manifest.is_error()) {
+        std::cerr << "korvane: " << manifest.error().message << "; drawing placeholders\n";
+        manifest = AssetManifest {};
+    }
+    if (!open_window(video, options, manifest.value(), assets, error)) {
+        std::cerr << "korvane: " << error << '\n';
+        return 1;
+    }
+
+    TtfLibrary ttf;
+    SoundPlayer sound;
+    sound.open(manifest.value(), assets);
+    DesktopPlatform::Options platform_options;
+    platform_options.data_dir = options.data_dir;
+    platform_options.sound = &sound;
+    platform_options.interstitial_delay = std::chrono::milliseconds(static_cast<long long>(options.ad_delay_seconds * 1000));
+    DesktopPlatform platform(platform_options);
+    DesktopSession session(platform);
+    CanvasRenderer canvas(video.renderer, std::move(manifest.value()), assets);
+    for (auto const& problem : canvas.problems())
+        std::cerr << "korvane: " << problem << '\n';
+    session.start();
+    run_loop(video, platform, session, canvas, options, started);
+    return 0;
+}
+
+}

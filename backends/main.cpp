@@ -1,0 +1,60 @@
+#include "backends/headless/session.h"
+
+#ifdef KORVANE_DESKTOP
+#include "backends/headless_screenshot.h"
+#include "backends/desktop/window.h"
+#endif
+
+#include <chrono>
+#include <iostream>
+#include <string_view>
+
+namespace {
+
+bool given(int argc, char** argv, std::string_view option)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] == option)
+            return true;
+    }
+    return false;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    auto const started = std::chrono::steady_clock::now();
+    // Messages name the program as the user started it, so that the commands they show work from there.
+    std::string_view const program = argc > 0 && argv[0] && *argv[0] ? argv[0] : "korvane";
+    if (given(argc, argv, "--help") || given(argc, argv, "-h")) {
+#ifdef KORVANE_DESKTOP
+        std::cout << "usage: " << korvane::window_synopsis(program) << '\n'
+                  << "       " << korvane::headless_synopsis(program) << " [--screenshot FILE] [--assets DIR]\n";
+#else
+        std::cout << "usage: " << korvane::headless_synopsis(program) << '\n';
+#endif
+        std::cout << "       " << program << " --help | --version\n";
+        return 0;
+    }
+    if (given(argc, argv, "--version")) {
+        std::cout << "korvane " << KORVANE_VERSION << '\n';
+        return 0;
+    }
+    bool const headless = given(argc, argv, "--headless");
+#ifdef KORVANE_DESKTOP
+    if (headless) {
+        korvane::HeadlessScreenshot screenshot;
+        return korvane::run_headless_driver(program, argc - 1, argv + 1, std::cout, std::cerr, screenshot.hooks());
+    }
+    return korvane::run_window(program, argc - 1, argv + 1, started);
+#else
+    (void)started;
+    if (!headless) {
+        std::cerr << "korvane: this build has no window (it was built without SDL2); run it headless: " << program
+                  << " --headless [--script FILE]\n";
+        return 1;
+    }
+    return korvane::run_headless_driver(program, argc - 1, argv + 1, std::cout, std::cerr);
+#endif
+}

@@ -1,0 +1,140 @@
+// The one place where C++ meets the page's script: the page's services as a
+// PageHost, and the app as the class `WebApp` the script drives.
+#include "backends/web/page_host.h"
+#include "backends/web/web_session.h"
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+namespace korvane {
+
+namespace {
+
+using emscripten::val;
+
+val bytes_view(std::string_view text)
+{
+    return val(emscripten::typed_memory_view(text.size(), reinterpret_cast<const unsigned char*>(text.data())));
+}
+
+// The page's object of services (app.js, `host`): every call passes texts as
+// strings or byte views and numbers as numbers.
+class JsPageHost final : public PageHost {
+public:
+    explicit JsPageHost(val page) : m_page(std::move(page)) { }
+
+    std::optional<std::string> load(std::string_view key) override
+    {
+        val text = m_page.call<val>("load", std::string(key));
+        if (text.isNull() || text.isUndefined())
+            return std::nullopt;
+        return text.as<std::string>();
+    }
+    bool store(std::string_view key, std::string_view text) override
+    {
+        return m_page.call<bool>("store", std::string(key), bytes_view(text));
+    }
+    void erase(std::string_view key) override { m_page.call<void>("erase", std::string(key)); }
+
+    void keep_awake() override { m_page.call<void>("keepAwake"); }
+    void play_sound(std::string_view sound) override { m_page.call<void>("playSound", std::string(sound)); }
+    void open_link(std::string_view url) override { m_page.call<void>("openLink", std::string(url)); }
+    void log(std::string_view line) override { m_page.call<void>("log", std::string(line)); }
+
+    void show_message(MessageKind kind, std::string_view text) override
+    {
+        m_page.call<void>("showMessage", kind == MessageKind::Modal, std::string(text));
+    }
+    void ask_integer(int id, std::string_view prompt, long long preset) override
+    {
+        m_page.call<void>("askInteger", id, std::string(prompt), static_cast<double>(preset));
+    }
+    void show_notification(int id, std::string_view title, std::string_view body) override
+    {
+        m_page.call<void>("showNotification", id, std::string(title), std::string(body));
+    }
+    void show_banner() override { m_page.call<void>("showBanner"); }
+    void show_interstitial() override { m_page.call<void>("showInterstitial"); }
+    void ask_login(std::string_view permissions) override { m_page.call<void>("askLogin", std::string(permissions)); }
+
+private:
+    val m_page;
+};
+
+WebPlatform::Options options_of(const val& options)
+{
+    WebPlatform::Options out;
+    out.user_agent = options["userAgent"].as<std::string>();
+    out.touch_points = options["touchPoints"].as<int>();
+    out.seed = static_cast<std::uint64_t>(options["seed"].as<double>());
+    out.folder = options["lockHeld"].as<bool>() ? FolderClaim::Held : FolderClaim::InUse;
+    return out;
+}
+
+// Times come from the page as milliseconds since 1970 with the time zone's
+// offset in minutes, as its Date gives them.
+class WebApp {
+public:
+    WebApp(val page, val options)
+        : m_host(std::move(page))
+        , m_session(m_host, options_of(options))
+    {
+    }
+
+    bool start(double epoch_ms, int zone) { return m_session.start(epoch_ms, zone); }
+    bool frame(double epoch_ms, int zone) { return m_session.frame(epoch_ms, zone); }
+    void tap(double x, double y) { m_session.tap(x, y); }
+    void answer(int id, bool confirmed, double value) { m_session.answer(id, confirmed, value); }
+    void message_closed(bool modal) { m_session.message_closed(modal ? MessageKind::Modal : MessageKind::Asynchronous); }
+    void login_answered(bool allowed) { m_session.login_answered(allowed); }
+    void notification_clicked(int id) { m_session.notification_clicked(id); }
+    void show_due_notifications(double epoch_ms, int zone) { m_session.show_due_notifications(epoch_ms, zone); }
+
+    bool modal_open() const { return m_session.modal_open(); }
+    double draw_version() const { return static_cast<double>(m_session.draw_version()); }
+    // A view into the app's memory: read it before calling the app again.
+    val draw_bytes() const
+    {
+        auto bytes = m_session.draw_bytes();
+        return val(emscripten::typed_memory_view(bytes.size(), bytes.data()));
+    }
+    double frame_number() { return static_cast<double>(m_session.frame_number()); }
+    std::string scene() { return std::string(m_session.scene()); }
+    std::string screen() { return m_session.screen(); }
+    std::string state() { return m_session.state(); }
+    std::string save_text() { return m_session.save_text(); }
+    bool restore(std::string text) { return m_session.restore(text); }
+    std::string outbox() { return m_session.outbox(); }
+
+private:
+    JsPageHost m_host;
+    WebSession m_session;
+};
+
+}
+
+EMSCRIPTEN_BINDINGS(korvane)
+{
+    emscripten::class_<WebApp>("WebApp")
+        .constructor<emscripten::val, emscripten::val>()
+        .function("start", &WebApp::start)
+        .function("frame", &WebApp::frame)
+        .function("tap", &WebApp::tap)
+        .function("answer", &WebApp::answer)
+        .function("messageClosed", &WebApp::message_closed)
+        .function("loginAnswered", &WebApp::login_answered)
+        .function("notificationClicked", &WebApp::notification_clicked)
+        .function("showDueNotifications", &WebApp::show_due_notifications)
+        .function("modalOpen", &WebApp::modal_open)
+        .function("drawVersion", &WebApp::draw_version)
+        .function("drawBytes", &WebApp::draw_bytes)
+        .function("frameNumber", &WebApp::frame_number)
+        .function("scene", &WebApp::scene)
+        .function("screen", &WebApp::screen)
+        .function("state", &WebApp::state)
+        .function("saveText", &WebApp::save_text)
+        .function("restore", &WebApp::restore)
+        .function("outbox", &WebApp::outbox);
+}
+
+}

@@ -1,0 +1,73 @@
+#include "backends/web/web_file_store.h"
+
+#include "backends/web/page_host.h"
+
+namespace korvane {
+
+WebFileStore::WebFileStore(PageHost& host, FolderClaim claim)
+    : m_host(host)
+    , m_claim(claim)
+{
+}
+
+WebFileStore::Entry& WebFileStore::entry(std::string_view name)
+{
+    auto found = m_files.find(name);
+    if (found == m_files.end()) {
+        Entry loaded { m_host.load(key_of(name)), m_next_version++ };
+        found = m_files.emplace(std::string(name), std::move(loaded)).first;
+    }
+    return found->second;
+}
+
+const std::string* WebFileStore::contents(std::string_view name)
+{
+    auto const& file = entry(name);
+    return file.contents ? &*file.contents : nullptr;
+}
+
+ErrorOr<std::optional<FileStamp>> WebFileStore::stamp(std::string_view name)
+{
+    auto const& file = entry(name);
+    if (!file.contents)
+        return std::optional<FileStamp> {};
+    FileStamp stamp;
+    stamp.size = static_cast<std::int64_t>(file.contents->size());
+    stamp.modified_ns = static_cast<std::int64_t>(file.version);
+    return std::optional<FileStamp> { stamp };
+}
+
+ErrorOr<std::optional<std::string>> WebFileStore::read(std::string_view name)
+{
+    auto const& file = entry(name);
+    if (file.contents && static_cast<std::int64_t>(file.contents->size()) > max_file_size)
+        return Error { std::string(name) + " is larger than a file the app reads" };
+    return file.contents;
+}
+
+ErrorOr<void> WebFileStore::replace(std::string_view name, std::string_view contents)
+{
+    if (!m_host.store(key_of(name), contents))
+        return Error { "the browser's storage refused " + std::string(name) + " (" + std::to_string(contents.size()) + " bytes)" };
+    auto found = m_files.find(name);
+    if (found == m_files.end())
+        found = m_files.emplace(std::string(name), Entry {}).first;
+    auto& file = found->second;
+    if (file.contents)
+        file.contents->assign(contents);
+    else
+        file.contents.emplace(contents);
+    file.version = m_next_version++;
+    return {};
+}
+
+ErrorOr<void> WebFileStore::remove(std::string_view name)
+{
+    m_host.erase(key_of(name));
+    auto& file = entry(name);
+    file.contents.reset();
+    file.version = m_next_version++;
+    return {};
+}
+
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/app.h"
+#include "backends/web/web_platform.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+// The app in a browser page, apart from the browser: the page's script drives
+// it through the bindings, and the tests drive it the same way.
+class WebSession {
+public:
+    WebSession(PageHost&, WebPlatform::Options);
+
+    // The launch: the reminder that came due while the page was closed, if
+    // any, is taken before the app starts and delivered in its first frame.
+    // A page without the app's lock starts nothing: false.
+    bool start(double epoch_ms, int zone_offset_minutes);
+    // One frame at the given time, unless a modal message box holds the app.
+    // True when the draw list differs from the last frame's.
+    bool frame(double epoch_ms, int zone_offset_minutes);
+
+    // A press on the canvas, in canvas units; the banner strip keeps its own.
+    void tap(double x, double y);
+    void answer(int question, bool confirmed, double value);
+    void message_closed(MessageKind kind) { m_platform.message_closed(kind); }
+    void login_answered(bool allowed) { m_platform.settle_login(allowed); }
+    void notification_clicked(int id);
+    // While hidden: reminders due by now are shown, and wait for the next frames.
+    void show_due_notifications(double epoch_ms, int zone_offset_minutes);
+
+    bool modal_open() const { return m_platform.modal_open(); }
+    // The last frame's draw list, encoded (see draw_encoding.h), and a count
+    // that moves on each time it changes.
+    std::span<const std::uint8_t> draw_bytes() const { return m_drawn; }
+    std::uint64_t draw_version() const { return m_draw_version; }
+
+    std::uint64_t frame_number();
+    std::string_view scene();
+    std::string screen();
+    std::string state();
+
+    // The save file's text as stored, empty when there is none.
+    std::string save_text();
+    // Replaces the save file with `text` when it is one the app wrote; false
+    // (and nothing changed) otherwise. The page reloads after a restore.
+    bool restore(std::string_view text);
+    std::string outbox();
+
+    App& app() { return m_app; }
+    WebPlatform& platform() { return m_platform; }
+
+private:
+    bool take_drawing();
+
+    WebPlatform m_platform;
+    App m_app;
+    std::vector<std::uint8_t> m_drawn;
+    std::vector<std::uint8_t> m_encoding;
+    std::uint64_t m_draw_version { 0 };
+    bool m_started { false };
+};
+
+// Whether a text is a save file as the app writes one: it parses and holds
+// the values the app stores at its first start.
+bool is_save_file(std::string_view text, System&);
+
+}
