@@ -22,10 +22,12 @@ constexpr std::string_view not_enough = "You Don't Have Enough Credit. Workout T
 
 void prize::on_tap(Point at)
 {
-    double const y = at.y;
-    if (within(y, 750, 850)) {
+    auto const* button = button_at(buttons, at);
+    if (!button)
+        return;
+    if (button->action == Action::GoBack) {
         go_to(scenes::rm_start);
-    } else if (within(y, 650, 750)) {
+    } else {
         if (state().credit < draw_price) {
             platform().dialogs.show_message(MessageKind::Modal, not_enough);
             return;
@@ -45,8 +47,7 @@ void prize::on_draw(Canvas& canvas)
     canvas.text(font::title, 320, 500, { "You Got ", state().credit, " Credit" });
     // Violet stays current after this screen: the reveal and the next screens draw in it.
     canvas.set_colour(colours::violet);
-    canvas.text(font::heading, 320, 700, "Start Lucky Draw");
-    canvas.text(font::heading, 320, 800, "Go Back");
+    canvas.buttons(buttons);
 }
 
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/runtime/button.h"
+#include "app/runtime/screen_rules.h"
 #include "state/app_controller.h"
 
 namespace korvane {
@@ -8,6 +10,13 @@ namespace korvane {
 // no input lock and plays no click.
 class prize final : public AppController {
 public:
+    enum class Action { Draw, GoBack };
+    // Words that act as buttons, each over its band.
+    static constexpr ActionButton<Action> buttons[] = {
+        action_button(Action::Draw, text_button("Start Lucky Draw", font::heading, { 650, 750 }, 320, 700)),
+        action_button(Action::GoBack, text_button("Go Back", font::heading, { 750, 850 }, 320, 800)),
+    };
+
     std::string_view name() const override { return "prize"; }
 
     void on_tap(Point) override;

@@ -1,44 +1,29 @@
 #pragma once
 
+#include "app/runtime/band.h"
 #include "app/runtime/draw_list.h"
-#include "app/runtime/events.h"
 
 #include <iterator>
-#include <limits>
 
 namespace korvane {
 
-// A range of the canvas that a control acts on. Bounds are strict (a tap
-// exactly on one lies outside) unless the band says its top belongs to it.
-// A band without an x range spans the whole width.
-struct Band {
-    static constexpr double unbounded = std::numeric_limits<double>::infinity();
-    enum class Top { Outside, Inside };
-
-    double top;
-    double bottom;
-    double left { -unbounded };
-    double right { unbounded };
-    Top top_bound { Top::Outside };
-
-    // A whole-width band that holds its top bound.
-    static constexpr Band from_top(double top, double bottom) { return { top, bottom, -unbounded, unbounded, Top::Inside }; }
-
-    constexpr bool contains(Point at) const
-    {
-        bool const below_top = top_bound == Top::Inside ? at.y >= top : at.y > top;
-        return below_top && at.y < bottom && at.x > left && at.x < right;
-    }
-};
-
-// A control drawn as an image: its band, and the image drawn for it with its
-// centre at (x, y). Its art must lie inside its band.
+// A control: its band, and what is drawn for it at (x, y): an image centred
+// there, whose art must lie inside the band, or a caption in `font` with its
+// top at y, centred on x, in the canvas's current colour.
 struct Button {
     ImageName image;
     Band band;
     double x;
     double y;
+    Caption caption {};
+    int font { 0 };
 };
+
+// A control drawn as words: the caption is both what is drawn and its label.
+constexpr Button text_button(Caption caption, int font, Band band, double x, double y)
+{
+    return { {}, band, x, y, caption, font };
+}
 
 // A button whose image stands at the middle of its band, at x 320 on a band
 // of the whole width.

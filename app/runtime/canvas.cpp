@@ -23,4 +23,13 @@ void Canvas::text(int font, double x, double y, std::initializer_list<TextPiece>
     m_list.end_text(font, x, y, align, m_colour);
 }
 
+void Canvas::button(const Button& button, TargetLock lock, int frame)
+{
+    if (button.caption.empty())
+        m_list.add_image(button.image, frame, button.x, button.y);
+    else
+        m_list.add_text(button.font, button.x, button.y, Align::Center, m_colour, button.caption);
+    m_list.add_target({ button.band, button.image, button.caption, button.x, button.y, lock });
+}
+
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/runtime/button.h"
 #include "app/runtime/draw_list.h"
 
 #include <cstdint>
@@ -46,6 +47,16 @@ public:
 
     // An image centred on (x, y); frame is a frame number or animated_frame.
     void image(ImageName name, int frame, double x, double y) { m_list.add_image(name, frame, x, y); }
+
+    // A row of a screen's button table: draws its image (at `frame`) or its
+    // caption, and offers its band as a target of the frame.
+    void button(const Button&, TargetLock = TargetLock::Open, int frame = 0);
+    template<typename Table>
+    void buttons(const Table& table, TargetLock lock = TargetLock::Open)
+    {
+        for (auto const& row : table)
+            button(row, lock);
+    }
 
 private:
     DrawList& m_list;

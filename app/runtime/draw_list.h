@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/runtime/band.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
@@ -29,21 +31,44 @@ enum class Align { Center, Left };
 // Image frames are counted from 0; this one asks the renderer to cycle through them.
 inline constexpr int animated_frame = -1;
 
-// An image's name. Draw lists keep names without copying them, so a name can
-// only be made from text that lives as long as the program: a literal.
-class ImageName {
+// A text that lives as long as the program: a literal. Draw lists keep such
+// texts (image names, button captions) without copying them.
+template<typename Tag>
+class StaticText {
 public:
-    constexpr ImageName() = default;
+    constexpr StaticText() = default;
     template<std::size_t N>
-    consteval ImageName(const char (&literal)[N]) : m_name(literal, N - 1) { }
+    consteval StaticText(const char (&literal)[N]) : m_text(literal, N - 1) { }
 
-    std::string_view text() const { return m_name; }
-    operator std::string_view() const { return m_name; }
-    bool operator==(std::string_view other) const { return m_name == other; }
-    friend std::ostream& operator<<(std::ostream& out, const ImageName& name) { return out << name.m_name; }
+    std::string_view text() const { return m_text; }
+    operator std::string_view() const { return m_text; }
+    bool empty() const { return m_text.empty(); }
+    bool operator==(std::string_view other) const { return m_text == other; }
+    friend std::ostream& operator<<(std::ostream& out, const StaticText& text) { return out << text.m_text; }
 
 private:
-    std::string_view m_name;
+    std::string_view m_text;
+};
+
+// An image's name, as the art's manifest lists it.
+using ImageName = StaticText<struct ImageNameTag>;
+// The words drawn for a text button, which are its label too.
+using Caption = StaticText<struct CaptionTag>;
+
+// Whether a screen takes the taps of a target now, or its input lock holds them.
+enum class TargetLock { Open, Held };
+
+// A place of the frame that takes taps, as drawn: its band, and the image or the
+// caption drawn for it. An image's label is the art manifest's; a caption is its
+// own. Every backend reads the same targets: the page's accessible buttons, the
+// window's keyboard focus, the driver's `targets`.
+struct DrawTarget {
+    Band band;
+    ImageName image;
+    Caption caption;
+    double x { 0 };
+    double y { 0 };
+    TargetLock lock { TargetLock::Open };
 };
 
 struct DrawCommand {
@@ -69,6 +94,7 @@ public:
     void clear(std::uint64_t frame_number)
     {
         m_commands.clear();
+        m_targets.clear();
         m_text.clear();
         m_frame_number = frame_number;
     }
@@ -108,7 +134,11 @@ public:
         m_commands.push_back(command);
     }
 
+    void add_target(const DrawTarget& target) { m_targets.push_back(target); }
+
     std::span<const DrawCommand> commands() const { return m_commands; }
+    // The places that take taps, in the order drawn.
+    std::span<const DrawTarget> targets() const { return m_targets; }
     std::string_view text(const DrawCommand& command) const
     {
         return std::string_view(m_text).substr(command.text_offset, command.text_length);
@@ -118,6 +148,7 @@ public:
 
 private:
     std::vector<DrawCommand> m_commands;
+    std::vector<DrawTarget> m_targets;
     std::string m_text;
     std::size_t m_text_start { 0 };
     std::uint64_t m_frame_number { 0 };

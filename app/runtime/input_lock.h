@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/runtime/draw_list.h"
+
 namespace korvane {
 
 class Controller;
@@ -22,6 +24,8 @@ public:
             m_open = true;
     }
     bool is_open() const { return m_open; }
+    // How the screen's targets are offered while the lock is as it is.
+    TargetLock target_lock() const { return m_open ? TargetLock::Open : TargetLock::Held; }
 
 private:
     int m_alarm;
