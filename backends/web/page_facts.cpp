@@ -35,7 +35,10 @@ std::string quoted(std::string_view text)
 
 std::string colour(const Colour& c)
 {
-    return "[" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + "]";
+    std::string out = "[";
+    for (std::uint8_t const part : { c.r, c.g, c.b })
+        out.append(out.size() > 1 ? ", " : "").append(std::to_string(part));
+    return out + "]";
 }
 
 std::string colour_or_null(const std::optional<Colour>& c) { return c ? colour(*c) : "null"; }
