@@ -11,10 +11,19 @@
 namespace korvane {
 
 // What the page is told of the screen, so that it acts on it without naming
-// a scene: the training record's pages, where it offers reminders, or any other.
-enum class Showing { Other, Record };
+// a scene: the training record's pages, where it offers reminders; the main
+// menu, where Back leaves the app; or any other.
+enum class Showing { Other, Record, Menu };
 
-constexpr std::string_view name_of(Showing showing) { return showing == Showing::Record ? "record" : "other"; }
+constexpr std::string_view name_of(Showing showing)
+{
+    switch (showing) {
+    case Showing::Record: return "record";
+    case Showing::Menu: return "menu";
+    case Showing::Other: break;
+    }
+    return "other";
+}
 
 // Everything the web platform asks of the page it runs in. The bindings
 // implement it by calling the page's script; tests implement it in memory.

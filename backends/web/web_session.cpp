@@ -84,7 +84,8 @@ bool WebSession::frame(double epoch_ms, int zone_offset_minutes)
 
 void WebSession::tell_showing()
 {
-    auto const showing = m_app.runtime().scene() == scenes::rm_record ? Showing::Record : Showing::Other;
+    auto const scene = m_app.runtime().scene();
+    auto const showing = scene == scenes::rm_record ? Showing::Record : scene == scenes::rm_start ? Showing::Menu : Showing::Other;
     if (showing == m_showing)
         return;
     m_showing = showing;
