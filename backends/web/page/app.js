@@ -1,6 +1,8 @@
 // Korvane in a browser page: loads the app's module and art, runs its frames at 30 a second on the
 // clock (pacer.js), draws what changed (view.js), and turns presses into taps. `korvane` is the
 // running app for the rest of the page (shell.js) and for the tests, as window.korvane too.
+import { keepBack } from './back.js';
+import { UprightWatch } from './cards.js';
 import { Host } from './host.js';
 import { onCanvas, toCanvas, toClient } from './layout.js';
 import { loadApp, refusal, showRefusal, takeLock } from './loading.js';
@@ -83,7 +85,7 @@ function listen({ app, host, pacer, view, canvas, stage, sound, reminders }) {
 
     document.addEventListener('visibilitychange', () => {
         if (document.visibilityState === 'visible')
-            pacer.run();
+            pacer.resume();
     });
     // While hidden, reminders that come due are shown; the frames deliver them on return.
     setInterval(() => {
@@ -123,7 +125,10 @@ async function main() {
     });
     host.attach(app);
     const view = new View({ canvas, stage, app, art, host, events });
-    const pacer = new FramePacer({ step: () => app.frame(Date.now(), zone()), held: () => host.held(), view });
+    // A phone lying down pauses the app behind a notice; upright, the frames it missed run at once.
+    const upright = new UprightWatch();
+    const pacer = new FramePacer({ step: () => app.frame(Date.now(), zone()), held: () => host.held(), view, paused: () => upright.sideways() });
+    upright.changed = () => pacer.resume();
     view.picturesLoaded = () => pacer.wake();
     host.addEventListener('banner', () => view.invalidate());
     host.addEventListener('modal-closed', () => pacer.restart());
@@ -144,6 +149,7 @@ async function main() {
         },
     });
     setUpMenu({ app, reminders });
+    keepBack(() => host.showing);
 
     // Frame 0 starts the app and draws nothing; the first picture is frame 1's.
     if (!app.start(Date.now(), zone())) {

@@ -10,19 +10,36 @@ function paragraphs(text) {
     return text.split(/\r?\n/).map((line) => element('p', { textContent: line || '\u00a0' }));
 }
 
-function openDialog(dialog, onCancel) {
+// The open dialogs, the last opened on top, each with the way it is dismissed: what Escape and
+// the system's Back do to it.
+const opened = [];
+
+export function openDialog(dialog, onCancel) {
     dialog.addEventListener('cancel', (event) => {
         event.preventDefault();
         onCancel();
     });
     document.body.append(dialog);
     dialog.showModal();
+    opened.push({ dialog, onCancel });
     return dialog;
 }
 
-function close(dialog) {
+export function close(dialog) {
+    const at = opened.findIndex((entry) => entry.dialog === dialog);
+    if (at >= 0)
+        opened.splice(at, 1);
     dialog.close();
     dialog.remove();
+}
+
+// Dismisses the dialog on top, as its own cancel would; false when none is open.
+export function dismissTop() {
+    const top = opened.at(-1);
+    if (!top)
+        return false;
+    top.onCancel();
+    return true;
 }
 
 let nextTitle = 1;

@@ -14,7 +14,8 @@ export class Host extends EventTarget {
         this.app = null;
         this.modalOpen = false;
         this.bannerShown = false;
-        // What the app says is showing, by name ('record': the training record's pages).
+        // What the app says is showing, by name ('record': the training record's pages; 'menu': the
+        // main menu).
         this.showing = 'other';
     }
 
