@@ -159,7 +159,7 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
         await app.wait(100);
         const card = page.getByRole('dialog', { name: leaveQuestion });
         assert.equal(await card.count(), 1);
-        // A tap meant for the app lands on the card's backdrop.
+        // A tap on the rest's continue, which would end it early, lands on the card's backdrop.
         const at = await page.evaluate(() => window.korvane.canvasToClient(320, 850));
         await page.touchscreen.tap(at.x, at.y);
         await app.wait(9_900); // 15.5 s
