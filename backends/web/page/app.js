@@ -128,7 +128,11 @@ async function main() {
     // A phone lying down pauses the app behind a notice; upright, the frames it missed run at once.
     const upright = new UprightWatch();
     const pacer = new FramePacer({ step: () => app.frame(Date.now(), zone()), held: () => host.held(), view, paused: () => upright.sideways() });
-    upright.changed = () => pacer.resume();
+    // The turned canvas is drawn at once, as the paused app runs no frame to draw it.
+    upright.changed = () => {
+        pacer.draw();
+        pacer.resume();
+    };
     view.picturesLoaded = () => pacer.wake();
     host.addEventListener('banner', () => view.invalidate());
     host.addEventListener('modal-closed', () => pacer.restart());
