@@ -212,6 +212,9 @@ HeadlessSession::Outcome HeadlessSession::execute(std::string_view line)
     } else if (command == "screen") {
         if (expect(0, 0))
             print_screen();
+    } else if (command == "targets") {
+        if (expect(0, 0))
+            print_targets();
     } else if (command == "state") {
         if (expect(0, 0))
             print_state();
@@ -225,6 +228,8 @@ HeadlessSession::Outcome HeadlessSession::execute(std::string_view line)
 }
 
 void HeadlessSession::print_screen() { m_out << screen_text(m_app.runtime().draw_list()); }
+
+void HeadlessSession::print_targets() { m_out << targets_text(m_app.runtime().draw_list()); }
 
 void HeadlessSession::print_state() { m_out << state_text(m_app.state()); }
 

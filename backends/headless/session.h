@@ -28,6 +28,7 @@ public:
     HeadlessPlatform& platform() { return m_platform; }
 
     void print_screen();
+    void print_targets();
     void print_state();
 
 private:

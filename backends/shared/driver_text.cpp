@@ -60,6 +60,21 @@ std::string screen_text(const DrawList& list)
     return out;
 }
 
+std::string targets_text(const DrawList& list)
+{
+    std::string out;
+    for (auto const& target : list.targets()) {
+        out += "target ";
+        out += target.caption.empty() ? "image=" + std::string(target.image) : "text=" + quoted(target.caption);
+        Band const& band = target.band;
+        out += " x=" + number_text(target.x) + " y=" + number_text(target.y) + " band=" + number_text(band.top) + ','
+            + number_text(band.bottom) + ',' + number_text(band.left) + ',' + number_text(band.right)
+            + " top=" + (band.top_bound == Band::Top::Inside ? "inside" : "outside")
+            + " lock=" + (target.lock == TargetLock::Open ? "open" : "held") + '\n';
+    }
+    return out;
+}
+
 std::string state_text(const AppState& state)
 {
     std::string out;
