@@ -91,8 +91,9 @@ std::optional<WindowOptions> parse_options(int argc, char** argv, std::string& e
     return options;
 }
 
-std::optional<Key> key_of(SDL_Keycode code, int& digit)
+std::optional<Key> key_of(const SDL_Keysym& keysym, int& digit)
 {
+    SDL_Keycode const code = keysym.sym;
     if (code >= SDLK_0 && code <= SDLK_9) {
         digit = code - SDLK_0;
         return Key::Digit;
@@ -115,6 +116,10 @@ std::optional<Key> key_of(SDL_Keycode code, int& digit)
         return Key::Enter;
     case SDLK_ESCAPE:
         return Key::Escape;
+    case SDLK_TAB:
+        return keysym.mod & KMOD_SHIFT ? Key::BackTab : Key::Tab;
+    case SDLK_SPACE:
+        return Key::Space;
     default:
         return std::nullopt;
     }
@@ -244,7 +249,7 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
             int digit = 0;
             if (auto at = tap_of(event, video.window))
                 session.tap(*at, canvas);
-            else if (auto key = event.type == SDL_KEYDOWN ? key_of(event.key.keysym.sym, digit) : std::nullopt)
+            else if (auto key = event.type == SDL_KEYDOWN ? key_of(event.key.keysym, digit) : std::nullopt)
                 session.key(*key, digit);
         }
 
@@ -254,9 +259,12 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
         SDL_GetRendererOutputSize(video.renderer, &output_w, &output_h);
         canvas.set_viewport(fit_canvas(output_w, output_h));
         auto const& list = session.app().runtime().draw_list();
-        WindowFrame const shown { list, platform.banner_shown(), platform.overlays(), session.ripple(), canvas.viewport() };
+        auto const* focused = session.focus().focused();
+        WindowFrame const shown { list, platform.banner_shown(), platform.overlays(), session.ripple(), canvas.viewport(),
+            focused ? std::optional(canvas.focus_ring(*focused)) : std::nullopt };
         if (presented.changes(shown, canvas)) {
-            canvas.draw_frame(list, shown.banner, &shown.overlays, shown.ripple ? &*shown.ripple : nullptr);
+            canvas.draw_frame(list, shown.banner, &shown.overlays, shown.ripple ? &*shown.ripple : nullptr,
+                shown.focus ? &*shown.focus : nullptr);
             SDL_RenderPresent(video.renderer);
         }
 
