@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -241,45 +242,33 @@ int run_headless_driver(std::string_view program, int argc, char** argv, std::os
     std::string data_dir = default_data_dir();
     std::string script;
 
-    auto bad = [&](std::string_view reason) {
-        err << "korvane: " << reason << '\n' << "usage: " << headless_synopsis(program) << '\n';
-        return 2;
+    auto const read_start = [&](std::string_view value) -> OptionFault {
+        auto at = parse_time(value);
+        if (!at || !clock_holds(*at))
+            return "--start takes \"YYYY-MM-DD HH:MM:SS\" in the years 1 to 9999";
+        options.start = *at;
+        return std::nullopt;
     };
-    for (int i = 0; i < argc; ++i) {
-        std::string_view const option = argv[i];
-        bool const has_value = i + 1 < argc;
-        if (option == "--headless") {
-            continue;
-        } else if (option == "--ios") {
-            options.system = OperatingSystem::iOS;
-        } else if (option == "--data-dir" || option == "--start" || option == "--seed" || option == "--script") {
-            if (!has_value)
-                return bad(std::string(option) + " needs a value");
-            std::string_view const value = argv[++i];
-            if (option == "--data-dir") {
-                if (value.empty())
-                    return bad("--data-dir needs a folder");
-                data_dir = value;
-            } else if (option == "--start") {
-                auto at = parse_time(value);
-                if (!at || !clock_holds(*at))
-                    return bad("--start takes \"YYYY-MM-DD HH:MM:SS\" in the years 1 to 9999");
-                options.start = *at;
-            } else if (option == "--seed") {
-                auto seed = read_whole<std::uint64_t>(value);
-                if (!seed)
-                    return bad("--seed takes a whole number");
-                options.seed = *seed;
-            } else {
-                script = value;
-            }
-        } else if (int taken = hooks.extra_option ? hooks.extra_option(argc, argv, i) : 0; taken > 0) {
-            i += taken - 1;
-        } else if (taken < 0) {
-            return bad("bad value for " + std::string(option));
-        } else {
-            return bad("unknown option " + std::string(option));
-        }
+    auto const read_seed = [&](std::string_view value) -> OptionFault {
+        auto seed = read_whole<std::uint64_t>(value);
+        if (!seed)
+            return "--seed takes a whole number";
+        options.seed = *seed;
+        return std::nullopt;
+    };
+    using Takes = CommandLineOption::Takes;
+    std::vector<CommandLineOption> table {
+        { "--headless", Takes::Nothing, [](std::string_view) { return OptionFault {}; } },
+        { "--ios", Takes::Nothing, [&](std::string_view) { options.system = OperatingSystem::iOS; return OptionFault {}; } },
+        folder_option("--data-dir", data_dir),
+        { "--start", Takes::Value, read_start },
+        { "--seed", Takes::Value, read_seed },
+        { "--script", Takes::Value, [&](std::string_view value) { script = value; return OptionFault {}; } },
+    };
+    table.insert(table.end(), hooks.options.begin(), hooks.options.end());
+    if (auto fault = parse_command_line(table, std::span(argv, static_cast<size_t>(argc)))) {
+        err << "korvane: " << *fault << '\n' << "usage: " << headless_synopsis(program) << '\n';
+        return 2;
     }
 
     std::ifstream script_file;

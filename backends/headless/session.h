@@ -2,12 +2,14 @@
 
 #include "app/app.h"
 #include "backends/headless/headless_platform.h"
+#include "backends/shared/command_line.h"
 
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvane {
 
@@ -40,10 +42,9 @@ private:
 };
 
 // `korvane --headless [options]`: the arguments without the program's name.
-// `extra_option` may claim further options (it returns how many arguments it
-// took, 0 when the option is not its own); `at_end` runs after the last command.
+// `options` are further options beside the driver's own; `at_end` runs after the last command.
 struct DriverHooks {
-    std::function<int(int argc, char** argv, int index)> extra_option;
+    std::vector<CommandLineOption> options;
     std::function<int(HeadlessSession&)> at_end;
 };
 // `program` is the program's name as the user started it, for the usage line.
