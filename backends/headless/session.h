@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,28 @@ public:
     void print_state();
 
 private:
+    // One command line: the line as it came, for errors, and the words after the command's name.
+    struct Call {
+        std::string_view line;
+        std::span<const std::string> arguments;
+    };
+    struct Command;
+    static std::span<const Command> commands();
+
+    Outcome frames(const Call&);
+    Outcome tap(const Call&);
+    Outcome answer(const Call&);
+    Outcome cancel(const Call&);
+    Outcome dismiss(const Call&);
+    Outcome deliver(const Call&);
+    Outcome clock(const Call&);
+    Outcome fb(const Call&);
+    Outcome ad(const Call&);
+    Outcome screen(const Call&);
+    Outcome state(const Call&);
+    Outcome quit(const Call&);
+
+    void answer_question(const Call&, bool confirm, long long value);
     void frame();
     void error(std::string_view line, std::string_view reason);
 
