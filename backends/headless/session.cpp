@@ -125,8 +125,9 @@ HeadlessSession::Outcome HeadlessSession::execute(std::string_view line)
     auto const& words = *words_or;
     if (words.empty() || words[0].starts_with('#'))
         return Outcome::Continue;
-    auto const command = std::ranges::find(commands(), words[0], &Command::name);
-    if (command == commands().end()) {
+    auto const table = commands();
+    auto const command = std::find_if(table.begin(), table.end(), [&](auto const& c) { return c.name == words[0]; });
+    if (command == table.end()) {
         error(line, "unknown command");
         return Outcome::Continue;
     }

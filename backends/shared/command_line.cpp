@@ -8,7 +8,7 @@ OptionFault parse_command_line(std::span<const CommandLineOption> table, std::sp
 {
     for (size_t i = 0; i < arguments.size(); ++i) {
         std::string_view const given = arguments[i];
-        auto const option = std::ranges::find(table, given, &CommandLineOption::name);
+        auto const option = std::find_if(table.begin(), table.end(), [given](auto const& o) { return o.name == given; });
         if (option == table.end())
             return "unknown option " + std::string(given);
         std::string_view value;
