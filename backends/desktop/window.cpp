@@ -8,6 +8,7 @@
 #include "backends/desktop/sound.h"
 #include "backends/posix/data_folder.h"
 #include "backends/posix/posix_file_store.h"
+#include "backends/shared/command_line.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -18,6 +19,7 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -40,53 +42,42 @@ struct WindowOptions {
 std::optional<WindowOptions> parse_options(int argc, char** argv, std::string& error)
 {
     WindowOptions options;
-    for (int i = 0; i < argc; ++i) {
-        std::string_view const option = argv[i];
-        if (option == "--report-timing") {
-            options.report_timing = true;
-            continue;
-        }
-        if (option != "--data-dir" && option != "--assets" && option != "--window-size" && option != "--quit-after-frames"
-            && option != "--ad-delay") {
-            error = "unknown option " + std::string(option);
-            return std::nullopt;
-        }
-        if (i + 1 >= argc) {
-            error = std::string(option) + " needs a value";
-            return std::nullopt;
-        }
-        std::string_view const value = argv[++i];
-        if (option == "--data-dir" || option == "--assets") {
-            if (value.empty()) {
-                error = std::string(option) + " needs a folder";
-                return std::nullopt;
-            }
-            (option == "--data-dir" ? options.data_dir : options.assets) = value;
-        } else if (option == "--window-size") {
-            size_t const x = value.find('x');
-            auto w = x == std::string_view::npos ? std::nullopt : read_whole<int>(value.substr(0, x), 64, 10000);
-            auto h = x == std::string_view::npos ? std::nullopt : read_whole<int>(value.substr(x + 1), 100, 10000);
-            if (!w || !h) {
-                error = "--window-size takes WIDTHxHEIGHT, e.g. 640x1000";
-                return std::nullopt;
-            }
-            options.width = *w;
-            options.height = *h;
-        } else if (option == "--quit-after-frames") {
-            auto n = read_whole<long long>(value, 1, std::numeric_limits<long long>::max());
-            if (!n) {
-                error = "--quit-after-frames takes a whole number of at least 1";
-                return std::nullopt;
-            }
-            options.quit_after_frames = *n;
-        } else {
-            auto seconds = read_real(value);
-            if (!seconds || *seconds < 0 || *seconds > 1e6) {
-                error = "--ad-delay takes a number of seconds";
-                return std::nullopt;
-            }
-            options.ad_delay_seconds = *seconds;
-        }
+    auto const read_size = [&](std::string_view value) -> OptionFault {
+        size_t const x = value.find('x');
+        auto w = x == std::string_view::npos ? std::nullopt : read_whole<int>(value.substr(0, x), 64, 10000);
+        auto h = x == std::string_view::npos ? std::nullopt : read_whole<int>(value.substr(x + 1), 100, 10000);
+        if (!w || !h)
+            return "--window-size takes WIDTHxHEIGHT, e.g. 640x1000";
+        options.width = *w;
+        options.height = *h;
+        return std::nullopt;
+    };
+    auto const read_frames = [&](std::string_view value) -> OptionFault {
+        auto n = read_whole<long long>(value, 1, std::numeric_limits<long long>::max());
+        if (!n)
+            return "--quit-after-frames takes a whole number of at least 1";
+        options.quit_after_frames = *n;
+        return std::nullopt;
+    };
+    auto const read_delay = [&](std::string_view value) -> OptionFault {
+        auto seconds = read_real(value);
+        if (!seconds || *seconds < 0 || *seconds > 1e6)
+            return "--ad-delay takes a number of seconds";
+        options.ad_delay_seconds = *seconds;
+        return std::nullopt;
+    };
+    using Takes = CommandLineOption::Takes;
+    CommandLineOption const table[] = {
+        folder_option("--data-dir", options.data_dir),
+        folder_option("--assets", options.assets),
+        { "--window-size", Takes::Value, read_size },
+        { "--quit-after-frames", Takes::Value, read_frames },
+        { "--ad-delay", Takes::Value, read_delay },
+        { "--report-timing", Takes::Nothing, [&](std::string_view) { options.report_timing = true; return OptionFault {}; } },
+    };
+    if (auto fault = parse_command_line(table, std::span(argv, static_cast<size_t>(argc)))) {
+        error = *fault;
+        return std::nullopt;
     }
     return options;
 }

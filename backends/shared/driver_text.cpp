@@ -1,6 +1,7 @@
 #include "backends/shared/driver_text.h"
 
 #include "app/runtime/number_text.h"
+#include "backends/shared/escaped_text.h"
 #include "state/app_state.h"
 
 #include <type_traits>
@@ -9,28 +10,9 @@ namespace korvane {
 
 std::string quoted(std::string_view text)
 {
+    static constexpr EscapeRules rules { "\r\n\t\"\\", "rnt\"\\" };
     std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-        case '\r':
-            out += "\\r";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            out += c;
-        }
-    }
+    append_escaped(out, text, rules);
     out += '"';
     return out;
 }

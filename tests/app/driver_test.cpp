@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <sys/wait.h>
 
 namespace korvane::testing {
@@ -32,6 +33,38 @@ TEST(Driver, BadOptionsExitWithStatusTwoAndAUsageLine)
         auto const result = run_korvane(options, "");
         EXPECT_EQ(result.status, 2) << options;
         EXPECT_NE(result.err.find("korvane:"), std::string::npos) << options;
+    }
+}
+
+TEST(Driver, ABadOptionIsNamedWithWhyAndTheUsageLine)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string reason;
+    };
+    for (auto const& c : std::vector<Case> {
+             { { "--headless", "--bogus" }, "unknown option --bogus" },
+             { { "--ios", "--window-size", "640x1000" }, "unknown option --window-size" },
+             { { "--seed", "-1" }, "--seed takes a whole number" },
+             { { "--seed", "18446744073709551616" }, "--seed takes a whole number" },
+             { { "--seed" }, "--seed needs a value" },
+             { { "--start", "0000-01-01 00:00:00" }, "--start takes \"YYYY-MM-DD HH:MM:SS\" in the years 1 to 9999" },
+             { { "--start", "2026-02-30 00:00:00" }, "--start takes \"YYYY-MM-DD HH:MM:SS\" in the years 1 to 9999" },
+             { { "--data-dir", "" }, "--data-dir needs a folder" },
+             { { "--script" }, "--script needs a value" },
+             { { "--data-dir", "--ios", "--screenshot", "x.png" }, "unknown option --screenshot" },
+         }) {
+        auto arguments = c.arguments;
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(run_headless_driver("kv", static_cast<int>(argv.size()), argv.data(), out, err), 2) << c.reason;
+        EXPECT_EQ(err.str(),
+            "korvane: " + c.reason
+                + "\nusage: kv --headless [--data-dir DIR] [--start \"YYYY-MM-DD HH:MM:SS\"] [--ios] [--seed N] [--script FILE]\n");
+        EXPECT_EQ(out.str(), "");
     }
 }
 
