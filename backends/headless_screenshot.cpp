@@ -39,9 +39,9 @@ int HeadlessScreenshot::render(HeadlessSession& session)
     Overlays overlays;
     if (auto const* question = session.platform().open_question())
         overlays.push_question(question->id, question->prompt, question->preset);
-    for (auto const& message : session.platform().open_messages())
+    for (auto const& message : session.platform().dialogs().open_messages())
         overlays.push_message(message.kind, message.text);
-    canvas.value()->render(session.app().runtime().draw_list(), session.platform().banner_added(), &overlays);
+    canvas.value()->render(session.app().runtime().draw_list(), session.platform().ads().banner_added(), &overlays);
     if (auto saved = canvas.value()->save_png(m_file); saved.is_error()) {
         std::cerr << "korvane: " << saved.error().message << '\n';
         return 1;

@@ -12,7 +12,7 @@ DesktopSession::DesktopSession(DesktopPlatform& platform)
 
 void DesktopSession::start()
 {
-    auto opened = m_platform.notification_store().take_opened_at_launch(m_platform.now());
+    auto opened = m_platform.notification_store().take_opened_at_launch(m_platform.platform().clock.now());
     m_app.start();
     if (opened)
         m_app.post(NotificationDelivered { opened->id });

@@ -298,8 +298,11 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
         return 1;
     }
     // One app per data folder: a second one says so and stops, touching no file.
-    PosixFileStore folder(options.data_dir);
-    auto claim = folder.claim();
+    DesktopPlatform::Options platform_options;
+    platform_options.data_dir = options.data_dir;
+    platform_options.interstitial_delay = std::chrono::milliseconds(static_cast<long long>(options.ad_delay_seconds * 1000));
+    DesktopPlatform platform(platform_options);
+    auto const& claim = platform.folder_claim();
     if (claim.is_error()) {
         std::cerr << "korvane: cannot claim the data folder: " << claim.error().message << '\n';
         return 1;
@@ -340,11 +343,7 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     TtfLibrary ttf;
     SoundPlayer sound;
     sound.open(manifest.value(), assets);
-    DesktopPlatform::Options platform_options;
-    platform_options.data_dir = options.data_dir;
-    platform_options.sound = &sound;
-    platform_options.interstitial_delay = std::chrono::milliseconds(static_cast<long long>(options.ad_delay_seconds * 1000));
-    DesktopPlatform platform(platform_options);
+    platform.system().set_sound(&sound);
     DesktopSession session(platform);
     CanvasRenderer canvas(video.renderer, std::move(manifest.value()), assets);
     for (auto const& problem : canvas.problems())

@@ -68,7 +68,8 @@ HeadlessSession::HeadlessSession(std::ostream& out, HeadlessPlatform::Options op
     , m_platform(out, std::move(options))
     , m_app(m_platform.platform(), &m_platform)
 {
-    m_app.start();
+    if (m_platform.folder_held())
+        m_app.start();
 }
 
 void HeadlessSession::frame()
@@ -348,15 +349,12 @@ int run_headless_driver(std::string_view program, int argc, char** argv, std::os
     }
     options.data_dir = data_dir;
     // One app per data folder: a second one stops here and touches no file.
-    PosixFileStore folder(data_dir);
-    auto claim = folder.claim();
-    if (claim.is_error() || claim.value() == FolderClaim::InUse) {
+    HeadlessSession session(out, options);
+    if (auto const& claim = session.platform().folder_claim(); !session.platform().folder_held()) {
         out << "error: " << (claim.is_error() ? "cannot claim the data folder: " + claim.error().message : already_running(data_dir)) << '\n';
         out.flush();
         return 1;
     }
-
-    HeadlessSession session(out, options);
     std::string line;
     while (std::getline(in, line)) {
         if (session.execute(line) == HeadlessSession::Outcome::Quit)

@@ -18,6 +18,7 @@ namespace korvane {
 // it in-process; the `korvane --headless` executable feeds it a script.
 class HeadlessSession {
 public:
+    // Starts the app once the platform holds the data folder; without it, nothing runs.
     HeadlessSession(std::ostream& out, HeadlessPlatform::Options);
 
     enum class Outcome { Continue, Quit };

@@ -83,8 +83,8 @@ TEST(Driver, HelpAndVersionPrintAndExitWithStatusZero)
 TEST(Driver, BadCommandsPrintAClearErrorAndTheDriverGoesOn)
 {
     TestApp app;
-    for (int id : app.platform().pending())
-        app.platform().cancel(id);
+    for (int id : app.platform().notifications().pending())
+        app.platform().notifications().cancel(id);
     struct Case {
         std::string line;
         std::string error;
@@ -114,9 +114,9 @@ TEST(Driver, ClockMovesOneThirtiethOfASecondPerFrame)
 {
     TestApp app({ .start = "2026-05-04 10:00:00" });
     app.run("frames 30\nclock +59");
-    EXPECT_EQ(app.platform().now(), (LocalTime { 2026, 5, 4, 10, 1, 0 }));
+    EXPECT_EQ(app.platform().clock().now(), (LocalTime { 2026, 5, 4, 10, 1, 0 }));
     app.run("clock set \"2027-01-01 00:00:00\"\nframes 15");
-    EXPECT_EQ(app.platform().now(), (LocalTime { 2027, 1, 1, 0, 0, 0, 500000 }));
+    EXPECT_EQ(app.platform().clock().now(), (LocalTime { 2027, 1, 1, 0, 0, 0, 500000 }));
 }
 
 // Built to run under UBSan too: none of these may overflow on the way to its answer.
@@ -133,13 +133,13 @@ TEST(Driver, EdgeValuesGetAClearErrorOrStopAtTheLimit)
         EXPECT_EQ(app.run("clock +10000000000"), "error: the clock stays within the years 1 to 9999: \"clock +10000000000\"\n");
         EXPECT_EQ(app.run("clock -10000000000000"), "error: clock takes +S or -S, a number of seconds: \"clock -10000000000000\"\n");
     }
-    EXPECT_EQ(app.platform().now().year, 9999);
+    EXPECT_EQ(app.platform().clock().now().year, 9999);
     EXPECT_EQ(app.run("clock set \"0000-06-01 00:00:00\""),
         "error: the clock stays within the years 1 to 9999: \"clock set \"0000-06-01 00:00:00\"\"\n");
     app.run("clock set \"9999-12-31 23:59:59\"\nframes 60");
-    EXPECT_EQ(app.platform().now(), (LocalTime { 9999, 12, 31, 23, 59, 59, 999999 })) << "frames stop at the last moment";
+    EXPECT_EQ(app.platform().clock().now(), (LocalTime { 9999, 12, 31, 23, 59, 59, 999999 })) << "frames stop at the last moment";
     app.run("clock +1");
-    EXPECT_EQ(app.platform().now().year, 9999);
+    EXPECT_EQ(app.platform().clock().now().year, 9999);
 }
 
 TEST(Driver, AScriptThatIsAFolderIsAnError)

@@ -62,7 +62,7 @@ TEST_F(Presenting, AStillScreenIsPresentedOnceAnAnimationAtItsPaceAndATapUntilIt
     EXPECT_EQ(m_session->app().runtime().scene(), scenes::rm_setting);
     EXPECT_EQ(presented(60), 0) << "the settings screen stands still";
 
-    m_platform->show_message(MessageKind::Asynchronous, "Hello");
+    m_platform->platform().dialogs.show_message(MessageKind::Asynchronous, "Hello");
     EXPECT_EQ(presented(5), 1) << "an overlay shows";
     m_session->key(Key::Enter);
     EXPECT_EQ(presented(5), 1) << "and goes";
@@ -86,7 +86,7 @@ TEST_F(Presenting, TheKeyboardsFocusIsPresentedWhenItMovesAndOnlyThen)
     m_session->key(Key::Escape);
     EXPECT_EQ(presented(5), 0) << "a key that changes nothing";
 
-    m_platform->show_message(MessageKind::Asynchronous, "Hello");
+    m_platform->platform().dialogs.show_message(MessageKind::Asynchronous, "Hello");
     EXPECT_EQ(presented(5), 1);
     m_session->key(Key::Tab);
     EXPECT_EQ(presented(5), 1) << "the message's button takes the focus";
