@@ -12,8 +12,7 @@ namespace korvane {
 
 namespace {
 
-// Sizes of fonts 0 to 4 when the art names none, and the faces used then.
-constexpr std::array<int, 5> fallback_sizes { 150, 56, 34, 28, 24 };
+// The faces used when the art names no font.
 constexpr std::array<const char*, 2> fallback_faces { "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" };
 
@@ -103,7 +102,7 @@ void CanvasRenderer::open_fonts()
 {
     for (size_t i = 0; i < m_fonts.size(); ++i) {
         auto const& entry = m_manifest.fonts[i];
-        int const size = to_pixels(entry.size > 0 ? entry.size : fallback_sizes[i], m_view.scale);
+        int const size = to_pixels(entry.size > 0 ? entry.size : fallback_font_sizes[i], m_view.scale);
         if (!entry.file.empty()) {
             m_fonts[i] = TTF_OpenFont((m_folder + "/" + entry.file).c_str(), size);
             if (!m_fonts[i])

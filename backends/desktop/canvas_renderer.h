@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backends/desktop/asset_manifest.h"
+#include "backends/shared/asset_manifest.h"
 #include "backends/desktop/letterbox.h"
 #include "backends/desktop/overlays.h"
 #include "backends/desktop/tap_ripple.h"

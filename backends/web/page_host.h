@@ -10,6 +10,12 @@
 
 namespace korvane {
 
+// What the page is told of the screen, so that it acts on it without naming
+// a scene: the training record's pages, where it offers reminders, or any other.
+enum class Showing { Other, Record };
+
+constexpr std::string_view name_of(Showing showing) { return showing == Showing::Record ? "record" : "other"; }
+
 // Everything the web platform asks of the page it runs in. The bindings
 // implement it by calling the page's script; tests implement it in memory.
 class PageHost {
@@ -33,6 +39,8 @@ public:
     virtual void show_banner() = 0;
     virtual void show_interstitial() = 0;
     virtual void ask_login(std::string_view permissions) = 0;
+    // Once at the start and then whenever it changes, after the frame that changed it.
+    virtual void show(Showing) = 0;
 };
 
 }

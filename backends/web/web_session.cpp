@@ -1,16 +1,15 @@
 #include "backends/web/web_session.h"
 
 #include "backends/web/draw_encoding.h"
+#include "backends/shared/canvas_layout.h"
 #include "backends/shared/driver_text.h"
+#include "state/scenes.h"
 
 #include <map>
 
 namespace korvane {
 
 namespace {
-
-// The canvas's foot below this is the ad banner's strip.
-constexpr double banner_top = 900;
 
 // One file held in memory, to try a save file with the app's own reader.
 class TrialStore final : public FileStore {
@@ -45,7 +44,8 @@ bool is_save_file(std::string_view text, System& system)
 }
 
 WebSession::WebSession(PageHost& host, WebPlatform::Options options)
-    : m_platform(host, std::move(options))
+    : m_host(host)
+    , m_platform(host, std::move(options))
     , m_app(m_platform.platform())
 {
 }
@@ -64,6 +64,7 @@ bool WebSession::start(double epoch_ms, int zone_offset_minutes)
         m_app.post(NotificationDelivered { opened->id });
     m_platform.flush();
     take_drawing();
+    tell_showing();
     return true;
 }
 
@@ -77,7 +78,18 @@ bool WebSession::frame(double epoch_ms, int zone_offset_minutes)
     if (!m_platform.modal_open())
         m_app.run_frame();
     m_platform.flush();
-    return take_drawing();
+    bool const changed = take_drawing();
+    tell_showing();
+    return changed;
+}
+
+void WebSession::tell_showing()
+{
+    auto const showing = m_app.runtime().scene() == scenes::rm_record ? Showing::Record : Showing::Other;
+    if (showing == m_showing)
+        return;
+    m_showing = showing;
+    m_host.show(showing);
 }
 
 bool WebSession::take_drawing()

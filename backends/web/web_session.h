@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/app.h"
+#include "backends/web/page_host.h"
 #include "backends/web/web_platform.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -57,13 +59,16 @@ public:
 
 private:
     bool take_drawing();
+    void tell_showing();
 
+    PageHost& m_host;
     WebPlatform m_platform;
     App m_app;
     std::vector<std::uint8_t> m_drawn;
     std::vector<std::uint8_t> m_encoding;
     std::uint64_t m_draw_version { 0 };
     bool m_started { false };
+    std::optional<Showing> m_showing;
 };
 
 // Whether a text is a save file as the app writes one: it parses and holds

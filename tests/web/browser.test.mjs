@@ -172,6 +172,32 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
         }
     });
 
+    test('reminders are asked for by a tap on the record pages, and not before', { timeout: 60_000 }, async () => {
+        const server = await serveSite();
+        const context = await newContext();
+        await context.addInitScript(() => {
+            window.permissionAsks = 0;
+            Object.defineProperty(Notification, 'permission', { configurable: true, get: () => 'default' });
+            Notification.requestPermission = () => {
+                ++window.permissionAsks;
+                return new Promise(() => {});
+            };
+        });
+        try {
+            const app = await App.open(context, server.url);
+            const asks = () => app.page.evaluate(() => window.permissionAsks);
+            await app.tapAfterLock(320, 300); // the main menu's title
+            await app.tapAfterLock(320, 710); // the record
+            assert.equal(await app.waitForScene('rm_record'), 'rm_record');
+            assert.equal(await asks(), 0, 'asked on the main menu');
+            await app.tapAfterLock(510, 630); // the next record page
+            assert.equal(await asks(), 1);
+        } finally {
+            await context.close();
+            await server.close();
+        }
+    });
+
     test('a tapped reminder brings the app forward and counts as its delivery', { timeout: 60_000 }, async () => {
         const server = await serveSite();
         const context = await newContext();

@@ -125,6 +125,22 @@ TEST(WebSession, TheDrawListChangesOnlyWhenThePictureDoes)
     EXPECT_GT(web.session().draw_version(), version);
 }
 
+TEST(WebSession, ThePageIsToldWhenTheRecordPagesComeAndGoOnceEach)
+{
+    FakePage page;
+    WebRun web(page, start);
+    web.frames(20);
+    EXPECT_EQ(page.showings, std::vector { Showing::Other });
+    web.tap(320, 710); // the record
+    web.frames(20);
+    web.tap(510, 630); // the next record page: still the record
+    web.frames(20);
+    EXPECT_EQ(page.showings, (std::vector { Showing::Other, Showing::Record }));
+    web.tap(320, 850); // continue, to the main menu
+    EXPECT_EQ(web.session().scene(), "rm_start");
+    EXPECT_EQ(page.showings, (std::vector { Showing::Other, Showing::Record, Showing::Other }));
+}
+
 TEST(WebSession, TapsOnTheBannerStripStayThere)
 {
     FakePage page;

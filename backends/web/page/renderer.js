@@ -2,69 +2,11 @@
 // rasterised once at the canvas's pixel scale with its label baked in, texts
 // with their top at y in the art's fonts, the ad banner strip at the foot.
 
-export const canvasWidth = 640;
-export const canvasHeight = 1000;
-export const bannerTop = 900;
+import { bannerTop, canvasHeight, canvasWidth, drawFormat, fallbackFontSizes } from './constants.js';
 
 const defaultBackground = [255, 255, 255];
 const defaultAccent = [76, 95, 213];
 const placeholder = { width: 400, height: 64 };
-const fallbackSizes = [150, 56, 34, 28, 24];
-
-// assets.ini: one section per image, then [fonts], [sounds] and [style].
-export function parseManifest(text) {
-    const sections = new Map();
-    let current = null;
-    for (const raw of text.split(/\r?\n/)) {
-        const line = raw.trim();
-        if (line === '' || line.startsWith(';') || line.startsWith('#'))
-            continue;
-        const header = /^\[(.+)\]$/.exec(line);
-        if (header) {
-            current = new Map();
-            sections.set(header[1].trim(), current);
-            continue;
-        }
-        const eq = line.indexOf('=');
-        if (current && eq > 0)
-            current.set(line.slice(0, eq).trim(), line.slice(eq + 1).replace(/\s;.*$/, '').trim());
-    }
-    const colour = (value, fallback) => {
-        const parts = (value ?? '').split(',').map((part) => Number(part.trim()));
-        return parts.length === 3 && parts.every((n) => Number.isInteger(n) && n >= 0 && n <= 255) ? parts : fallback;
-    };
-    const images = {};
-    const fonts = [];
-    const sounds = {};
-    let style = {};
-    for (const [name, keys] of sections) {
-        if (name === 'fonts') {
-            for (let i = 0; i < 5; ++i) {
-                const [file, size] = (keys.get(String(i)) ?? '').split(/\s+/);
-                fonts[i] = file && Number(size) > 0 ? { file, size: Number(size) } : null;
-            }
-        } else if (name === 'sounds') {
-            for (const [key, value] of keys)
-                sounds[key] = value;
-        } else if (name === 'style') {
-            style = { background: colour(keys.get('background'), null), accent: colour(keys.get('accent'), null) };
-        } else {
-            const image = {
-                name,
-                width: Number(keys.get('width')),
-                height: Number(keys.get('height')),
-                frames: (keys.get('frames') ?? '').split(/\s+/).filter(Boolean),
-                fps: Number(keys.get('fps') ?? 8) || 8,
-                labelFont: Number(keys.get('label_font') ?? 2),
-                labelColour: colour(keys.get('label_colour'), [255, 255, 255]),
-            };
-            if (keys.get('label'))
-                image.label = keys.get('label');
-            images[name] = image;
-        }
-    }
-    return { images, fonts, sounds, style };
-}
 
 // The frame an animated image shows in the given frame of the app.
 export function animationFrame(frameNumber, fps, count) {
@@ -78,7 +20,7 @@ export function decodeDrawList(bytes) {
     const commands = [];
     let at = 0;
     while (at < bytes.byteLength) {
-        if (view.getUint8(at) === 0) {
+        if (view.getUint8(at) === drawFormat.kinds.text) {
             const font = view.getUint8(at + 1);
             const align = view.getUint8(at + 2) === 0 ? 'center' : 'left';
             const colour = [view.getUint8(at + 3), view.getUint8(at + 4), view.getUint8(at + 5)];
@@ -146,7 +88,7 @@ export class Renderer {
         this.scale = scale;
         this.sprites.clear();
         this.fonts = this.faces.map((face, i) => {
-            const size = (this.manifest.fonts[i]?.size ?? fallbackSizes[i]) * scale;
+            const size = (this.manifest.fonts[i]?.size ?? fallbackFontSizes[i]) * scale;
             return {
                 css: `${face.weight} ${size}px ${face.family}`,
                 ascent: face.ascent * size,

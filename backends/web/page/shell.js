@@ -1,10 +1,11 @@
 // The page around the app's canvas: the service worker, and what a screen reader or a keyboard
 // gets in place of the canvas: one invisible button for every labelled button image and every
 // text that acts as a button in the last frame drawn, and the screen's words in a polite live region.
+import { korvane } from './app.js';
+import { canvasHeight, canvasWidth } from './constants.js';
+import { element } from './dom.js';
 
 const countdownInterval = 10_000;
-const canvasWidth = 640;
-const canvasHeight = 1000;
 
 // The texts the app takes taps on by their band alone, with no image to mirror: each is matched
 // by its words and its place in the draw list. A button covers the band (canvas units; a side not
@@ -22,14 +23,6 @@ const textButtons = [
     { text: 'Tap To Reveal Your Prize', x: 320, y: 700, label: 'Tap To Reveal Your Prize', band: {} },
 ];
 
-async function app() {
-    if (!window.korvane && document.readyState === 'loading')
-        await new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
-    while (!window.korvane)
-        await new Promise((resolve) => setTimeout(resolve, 20));
-    return window.korvane;
-}
-
 // The build the server has now; offline, the service worker answers with the one it holds.
 async function registerServiceWorker() {
     if (!('serviceWorker' in navigator))
@@ -43,33 +36,13 @@ async function registerServiceWorker() {
     }
 }
 
-function element(tag, attributes, parent) {
-    const node = document.createElement(tag);
-    for (const [name, value] of Object.entries(attributes))
-        node.setAttribute(name, value);
-    parent.append(node);
-    return node;
-}
-
-function addStyles() {
-    element('style', {}, document.head).textContent = `
-#korvane-access { position: fixed; inset: 0; pointer-events: none; }
-#korvane-access button {
-  position: fixed; margin: 0; padding: 0; border: 0; border-radius: 12px;
-  background: transparent; pointer-events: none; }
-#korvane-access button:focus-visible { outline: 3px solid #1F2A7A; outline-offset: 2px; box-shadow: inset 0 0 0 3px #FFFFFF; }
-.korvane-unseen {
-  position: absolute; width: 1px; height: 1px; margin: -1px; padding: 0; border: 0;
-  overflow: hidden; clip: rect(0 0 0 0); clip-path: inset(50%); white-space: nowrap; }`;
-}
-
 // Taps on the canvas go straight through the buttons (pointer-events: none); a screen reader's
 // activation or Enter and Space on a focused button arrive as its click.
 class AccessLayer {
     constructor(korvane) {
         this.korvane = korvane;
-        this.layer = element('div', { id: 'korvane-access' }, document.body);
-        this.live = element('div', { 'aria-live': 'polite', class: 'korvane-unseen' }, document.body);
+        this.layer = document.body.appendChild(element('div', { id: 'korvane-access' }));
+        this.live = document.body.appendChild(element('div', { 'aria-live': 'polite', class: 'korvane-unseen' }));
         this.buttons = new Map();
         this.buttonsKey = '';
         this.spoken = null;
@@ -119,8 +92,8 @@ class AccessLayer {
         for (const target of targets) {
             let button = this.buttons.get(target.id)?.button;
             if (!button) {
-                button = element('button', { type: 'button' }, this.layer);
-                element('span', { class: 'korvane-unseen' }, button).textContent = target.label;
+                button = this.layer.appendChild(element('button', { type: 'button' }));
+                button.append(element('span', { class: 'korvane-unseen', textContent: target.label }));
                 button.addEventListener('click', () => this.korvane.tap(target.at.x, target.at.y));
                 if (target.image)
                     button.dataset.image = target.image;
@@ -199,8 +172,6 @@ function keepEarlyMessages() {
 
 async function start() {
     const passEarlyMessages = keepEarlyMessages();
-    addStyles();
-    const korvane = await app();
     try {
         await korvane.ready;
     } catch {
