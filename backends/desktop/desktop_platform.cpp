@@ -115,7 +115,7 @@ DesktopPlatform::DesktopPlatform(Options options)
     , m_notifications(m_files, [this](std::string_view line) { m_system.log(line); })
     , m_ads(m_views, steady_now, options.interstitial_delay)
     , m_facebook(m_files, m_views, [this](std::string_view line) { m_system.log(line); })
-    , m_platform { m_clock, m_files, m_system, m_random, m_dialogs, m_notifications, m_ads, m_facebook }
+    , m_platform { m_clock, m_files, m_system, m_random, m_dialogs, m_notifications, m_ads, m_facebook, m_storage }
 {
     m_system.set_sound(options.sound);
     m_files.set_log([this](std::string_view line) { m_system.log(line); });

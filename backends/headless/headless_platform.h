@@ -3,6 +3,7 @@
 #include "app/runtime/runtime.h"
 #include "platform/platform.h"
 #include "backends/headless/headless_services.h"
+#include "backends/headless/headless_storage.h"
 #include "backends/posix/posix_file_store.h"
 #include "backends/shared/seeded_random.h"
 
@@ -63,6 +64,7 @@ private:
     HeadlessNotifications m_notifications;
     HeadlessAds m_ads;
     HeadlessFacebook m_facebook;
+    HeadlessStorage m_storage;
     Platform m_platform;
 };
 

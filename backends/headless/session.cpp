@@ -3,6 +3,7 @@
 #include "app/runtime/number_text.h"
 #include "backends/headless/text_format.h"
 #include "backends/posix/data_folder.h"
+#include "backends/posix/rescue.h"
 #include "backends/posix/system_clock.h"
 
 #include <algorithm>
@@ -112,6 +113,7 @@ std::span<const HeadlessSession::Command> HeadlessSession::commands()
         { "screen", 0, 0, &HeadlessSession::screen },
         { "targets", 0, 0, &HeadlessSession::targets },
         { "state", 0, 0, &HeadlessSession::state },
+        { "start-afresh", 0, 0, &HeadlessSession::start_afresh },
         { "quit", 0, 0, &HeadlessSession::quit },
     };
     return table;
@@ -278,6 +280,13 @@ HeadlessSession::Outcome HeadlessSession::state(const Call&)
     return Outcome::Continue;
 }
 
+HeadlessSession::Outcome HeadlessSession::start_afresh(const Call& call)
+{
+    if (auto kept = m_app.save_file().start_afresh(m_platform.platform().clock.now()); kept.is_error())
+        error(call.line, kept.error().message);
+    return Outcome::Continue;
+}
+
 HeadlessSession::Outcome HeadlessSession::quit(const Call&) { return Outcome::Quit; }
 
 void HeadlessSession::print_screen() { m_out << screen_text(m_app.runtime().draw_list()); }
@@ -355,6 +364,13 @@ int run_headless_driver(std::string_view program, int argc, char** argv, std::os
         out.flush();
         return 1;
     }
+    // Changes that never reached the save file outlive the app in a rescue file.
+    auto finish = [&](int status) {
+        session.app().save_file().retry();
+        out.flush();
+        int const rescued = rescue_unstored(data_dir, SaveFile::default_name, session.app().save_file().unstored_text(), err);
+        return status != 0 ? status : rescued;
+    };
     std::string line;
     while (std::getline(in, line)) {
         if (session.execute(line) == HeadlessSession::Outcome::Quit)
@@ -364,11 +380,11 @@ int run_headless_driver(std::string_view program, int argc, char** argv, std::os
     if (in.bad() && !script.empty()) {
         out << "error: cannot read script " << script << '\n';
         out.flush();
-        return 1;
+        return finish(1);
     }
     int const status = hooks.at_end ? hooks.at_end(session) : 0;
     out.flush();
-    return status;
+    return finish(status);
 }
 
 }

@@ -56,6 +56,8 @@ private:
     Outcome screen(const Call&);
     Outcome targets(const Call&);
     Outcome state(const Call&);
+    // Sets an unreadable save file aside under a dated name and starts a new one.
+    Outcome start_afresh(const Call&);
     Outcome quit(const Call&);
 
     void answer_question(const Call&, bool confirm, long long value);

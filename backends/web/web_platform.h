@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/runtime/events.h"
+#include "backends/shared/logged_storage.h"
 #include "backends/shared/notification_store.h"
 #include "backends/shared/seeded_random.h"
 #include "backends/shared/stand_in_ads.h"
@@ -124,6 +125,7 @@ private:
     NotificationStore m_notifications;
     StandInAds m_ads;
     StandInFacebook m_facebook;
+    LoggedStorage m_storage { m_system };
     Platform m_platform;
     std::set<int> m_shown;
 };

@@ -29,6 +29,15 @@ public:
         files.erase(std::string(name));
         return {};
     }
+    ErrorOr<void> rename(std::string_view from, std::string_view to) override
+    {
+        auto found = files.find(std::string(from));
+        if (found == files.end() || files.contains(std::string(to)))
+            return Error { "cannot rename " + std::string(from) };
+        files[std::string(to)] = found->second;
+        files.erase(found);
+        return {};
+    }
 
     std::map<std::string, std::string> files;
     std::string unreadable;
