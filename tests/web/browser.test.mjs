@@ -101,7 +101,7 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
             release();
             for (let i = 0; i < 40 && (await buttons()).length !== 3; ++i)
                 await app.wait(50);
-            assert.deepEqual(await buttons(), ['Next >>>', 'Share', 'Continue']);
+            assert.deepEqual(await buttons(), ['Next', 'Share', 'Continue']);
             // The Share picture's own blue, not the placeholder's pale one.
             const pixel = await app.page.evaluate(([x, y]) => {
                 const canvas = document.getElementById('canvas');

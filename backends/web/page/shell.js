@@ -20,6 +20,12 @@ async function registerServiceWorker() {
     }
 }
 
+// A caption as a screen reader should say it: the arrows drawn beside a page turn's word
+// ("Next >>>", "<<< Previous") are decoration, not words.
+function spoken(caption) {
+    return caption.replace(/^[<>\s]+|[<>\s]+$/g, '') || caption;
+}
+
 // Whether a band takes a tap at a point: its bounds are strict, but a band may hold its top.
 function holds(band, { x, y }) {
     return (band.topInside ? y >= band.top : y > band.top) && y < band.bottom && x > band.left && x < band.right;
@@ -68,7 +74,7 @@ class AccessLayer {
             const box = image
                 ? { left: c.x - image.width / 2, top: c.y - image.height / 2, right: c.x + image.width / 2, bottom: c.y + image.height / 2 }
                 : clamped;
-            const label = image ? image.label : c.caption;
+            const label = image ? image.label : spoken(c.caption);
             targets.push({
                 id: `${label}@${box.left},${box.top},${box.right},${box.bottom}`, label, image: c.image, text: c.caption,
                 at, box, held: c.held,
