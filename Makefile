@@ -80,4 +80,4 @@ test-web: web
 	@cd tests/web && node --test *.test.mjs
 
 bench-web: web
-	@node tools/web/bench.mjs
+	@PORT=$(PORT) node tools/web/bench.mjs
