@@ -1,15 +1,11 @@
 #pragma once
 
 #include "app/runtime/events.h"
+#include "backends/shared/canvas_layout.h"
 
 #include <optional>
 
 namespace korvane {
-
-// The canvas the app draws on: controls up to y 900, the ad banner strip below.
-inline constexpr double canvas_width = 640;
-inline constexpr double canvas_height = 1000;
-inline constexpr double banner_top = 900;
 
 // Where the canvas sits in a window: window pixel = offset + canvas unit * scale.
 struct Viewport {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backends/desktop/asset_manifest.h"
+#include "backends/shared/asset_manifest.h"
 
 #include <cstdint>
 #include <map>

@@ -56,6 +56,7 @@ public:
     void show_banner() override { m_page.call<void>("showBanner"); }
     void show_interstitial() override { m_page.call<void>("showInterstitial"); }
     void ask_login(std::string_view permissions) override { m_page.call<void>("askLogin", std::string(permissions)); }
+    void show(Showing showing) override { m_page.call<void>("show", std::string(name_of(showing))); }
 
 private:
     val m_page;

@@ -1,16 +1,15 @@
 #include "backends/web/web_session.h"
 
 #include "backends/web/draw_encoding.h"
+#include "backends/shared/canvas_layout.h"
 #include "backends/shared/driver_text.h"
+#include "state/scenes.h"
 
 #include <map>
 
 namespace korvane {
 
 namespace {
-
-// The canvas's foot below this is the ad banner's strip.
-constexpr double banner_top = 900;
 
 // One file held in memory, to try a save file with the app's own reader.
 class TrialStore final : public FileStore {
@@ -44,7 +43,8 @@ bool is_save_file(std::string_view text, System& system)
 }
 
 WebSession::WebSession(PageHost& host, WebPlatform::Options options)
-    : m_platform(host, std::move(options))
+    : m_host(host)
+    , m_platform(host, std::move(options))
     , m_app(m_platform.platform())
 {
 }
@@ -52,17 +52,18 @@ WebSession::WebSession(PageHost& host, WebPlatform::Options options)
 bool WebSession::start(double epoch_ms, int zone_offset_minutes)
 {
     if (auto claim = m_platform.files().claim(); claim.is_error() || claim.value() != FolderClaim::Held) {
-        m_platform.log("another tab has the app; this one starts nothing");
+        m_platform.platform().system.log("another tab has the app; this one starts nothing");
         return false;
     }
     m_started = true;
-    m_platform.set_time(epoch_ms, zone_offset_minutes);
-    auto opened = m_platform.notification_store().take_opened_at_launch(m_platform.now());
+    m_platform.clock().set_time(epoch_ms, zone_offset_minutes);
+    auto opened = m_platform.notification_store().take_opened_at_launch(m_platform.platform().clock.now());
     m_app.start();
     if (opened)
         m_app.post(NotificationDelivered { opened->id });
     m_platform.flush();
     take_drawing();
+    tell_showing();
     return true;
 }
 
@@ -70,13 +71,24 @@ bool WebSession::frame(double epoch_ms, int zone_offset_minutes)
 {
     if (!m_started)
         return false;
-    m_platform.set_time(epoch_ms, zone_offset_minutes);
+    m_platform.clock().set_time(epoch_ms, zone_offset_minutes);
     for (auto& event : m_platform.take_due_notifications())
         m_app.post(std::move(event));
     if (!m_platform.modal_open())
         m_app.run_frame();
     m_platform.flush();
-    return take_drawing();
+    bool const changed = take_drawing();
+    tell_showing();
+    return changed;
+}
+
+void WebSession::tell_showing()
+{
+    auto const showing = m_app.runtime().scene() == scenes::rm_record ? Showing::Record : Showing::Other;
+    if (showing == m_showing)
+        return;
+    m_showing = showing;
+    m_host.show(showing);
 }
 
 bool WebSession::take_drawing()
@@ -107,7 +119,7 @@ void WebSession::notification_clicked(int id)
 
 void WebSession::show_due_notifications(double epoch_ms, int zone_offset_minutes)
 {
-    m_platform.set_time(epoch_ms, zone_offset_minutes);
+    m_platform.clock().set_time(epoch_ms, zone_offset_minutes);
     m_platform.show_due_notifications();
 }
 
@@ -127,14 +139,14 @@ std::string WebSession::save_text()
 
 bool WebSession::restore(std::string_view text)
 {
-    if (!is_save_file(text, m_platform))
+    if (!is_save_file(text, m_platform.platform().system))
         return false;
     return !m_platform.files().replace(SaveFile::default_name, text).is_error();
 }
 
 std::string WebSession::outbox()
 {
-    auto const* text = m_platform.files().contents(WebPlatform::outbox_name);
+    auto const* text = m_platform.files().contents(StandInFacebook::outbox_name);
     return text ? *text : std::string();
 }
 

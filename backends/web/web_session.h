@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/app.h"
+#include "backends/web/page_host.h"
 #include "backends/web/web_platform.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,8 +30,8 @@ public:
     // A press on the canvas, in canvas units; the banner strip keeps its own.
     void tap(double x, double y);
     void answer(int question, bool confirmed, double value);
-    void message_closed(MessageKind kind) { m_platform.message_closed(kind); }
-    void login_answered(bool allowed) { m_platform.settle_login(allowed); }
+    void message_closed(MessageKind kind) { m_platform.dialogs().message_closed(kind); }
+    void login_answered(bool allowed) { m_platform.facebook().answer(allowed ? LoginChoice::Allow : LoginChoice::Deny); }
     void notification_clicked(int id);
     // While hidden: reminders due by now are shown, and wait for the next frames.
     void show_due_notifications(double epoch_ms, int zone_offset_minutes);
@@ -57,13 +59,16 @@ public:
 
 private:
     bool take_drawing();
+    void tell_showing();
 
+    PageHost& m_host;
     WebPlatform m_platform;
     App m_app;
     std::vector<std::uint8_t> m_drawn;
     std::vector<std::uint8_t> m_encoding;
     std::uint64_t m_draw_version { 0 };
     bool m_started { false };
+    std::optional<Showing> m_showing;
 };
 
 // Whether a text is a save file as the app writes one: it parses and holds

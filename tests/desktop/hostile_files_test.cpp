@@ -92,7 +92,7 @@ TEST_P(HostileDesktopFiles, AreKeptAsTheyAreAndSaidOnceWithoutEverBlocking)
         session.start(); // the reminders are scheduled again at launch
         for (int frame = 0; frame < 90; ++frame)
             session.frame();
-        platform.graph_request("me/feed", "POST", { { "message", "Level 3 done" } });
+        platform.platform().facebook.graph_request("me/feed", "POST", { { "message", "Level 3 done" } });
     }
     EXPECT_EQ(shape_of(notifications), notifications_before);
     EXPECT_EQ(shape_of(outbox), outbox_before);

@@ -1,4 +1,4 @@
-#include "backends/desktop/asset_manifest.h"
+#include "backends/shared/asset_manifest.h"
 
 #include <gtest/gtest.h>
 

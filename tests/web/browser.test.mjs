@@ -101,7 +101,7 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
             release();
             for (let i = 0; i < 40 && (await buttons()).length !== 3; ++i)
                 await app.wait(50);
-            assert.deepEqual(await buttons(), ['Next page', 'Share', 'Continue']);
+            assert.deepEqual(await buttons(), ['Next >>>', 'Share', 'Continue']);
             // The Share picture's own blue, not the placeholder's pale one.
             const pixel = await app.page.evaluate(([x, y]) => {
                 const canvas = document.getElementById('canvas');
@@ -169,6 +169,32 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
             await context.close();
             await server.close();
             fs.rmSync(dataDir, { recursive: true, force: true });
+        }
+    });
+
+    test('reminders are asked for by a tap on the record pages, and not before', { timeout: 60_000 }, async () => {
+        const server = await serveSite();
+        const context = await newContext();
+        await context.addInitScript(() => {
+            window.permissionAsks = 0;
+            Object.defineProperty(Notification, 'permission', { configurable: true, get: () => 'default' });
+            Notification.requestPermission = () => {
+                ++window.permissionAsks;
+                return new Promise(() => {});
+            };
+        });
+        try {
+            const app = await App.open(context, server.url);
+            const asks = () => app.page.evaluate(() => window.permissionAsks);
+            await app.tapAfterLock(320, 300); // the main menu's title
+            await app.tapAfterLock(320, 710); // the record
+            assert.equal(await app.waitForScene('rm_record'), 'rm_record');
+            assert.equal(await asks(), 0, 'asked on the main menu');
+            await app.tapAfterLock(510, 630); // the next record page
+            assert.equal(await asks(), 1);
+        } finally {
+            await context.close();
+            await server.close();
         }
     });
 

@@ -38,6 +38,7 @@ public:
     void show_banner() override { }
     void show_interstitial() override { }
     void ask_login(std::string_view permissions) override { logins.emplace_back(permissions); }
+    void show(Showing showing) override { showings.push_back(showing); }
 
     struct Message {
         MessageKind kind;
@@ -55,6 +56,7 @@ public:
     std::vector<int> questions;
     std::vector<Shown> shown;
     std::vector<std::string> logins;
+    std::vector<Showing> showings;
 };
 
 // The web app on a fake page, its clock in the page's terms (milliseconds

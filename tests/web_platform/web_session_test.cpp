@@ -115,6 +115,9 @@ TEST(WebSession, TheDrawListChangesOnlyWhenThePictureDoes)
     FakePage page;
     WebRun web(page, start);
     web.frames(5);
+    auto const held = web.session().draw_version();
+    web.frames(15);
+    EXPECT_GT(web.session().draw_version(), held) << "the main menu's buttons begin taking taps";
     auto const version = web.session().draw_version();
     auto const bytes = std::vector<std::uint8_t>(web.session().draw_bytes().begin(), web.session().draw_bytes().end());
     EXPECT_FALSE(bytes.empty());
@@ -123,6 +126,22 @@ TEST(WebSession, TheDrawListChangesOnlyWhenThePictureDoes)
     web.tap(320, 500);
     web.frames(1);
     EXPECT_GT(web.session().draw_version(), version);
+}
+
+TEST(WebSession, ThePageIsToldWhenTheRecordPagesComeAndGoOnceEach)
+{
+    FakePage page;
+    WebRun web(page, start);
+    web.frames(20);
+    EXPECT_EQ(page.showings, std::vector { Showing::Other });
+    web.tap(320, 710); // the record
+    web.frames(20);
+    web.tap(510, 630); // the next record page: still the record
+    web.frames(20);
+    EXPECT_EQ(page.showings, (std::vector { Showing::Other, Showing::Record }));
+    web.tap(320, 850); // continue, to the main menu
+    EXPECT_EQ(web.session().scene(), "rm_start");
+    EXPECT_EQ(page.showings, (std::vector { Showing::Other, Showing::Record, Showing::Other }));
 }
 
 TEST(WebSession, TapsOnTheBannerStripStayThere)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web app into build/web/site/: one folder of static files (the page,
-# the app's WebAssembly module, the art, the click, the fonts as subset WOFF2)
+# the app's WebAssembly module, the art and its manifest, the page's constants,
+# the click, the fonts as subset WOFF2)
 # and build-manifest.json, which names every file and the build's version.
 # Nothing is downloaded.
 set -euo pipefail
@@ -13,13 +14,18 @@ jobs=${JOBS:-$(nproc)}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
+# The page's constants and art manifest come from the C++ that declares them,
+# through a tool built for this machine.
+cmake --preset web-facts >/dev/null
+cmake --build --preset web-facts -j "$jobs"
 
 rm -rf "$site"
 mkdir -p "$site/images" "$site/fonts"
 cp -R backends/web/page/. "$site/"
 cp build/web/backends/web/korvane.js build/web/backends/web/korvane.wasm "$site/"
 cp assets/images/*.svg "$site/images/"
-cp assets/assets.ini assets/snd_click.wav "$site/"
+cp assets/snd_click.wav "$site/"
+build/web-facts/backends/web/korvane_page_facts assets "$site"
 cp assets/fonts/OFL.txt "$site/fonts/"
 /usr/bin/python3 tools/web/subset_fonts.py "$root" "$site/fonts" assets/fonts/*.ttf
 

@@ -1,6 +1,6 @@
 // The app's art for the page: the manifest and the fonts first, then the SVG pictures as the
 // frames need them. The first frame waits only for the pictures it draws; the rest load behind it.
-import { parseManifest } from './renderer.js';
+// The manifest is assets.json, which the build writes with the app's own reader of assets.ini.
 
 export class Pictures {
     constructor(manifest) {
@@ -56,15 +56,14 @@ export class Pictures {
 
 // The manifest, the fonts' faces and their loading, and the pictures, none loaded yet.
 export async function loadArt() {
-    const [manifestText, metrics] = await Promise.all([
-        fetch('assets.ini').then((r) => r.text()),
+    const [manifest, metrics] = await Promise.all([
+        fetch('assets.json').then((r) => r.json()),
         fetch('fonts/metrics.json').then((r) => r.json()),
     ]);
-    const manifest = parseManifest(manifestText);
     // Each font of the art as a face of the page, under one family per file.
     const families = new Map();
     const faces = [];
-    for (let i = 0; i < 5; ++i) {
+    for (let i = 0; i < manifest.fonts.length; ++i) {
         const file = manifest.fonts[i]?.file ?? manifest.fonts[2]?.file;
         const web = file.replace(/\.ttf$/, '.woff2');
         if (!families.has(web)) {

@@ -1,22 +1,9 @@
 // The page's dialogs in the app's style: message boxes, the integer question,
 // the login stand-in, the interstitial stand-in, and the page's own notices.
 
-const maxDigits = 15;
+import { element } from './dom.js';
 
-function element(tag, properties = {}, children = []) {
-    const node = document.createElement(tag);
-    for (const [key, value] of Object.entries(properties)) {
-        if (key === 'class')
-            node.className = value;
-        else if (key in node)
-            node[key] = value;
-        else
-            node.setAttribute(key, value);
-    }
-    for (const child of children)
-        node.append(child);
-    return node;
-}
+const maxDigits = 15;
 
 // Texts of several lines use CR LF; each line becomes a paragraph.
 function paragraphs(text) {
@@ -153,5 +140,3 @@ export function showPanel(title, content) {
     openDialog(dialog, done);
     ok.focus();
 }
-
-export { element };

@@ -1,6 +1,7 @@
 // The page's menu, outside the app's canvas: the save file out and back in,
 // the outbox of wall posts, and the reminders' permission.
-import { element, showPanel } from './dialogs.js';
+import { showPanel } from './dialogs.js';
+import { element } from './dom.js';
 
 function download(name, text) {
     const url = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));

@@ -2,83 +2,41 @@
 // rasterised once at the canvas's pixel scale with its label baked in, texts
 // with their top at y in the art's fonts, the ad banner strip at the foot.
 
-export const canvasWidth = 640;
-export const canvasHeight = 1000;
-export const bannerTop = 900;
+import { bannerTop, canvasHeight, canvasWidth, drawFormat, fallbackFontSizes } from './constants.js';
 
 const defaultBackground = [255, 255, 255];
 const defaultAccent = [76, 95, 213];
 const placeholder = { width: 400, height: 64 };
-const fallbackSizes = [150, 56, 34, 28, 24];
-
-// assets.ini: one section per image, then [fonts], [sounds] and [style].
-export function parseManifest(text) {
-    const sections = new Map();
-    let current = null;
-    for (const raw of text.split(/\r?\n/)) {
-        const line = raw.trim();
-        if (line === '' || line.startsWith(';') || line.startsWith('#'))
-            continue;
-        const header = /^\[(.+)\]$/.exec(line);
-        if (header) {
-            current = new Map();
-            sections.set(header[1].trim(), current);
-            continue;
-        }
-        const eq = line.indexOf('=');
-        if (current && eq > 0)
-            current.set(line.slice(0, eq).trim(), line.slice(eq + 1).replace(/\s;.*$/, '').trim());
-    }
-    const colour = (value, fallback) => {
-        const parts = (value ?? '').split(',').map((part) => Number(part.trim()));
-        return parts.length === 3 && parts.every((n) => Number.isInteger(n) && n >= 0 && n <= 255) ? parts : fallback;
-    };
-    const images = {};
-    const fonts = [];
-    const sounds = {};
-    let style = {};
-    for (const [name, keys] of sections) {
-        if (name === 'fonts') {
-            for (let i = 0; i < 5; ++i) {
-                const [file, size] = (keys.get(String(i)) ?? '').split(/\s+/);
-                fonts[i] = file && Number(size) > 0 ? { file, size: Number(size) } : null;
-            }
-        } else if (name === 'sounds') {
-            for (const [key, value] of keys)
-                sounds[key] = value;
-        } else if (name === 'style') {
-            style = { background: colour(keys.get('background'), null), accent: colour(keys.get('accent'), null) };
-        } else {
-            const image = {
-                name,
-                width: Number(keys.get('width')),
-                height: Number(keys.get('height')),
-                frames: (keys.get('frames') ?? '').split(/\s+/).filter(Boolean),
-                fps: Number(keys.get('fps') ?? 8) || 8,
-                labelFont: Number(keys.get('label_font') ?? 2),
-                labelColour: colour(keys.get('label_colour'), [255, 255, 255]),
-            };
-            if (keys.get('label'))
-                image.label = keys.get('label');
-            images[name] = image;
-        }
-    }
-    return { images, fonts, sounds, style };
-}
 
 // The frame an animated image shows in the given frame of the app.
 export function animationFrame(frameNumber, fps, count) {
     return count <= 1 ? 0 : Math.floor(frameNumber * fps / 30) % count;
 }
 
-// The encoded draw list (backends/web/draw_encoding.h) as plain objects.
+// The encoded draw list's layout comes from the app's own declaration (draw_format.h).
+const { version: drawFormatVersion, kinds } = drawFormat;
+let refusedVersion = null;
+
+// The encoded draw list as plain objects: the commands in order, then the frame's tap targets
+// (kind 'target', with its band, whether the band holds its top, its lock, where it is drawn, and
+// the image or the caption drawn for it). A list of another version is refused: nothing is drawn.
 export function decodeDrawList(bytes) {
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     const decoder = new TextDecoder();
     const commands = [];
-    let at = 0;
+    if (bytes.byteLength === 0)
+        return commands;
+    const version = view.getUint8(0);
+    if (version !== drawFormatVersion) {
+        if (refusedVersion !== version)
+            console.error(`Korvane: the app draws in format ${version}, and this page reads format ${drawFormatVersion} only: nothing is drawn.`);
+        refusedVersion = version;
+        return commands;
+    }
+    let at = 1;
     while (at < bytes.byteLength) {
-        if (view.getUint8(at) === 0) {
+        const kind = view.getUint8(at);
+        if (kind === kinds.text) {
             const font = view.getUint8(at + 1);
             const align = view.getUint8(at + 2) === 0 ? 'center' : 'left';
             const colour = [view.getUint8(at + 3), view.getUint8(at + 4), view.getUint8(at + 5)];
@@ -88,7 +46,7 @@ export function decodeDrawList(bytes) {
             const text = decoder.decode(bytes.subarray(at + 26, at + 26 + length));
             commands.push({ kind: 'text', font, x, y, align, colour, text });
             at += 26 + length;
-        } else {
+        } else if (kind === kinds.image) {
             const frame = view.getInt32(at + 1, true);
             const x = view.getFloat64(at + 5, true);
             const y = view.getFloat64(at + 13, true);
@@ -96,6 +54,19 @@ export function decodeDrawList(bytes) {
             const name = decoder.decode(bytes.subarray(at + 23, at + 23 + length));
             commands.push({ kind: 'image', name, frame, x, y });
             at += 23 + length;
+        } else if (kind === kinds.target) {
+            const [top, bottom, left, right] = [0, 1, 2, 3].map((i) => view.getFloat64(at + 1 + 8 * i, true));
+            const band = { top, bottom, left, right, topInside: view.getUint8(at + 33) === 1 };
+            const held = view.getUint8(at + 34) === 1;
+            const x = view.getFloat64(at + 35, true);
+            const y = view.getFloat64(at + 43, true);
+            const captioned = view.getUint8(at + 51) === 1;
+            const length = view.getUint16(at + 52, true);
+            const label = decoder.decode(bytes.subarray(at + 54, at + 54 + length));
+            commands.push({ kind: 'target', band, held, x, y, ...(captioned ? { caption: label } : { image: label }) });
+            at += 54 + length;
+        } else {
+            throw new Error(`Korvane: the draw list holds a command of unknown kind ${kind} at byte ${at}`);
         }
     }
     return commands;
@@ -146,7 +117,7 @@ export class Renderer {
         this.scale = scale;
         this.sprites.clear();
         this.fonts = this.faces.map((face, i) => {
-            const size = (this.manifest.fonts[i]?.size ?? fallbackSizes[i]) * scale;
+            const size = (this.manifest.fonts[i]?.size ?? fallbackFontSizes[i]) * scale;
             return {
                 css: `${face.weight} ${size}px ${face.family}`,
                 ascent: face.ascent * size,
@@ -263,6 +234,8 @@ export class Renderer {
                 this.text(ctx, command.font, command.x * scale, command.y * scale, command.align, command.colour, command.text);
                 continue;
             }
+            if (command.kind !== 'image')
+                continue; // a target is a place to tap, not a picture
             const sprite = this.sprite(command.name);
             const count = sprite.frames.length;
             const index = command.frame === -1 ? animationFrame(frameNumber, sprite.fps, count) : ((command.frame % count) + count) % count;

@@ -1,0 +1,17 @@
+// The page's one way of making an element: properties where the element has
+// them (textContent, type, value), attributes otherwise (aria-*, data-*), and
+// its children appended in order.
+export function element(tag, properties = {}, children = []) {
+    const node = document.createElement(tag);
+    for (const [key, value] of Object.entries(properties)) {
+        if (key === 'class')
+            node.className = value;
+        else if (key in node)
+            node[key] = value;
+        else
+            node.setAttribute(key, value);
+    }
+    for (const child of children)
+        node.append(child);
+    return node;
+}

@@ -1,0 +1,65 @@
+// The page's side of the app (PageHost in the C++): the methods the app calls, by name, with texts
+// as strings or byte views and numbers as numbers. It keeps what the page must know between those
+// calls, and tells the rest of the page through its events: 'banner' once the ad strip shows,
+// 'modal-closed' when a modal message was closed.
+import { askInteger, askLogin, showInterstitial, showMessage } from './dialogs.js';
+import { openLink, storage } from './services.js';
+
+export class Host extends EventTarget {
+    constructor({ sound, wakeLock, reminders }) {
+        super();
+        this.sound = sound;
+        this.wakeLock = wakeLock;
+        this.reminders = reminders;
+        this.app = null;
+        this.modalOpen = false;
+        this.bannerShown = false;
+        // What the app says is showing, by name ('record': the training record's pages).
+        this.showing = 'other';
+    }
+
+    // The app these calls come from, once it is made.
+    attach(app) { this.app = app; }
+
+    // Whether the frames wait for a modal message: one the page opened, or one the app has open.
+    held() {
+        this.modalOpen ||= this.app.modalOpen();
+        return this.modalOpen;
+    }
+
+    load(key) { return storage.load(key); }
+    store(key, bytes) { return storage.store(key, bytes); }
+    erase(key) { storage.erase(key); }
+    keepAwake() { this.wakeLock.keep(); }
+    playSound(name) { this.sound.play(name); }
+    openLink(url) { openLink(url); }
+    log(line) { console.log(line); }
+
+    showMessage(modal, text) {
+        if (modal)
+            this.modalOpen = true;
+        showMessage(text, () => {
+            this.app.messageClosed(modal);
+            this.modalOpen = this.app.modalOpen();
+            if (modal)
+                this.dispatchEvent(new Event('modal-closed'));
+        });
+    }
+
+    askInteger(id, prompt, preset) {
+        askInteger(prompt, preset, (confirmed, value) => this.app.answer(id, confirmed, value));
+    }
+
+    showNotification(id, title, body) { this.reminders.show(id, title, body); }
+
+    showBanner() {
+        this.bannerShown = true;
+        this.dispatchEvent(new Event('banner'));
+    }
+
+    showInterstitial() { showInterstitial(); }
+
+    askLogin(permissions) { askLogin(permissions, (allowed) => this.app.loginAnswered(allowed)); }
+
+    show(name) { this.showing = name; }
+}

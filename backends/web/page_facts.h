@@ -1,0 +1,19 @@
+#pragma once
+
+#include "backends/shared/asset_manifest.h"
+#include "platform/result.h"
+
+#include <string>
+
+namespace korvane {
+
+// What the page knows of the app, written by the web build from the C++ that
+// declares it, so that no page file states it again: the canvas and the draw
+// list's layout as an ES module, and the art's manifest as JSON.
+std::string constants_module();
+std::string manifest_json(const AssetManifest&);
+
+// Reads ASSETS/assets.ini and writes OUT/constants.js and OUT/assets.json.
+ErrorOr<void> write_page_facts(const std::string& assets_folder, const std::string& out_folder);
+
+}
