@@ -12,9 +12,8 @@ access_log=${3:-}
 # No 'unsafe-inline' or 'unsafe-eval': the module runs under 'wasm-unsafe-eval' alone (built with
 # no dynamic execution), styles come only from style.css, and the page's images, fonts, click,
 # manifest and worker are its own files. form-action does not fall back to default-src.
-# The two style hashes let in shell.js's generated <style> (empty, then filled) until its rules
-# move into style.css; index.html's meta tag carries the same.
-csp="default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU=' 'sha256-katnINecE02s+vr8bz+aQj5ZlFAQ/kao++Pt2XRPd/o='; img-src 'self'; object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'"
+# index.html's meta tag carries the same policy, but frame-ancestors.
+csp="default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'"
 
 cat <<CADDY
 {
