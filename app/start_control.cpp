@@ -57,8 +57,7 @@ void start_control::on_draw(Canvas& canvas)
 {
     canvas.text(font::title, 320, 130, state().title);
     canvas.image("spr_icon", animated_frame, 320, 350);
-    for (auto const& button : buttons)
-        canvas.image(button.image, 0, button.x, button.y);
+    canvas.buttons(buttons, m_con.target_lock());
 }
 
 }

@@ -9,21 +9,21 @@ namespace korvane {
 
 DriverHooks HeadlessScreenshot::hooks()
 {
+    auto const file_option = [](std::string_view name, std::string& into) {
+        std::string fault = "bad value for " + std::string(name);
+        return CommandLineOption { name, CommandLineOption::Takes::Value,
+            [fault, &into](std::string_view value) -> OptionFault {
+                if (value.empty())
+                    return fault;
+                into = value;
+                return std::nullopt;
+            },
+            fault };
+    };
     DriverHooks hooks;
-    hooks.extra_option = [this](int argc, char** argv, int index) { return claim(argc, argv, index); };
+    hooks.options = { file_option("--screenshot", m_file), file_option("--assets", m_assets) };
     hooks.at_end = [this](HeadlessSession& session) { return render(session); };
     return hooks;
-}
-
-int HeadlessScreenshot::claim(int argc, char** argv, int index)
-{
-    std::string_view const option = argv[index];
-    if (option != "--screenshot" && option != "--assets")
-        return 0;
-    if (index + 1 >= argc || std::string_view(argv[index + 1]).empty())
-        return -1;
-    (option == "--screenshot" ? m_file : m_assets) = argv[index + 1];
-    return 2;
 }
 
 int HeadlessScreenshot::render(HeadlessSession& session)
@@ -39,9 +39,9 @@ int HeadlessScreenshot::render(HeadlessSession& session)
     Overlays overlays;
     if (auto const* question = session.platform().open_question())
         overlays.push_question(question->id, question->prompt, question->preset);
-    for (auto const& message : session.platform().open_messages())
+    for (auto const& message : session.platform().dialogs().open_messages())
         overlays.push_message(message.kind, message.text);
-    canvas.value()->render(session.app().runtime().draw_list(), session.platform().banner_added(), &overlays);
+    canvas.value()->render(session.app().runtime().draw_list(), session.platform().ads().banner_added(), &overlays);
     if (auto saved = canvas.value()->save_png(m_file); saved.is_error()) {
         std::cerr << "korvane: " << saved.error().message << '\n';
         return 1;

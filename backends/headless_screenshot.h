@@ -13,7 +13,6 @@ public:
     DriverHooks hooks();
 
 private:
-    int claim(int argc, char** argv, int index);
     int render(HeadlessSession&);
 
     std::string m_file;

@@ -7,7 +7,7 @@ namespace korvane {
 class Ads {
 public:
     virtual ~Ads() = default;
-    virtual void initialise(std::string_view banner_unit, std::string_view interstitial_unit) = 0;
+    virtual void set_up(std::string_view banner_unit, std::string_view interstitial_unit) = 0;
     virtual void add_banner() = 0;
     virtual void load_interstitial() = 0;
     virtual bool interstitial_ready() = 0;

@@ -19,7 +19,7 @@ struct GraphField {
 class Facebook {
 public:
     virtual ~Facebook() = default;
-    virtual void initialise() = 0;
+    virtual void initialise_sdk() = 0;
     virtual LoginStatus login_status() = 0;
     virtual void log_in(const std::vector<std::string>& permissions) = 0;
     // Takes the fields over; nothing comes back.

@@ -16,11 +16,7 @@ void record_control::on_create()
     state().daysfollowed = file.read_count(saved::save1, saved::day, 0);
 }
 
-void record_control::tap_page(Point at)
-{
-    if (within(at.y, 600, 699))
-        turn_to<record_control2>();
-}
+void record_control::turn(Turn) { turn_to<record_control2>(); }
 
 void record_control::draw_page(Canvas& canvas)
 {
@@ -32,7 +28,6 @@ void record_control::draw_page(Canvas& canvas)
     canvas.text(font::body, 510, 390, date_text(state().nextworkout));
     canvas.text(font::body, 230, 450, "Last 35 Training Days");
     canvas.text(font::body, 510, 450, "Reps Done");
-    canvas.text(font::body, 510, 630, "Next >>>");
 }
 
 }

@@ -8,12 +8,16 @@ namespace korvane {
 class record_control final : public RecordPage {
 public:
     record_control() : RecordPage({ .newest = 1, .count = 5, .top_y = 480 }) { }
+    static constexpr ActionButton<Turn> page_turns[] = {
+        action_button(Turn::Next, next_button({ 600, 699 }, 630)),
+    };
     std::string_view name() const override { return "record_control"; }
 
     void on_create() override;
 
 protected:
-    void tap_page(Point) override;
+    Turns turns() const override { return page_turns; }
+    void turn(Turn) override;
     void draw_page(Canvas&) override;
 };
 

@@ -6,16 +6,14 @@
 
 namespace korvane {
 
-void record_control3::tap_page(Point at)
+void record_control3::turn(Turn turn)
 {
-    if (!within(at.y, 645, 699))
-        return;
-    if (at.x > 370)
+    if (turn == Turn::Next)
         turn_to<record_control4>();
-    else if (at.x < 370)
+    else
         turn_to<record_control2>();
 }
 
-void record_control3::draw_page(Canvas& canvas) { draw_older_days_labels(canvas, true); }
+void record_control3::draw_page(Canvas& canvas) { draw_older_days_labels(canvas); }
 
 }

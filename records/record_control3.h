@@ -8,10 +8,15 @@ namespace korvane {
 class record_control3 final : public RecordPage {
 public:
     record_control3() : RecordPage({ .newest = 16, .count = 10, .top_y = 360 }) { }
+    static constexpr ActionButton<Turn> page_turns[] = {
+        action_button(Turn::Previous, previous_button({ 645, 699, -Band::unbounded, 370 })),
+        action_button(Turn::Next, next_button({ 645, 699, 370, Band::unbounded }, 660)),
+    };
     std::string_view name() const override { return "record_control3"; }
 
 protected:
-    void tap_page(Point) override;
+    Turns turns() const override { return page_turns; }
+    void turn(Turn) override;
     void draw_page(Canvas&) override;
 };
 

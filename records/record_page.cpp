@@ -14,9 +14,10 @@ void RecordPage::on_tap(Point at)
     if (!m_con.is_open())
         return;
     auto const* button = button_at(buttons, at);
-    if (!button)
-        tap_page(at);
-    else if (button->action == Action::Continue)
+    if (!button) {
+        if (auto const* page_turn = button_at(turns(), at))
+            turn(page_turn->action);
+    } else if (button->action == Action::Continue)
         go_to(scenes::rm_start);
     else
         create<Facebook_Init_record>();
@@ -27,9 +28,9 @@ void RecordPage::on_draw(Canvas& canvas)
     canvas.set_colour(colours::black);
     canvas.text(font::title, 320, 230, "Record");
     draw_page(canvas);
+    canvas.buttons(turns(), m_con.target_lock());
     draw_rows(canvas);
-    for (auto const& button : buttons)
-        canvas.image(button.image, 0, button.x, button.y);
+    canvas.buttons(buttons, m_con.target_lock());
 }
 
 void RecordPage::draw_rows(Canvas& canvas)
@@ -50,13 +51,10 @@ void RecordPage::draw_rows(Canvas& canvas)
     }
 }
 
-void RecordPage::draw_older_days_labels(Canvas& canvas, bool with_next)
+void RecordPage::draw_older_days_labels(Canvas& canvas)
 {
     canvas.text(font::body, 230, 330, "Last 35 Training Days");
     canvas.text(font::body, 510, 330, "Reps Done");
-    canvas.text(font::body, 230, 660, "<<< Previous");
-    if (with_next)
-        canvas.text(font::body, 510, 660, "Next >>>");
 }
 
 }

@@ -2,7 +2,10 @@
 
 #include "app/runtime/button.h"
 #include "app/runtime/input_lock.h"
+#include "app/runtime/screen_rules.h"
 #include "state/app_controller.h"
+
+#include <span>
 
 namespace korvane {
 
@@ -23,6 +26,12 @@ public:
     void on_tap(Point) final;
     void on_draw(Canvas&) final;
 
+    // The page-turn words, each over its band; the bands differ from page to page.
+    enum class Turn { Previous, Next };
+    using Turns = std::span<const ActionButton<Turn>>;
+    static constexpr Button previous_button(Band band) { return text_button("<<< Previous", font::body, band, 230, 660); }
+    static constexpr Button next_button(Band band, double y) { return text_button("Next >>>", font::body, band, 510, y); }
+
 protected:
     // A page lists `count` day entries, the top one `newest` days back from the
     // newest (1 is the newest day), one row every 30 units from `top_y`.
@@ -33,13 +42,14 @@ protected:
     };
     explicit RecordPage(Rows rows) : m_rows(rows) { }
 
-    // The page's own bands, once the lock is off.
-    virtual void tap_page(Point) = 0;
+    // The page's own page turns, drawn after its own texts, and what a tap on one does.
+    virtual Turns turns() const = 0;
+    virtual void turn(Turn) = 0;
     // The page's own texts, in black.
     virtual void draw_page(Canvas&) = 0;
 
-    // The column headings and the page-turn labels of pages 2 to 4.
-    static void draw_older_days_labels(Canvas&, bool with_next);
+    // The column headings of pages 2 to 4.
+    static void draw_older_days_labels(Canvas&);
 
     template<typename Page>
     void turn_to()

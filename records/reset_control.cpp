@@ -24,8 +24,7 @@ void reset_control::on_tap(Point at)
 void reset_control::on_draw(Canvas& canvas)
 {
     canvas.text(font::title, 320, 230, state().title);
-    for (auto const& button : buttons)
-        canvas.image(button.image, 0, button.x, button.y);
+    canvas.buttons(buttons, m_con.target_lock());
     canvas.text(font::heading, 320, 380, "Are You Sure \r\nYou Want To Reset Everything?");
 }
 

@@ -54,15 +54,14 @@ void setting_control::on_tap(Point at)
 void setting_control::on_draw(Canvas& canvas)
 {
     canvas.text(font::title, 320, 230, state().title);
-    for (auto const& button : buttons)
-        canvas.image(button.image, 0, button.x, button.y);
+    canvas.buttons(buttons);
     canvas.text(font::heading, 230, 330, "Adjust Difficulty", Align::Left);
     canvas.text(font::heading, 230, 500, "Adjust Level", Align::Left);
     Whole const code = state().progress;
     if (!is_valid_code(code))
         return;
     for (auto const& choice : choices)
-        canvas.image(choice.image, is_selected(choice.action, code) ? 0 : 1, choice.x, choice.y);
+        canvas.button(choice, TargetLock::Open, is_selected(choice.action, code) ? 0 : 1);
 }
 
 }

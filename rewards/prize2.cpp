@@ -18,8 +18,10 @@ int prize_frame(int prize) { return 2 * (prize - 1); }
 
 }
 
-void prize2::on_tap(Point)
+void prize2::on_tap(Point at)
 {
+    if (!(m_prize ? reveal_button : pick_button).band.contains(at))
+        return;
     if (!m_prize) {
         auto const pick = std::min<std::size_t>(platform().random.pick(prize_count), prize_count - 1);
         m_prize = static_cast<int>(pick) + 1;
@@ -34,10 +36,10 @@ void prize2::on_draw(Canvas& canvas)
 {
     if (m_prize) {
         canvas.image("spr_draw", prize_frame(*m_prize), 320, 480);
-        canvas.text(font::heading, 320, 700, "Tap To Reveal Your Prize");
+        canvas.button(reveal_button);
     } else {
         canvas.image("spr_draw", animated_frame, 320, 480);
-        canvas.text(font::heading, 320, 700, "Tap !");
+        canvas.button(pick_button);
     }
 }
 

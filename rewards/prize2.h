@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/runtime/button.h"
+#include "app/runtime/screen_rules.h"
 #include "state/app_controller.h"
 
 #include <optional>
@@ -11,6 +13,10 @@ namespace korvane {
 // No input lock, no click, and it draws in the current colour.
 class prize2 final : public AppController {
 public:
+    // The whole screen takes the tap, under words that say what it does next.
+    static constexpr Button pick_button = text_button("Tap !", font::heading, Band::everywhere(), 320, 700);
+    static constexpr Button reveal_button = text_button("Tap To Reveal Your Prize", font::heading, Band::everywhere(), 320, 700);
+
     std::string_view name() const override { return "prize2"; }
 
     void on_tap(Point) override;

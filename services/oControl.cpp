@@ -10,9 +10,9 @@ void oControl::on_create()
 {
     Ads& ads = platform().ads;
     if (platform().system.operating_system() == OperatingSystem::iOS)
-        ads.initialise(config::banner_unit_ios, config::interstitial_unit_ios);
+        ads.set_up(config::banner_unit_ios, config::interstitial_unit_ios);
     else
-        ads.initialise(config::banner_unit_other, config::interstitial_unit_other);
+        ads.set_up(config::banner_unit_other, config::interstitial_unit_other);
     ads.add_banner();
     ads.load_interstitial();
     state().inter = 0;

@@ -16,7 +16,7 @@ constexpr int check_every_frames = 30;
 
 void WallPost::on_create()
 {
-    platform().facebook.initialise();
+    platform().facebook.initialise_sdk();
     // Shared by every wall post alive: a new one starts the question afresh for all.
     state().AskedForLogin = 0;
     m_permissions = std::vector<std::string> { "publish_stream" };

@@ -42,8 +42,7 @@ void CompletionScreen::on_draw(Canvas& canvas)
     canvas.set_colour(colours::black);
     canvas.text(font::title, 320, 230, state().title);
     draw_message(canvas);
-    for (auto const& button : buttons_table())
-        canvas.image(button.image, 0, button.x, button.y);
+    canvas.buttons(buttons_table(), m_con.target_lock());
 }
 
 }

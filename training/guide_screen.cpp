@@ -19,8 +19,7 @@ void GuideScreen::on_draw(Canvas& canvas)
     canvas.text(font::title, 320, 130, m_content.title);
     canvas.text(font::guide, 320, 230, m_content.text);
     canvas.image(m_content.picture, 0, 320, 700);
-    for (auto const& button : buttons)
-        canvas.image(button.image, 0, button.x, button.y);
+    canvas.buttons(buttons, m_con.target_lock());
 }
 
 }

@@ -113,8 +113,7 @@ void training_control::on_draw(Canvas& canvas)
     canvas.image("spr_1_100", 0, 185, 630);
     canvas.image("spr_2_100", 0, 345, 630);
     canvas.image("spr_3_100", 0, 515, 630);
-    for (auto const& button : buttons)
-        canvas.image(button.image, 0, button.x, button.y);
+    canvas.buttons(buttons);
 }
 
 }

@@ -103,8 +103,7 @@ void training_control_2::on_draw(Canvas& canvas)
     default:
         break;
     }
-    for (auto const& button : buttons)
-        canvas.image(button.image, 0, button.x, button.y);
+    canvas.buttons(buttons, m_done.target_lock());
 }
 
 }

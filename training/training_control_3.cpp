@@ -52,8 +52,7 @@ void training_control_3::on_draw(Canvas& canvas)
     canvas.text(font::heading, 320, 385, "Now Rest For");
     canvas.text(font::big_number, 320, 480, { m_timer });
     canvas.text(font::heading, 320, 630, "Seconds");
-    for (auto const& button : buttons)
-        canvas.image(button.image, 0, button.x, button.y);
+    canvas.buttons(buttons, m_con.target_lock());
 }
 
 }

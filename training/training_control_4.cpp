@@ -61,8 +61,7 @@ void training_control_4::on_draw(Canvas& canvas)
     canvas.set_colour(colours::black);
     canvas.text(font::title, 320, 230, state().title);
     canvas.text(font::body, 320, 350, explanation);
-    for (auto const& button : buttons)
-        canvas.image(button.image, 0, button.x, button.y);
+    canvas.buttons(buttons, m_con.target_lock());
 }
 
 }

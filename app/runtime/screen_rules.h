@@ -2,9 +2,6 @@
 
 namespace korvane {
 
-// Tap bands have strict bounds: a tap exactly on a bound lies outside.
-inline bool within(double value, double low, double high) { return value > low && value < high; }
-
 // The fonts, numbered by role.
 namespace font {
 inline constexpr int big_number = 0;

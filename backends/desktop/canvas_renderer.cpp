@@ -34,22 +34,32 @@ Colour mix(Colour a, Colour b, double t)
     return { channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b) };
 }
 
-// An antialiased rounded rectangle, its coverage in the alpha channel.
-SDL_Surface* rounded_mask(int width, int height, int radius, Colour colour, std::uint8_t opacity = 255)
+// How much of a pixel lies inside a rounded rectangle centred in a width x height box.
+double rounded_coverage(double x, double y, double width, double height, double w, double h, double radius)
+{
+    double const r = std::min(radius, std::min(w, h) / 2.0);
+    double const dx = std::max(0.0, std::fabs(x + 0.5 - width / 2.0) - (w / 2.0 - r));
+    double const dy = std::max(0.0, std::fabs(y + 0.5 - height / 2.0) - (h / 2.0 - r));
+    return std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5, 0.0, 1.0);
+}
+
+// An antialiased rounded rectangle, its coverage in the alpha channel: filled,
+// or only its edge `thickness` pixels wide.
+SDL_Surface* rounded_mask(int width, int height, int radius, Colour colour, std::uint8_t opacity = 255, int thickness = 0)
 {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface)
         return nullptr;
-    double const r = std::min<double>(radius, std::min(width, height) / 2.0);
-    double const half_w = width / 2.0 - r;
-    double const half_h = height / 2.0 - r;
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(pixels + y * surface->pitch);
         for (int x = 0; x < width; ++x) {
-            double const dx = std::max(0.0, std::fabs(x + 0.5 - width / 2.0) - half_w);
-            double const dy = std::max(0.0, std::fabs(y + 0.5 - height / 2.0) - half_h);
-            double const coverage = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5, 0.0, 1.0);
+            double coverage = rounded_coverage(x, y, width, height, width, height, radius);
+            if (thickness > 0) {
+                double const inner_w = std::max(0, width - 2 * thickness);
+                double const inner_h = std::max(0, height - 2 * thickness);
+                coverage *= 1 - rounded_coverage(x, y, width, height, inner_w, inner_h, std::max(0, radius - thickness));
+            }
             auto const alpha = static_cast<std::uint32_t>(std::lround(coverage * opacity));
             row[x] = (alpha << 24) | (std::uint32_t(colour.r) << 16) | (std::uint32_t(colour.g) << 8) | colour.b;
         }
@@ -151,7 +161,7 @@ _TTF_Font* CanvasRenderer::font(int index) const
 Colour CanvasRenderer::background() const { return m_manifest.background.value_or(default_background); }
 Colour CanvasRenderer::accent() const { return m_manifest.accent.value_or(default_accent); }
 
-void CanvasRenderer::draw_frame(const DrawList& list, bool banner, const Overlays* overlays, const TapRipple* ripple)
+void CanvasRenderer::draw_frame(const DrawList& list, bool banner, const Overlays* overlays, const TapRipple* ripple, const FocusRing* focus)
 {
     SDL_Rect const canvas { static_cast<int>(std::lround(m_view.x)), static_cast<int>(std::lround(m_view.y)),
         to_pixels(canvas_width, m_view.scale), to_pixels(canvas_height, m_view.scale) };
@@ -172,6 +182,8 @@ void CanvasRenderer::draw_frame(const DrawList& list, bool banner, const Overlay
     draw(list);
     if (banner)
         draw_banner();
+    if (focus)
+        draw_focus_ring(*focus);
     if (overlays)
         draw_overlays(*overlays);
     if (ripple)
@@ -213,12 +225,12 @@ void CanvasRenderer::fill(Rect rect, Colour colour, std::uint8_t alpha)
 }
 
 // The colour is baked into the texture: SDL's software blits are much faster without a colour mod.
-SDL_Texture* CanvasRenderer::rounded_texture(int width, int height, int radius, Colour colour, std::uint8_t alpha)
+SDL_Texture* CanvasRenderer::rounded_texture(int width, int height, int radius, Colour colour, std::uint8_t alpha, int thickness)
 {
-    RoundedKey const key { width, height, radius, (int(colour.r) << 16) | (int(colour.g) << 8) | colour.b, alpha };
+    RoundedKey const key { width, height, radius, (int(colour.r) << 16) | (int(colour.g) << 8) | colour.b, alpha, thickness };
     if (auto found = m_rounded.find(key); found != m_rounded.end())
         return found->second;
-    SDL_Surface* mask = rounded_mask(width, height, radius, colour, alpha);
+    SDL_Surface* mask = rounded_mask(width, height, radius, colour, alpha, thickness);
     SDL_Texture* texture = mask ? SDL_CreateTextureFromSurface(m_renderer, mask) : nullptr;
     SDL_FreeSurface(mask);
     if (texture)
@@ -227,11 +239,18 @@ SDL_Texture* CanvasRenderer::rounded_texture(int width, int height, int radius, 
     return texture;
 }
 
-void CanvasRenderer::fill_rounded(Rect rect, double radius, Colour colour, std::uint8_t alpha)
+void CanvasRenderer::fill_rounded(Rect rect, double radius, Colour colour, std::uint8_t alpha) { rounded(rect, radius, colour, alpha, 0); }
+
+void CanvasRenderer::outline_rounded(Rect rect, double radius, double thickness, Colour colour)
+{
+    rounded(rect, radius, colour, 255, to_pixels(thickness, m_view.scale));
+}
+
+void CanvasRenderer::rounded(Rect rect, double radius, Colour colour, std::uint8_t alpha, int thickness)
 {
     int const w = to_pixels(rect.w, m_view.scale);
     int const h = to_pixels(rect.h, m_view.scale);
-    SDL_Texture* texture = rounded_texture(w, h, to_pixels(radius, m_view.scale), colour, alpha);
+    SDL_Texture* texture = rounded_texture(w, h, to_pixels(radius, m_view.scale), colour, alpha, thickness);
     if (!texture)
         return;
     SDL_Rect const target { static_cast<int>(std::lround(m_view.x + rect.x * m_view.scale)),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backends/desktop/keyboard_focus.h"
 #include "backends/shared/asset_manifest.h"
 #include "backends/desktop/letterbox.h"
 #include "backends/desktop/overlays.h"
@@ -36,18 +37,23 @@ public:
     void set_viewport(Viewport);
     const Viewport& viewport() const { return m_view; }
 
-    // A whole frame: bars, the canvas background, the draw list, the banner strip, the overlays, a tap's ripple.
-    void draw_frame(const DrawList&, bool banner, const Overlays*, const TapRipple* = nullptr);
+    // A whole frame: bars, the canvas background, the draw list, the banner strip, the keyboard's focus, the overlays, a tap's ripple.
+    void draw_frame(const DrawList&, bool banner, const Overlays*, const TapRipple* = nullptr, const FocusRing* = nullptr);
     // Only the draw list's commands, over whatever is there.
     void draw(const DrawList&);
     void draw_banner();
     void draw_overlays(const Overlays&);
     void draw_notice(const Notice&);
     void draw_ripple(const TapRipple&);
+    void draw_focus_ring(const FocusRing&);
+    // The ring around a target of the draw list.
+    FocusRing focus_ring(const DrawTarget&) const;
 
     // Drawing in canvas units.
     void fill(Rect, Colour, std::uint8_t alpha = 255);
     void fill_rounded(Rect, double radius, Colour, std::uint8_t alpha = 255);
+    // Only the edge of a rounded rectangle, `thickness` wide, inside the rectangle.
+    void outline_rounded(Rect, double radius, double thickness, Colour);
     void text(int font, double x, double y, Align, Colour, std::string_view text);
     void image(std::string_view name, int frame, double x, double y, std::uint64_t frame_number);
 
@@ -116,8 +122,9 @@ private:
     SDL_Surface* placeholder_surface(std::string_view name, int width, int height);
     void bake_label(SDL_Surface*, const SpriteSpec&);
     const CachedText* line_texture(int font, Colour, std::string_view line);
-    using RoundedKey = std::array<int, 5>;
-    SDL_Texture* rounded_texture(int width, int height, int radius, Colour, std::uint8_t alpha);
+    using RoundedKey = std::array<int, 6>;
+    void rounded(Rect, double radius, Colour, std::uint8_t alpha, int thickness);
+    SDL_Texture* rounded_texture(int width, int height, int radius, Colour, std::uint8_t alpha, int thickness);
     _TTF_Font* font(int index) const;
 
     SDL_Renderer* m_renderer;

@@ -2,7 +2,7 @@
 
 #include "platform/calendar.h"
 #include "backends/desktop/sound.h"
-#include "backends/shared/graph_json.h"
+#include "backends/posix/system_clock.h"
 
 #include <SDL.h>
 
@@ -57,50 +57,28 @@ pid_t show_desktop_notification(std::string_view title, std::string_view body)
 }
 
 namespace {
-SystemClock const system_clock;
-}
+SystemClock system_clock;
 
-DesktopPlatform::DesktopPlatform(Options options)
-    : m_data_dir(std::move(options.data_dir))
-    , m_files(m_data_dir)
-    , m_random(options.seed)
-    , m_platform { *this, m_files, *this, m_random, *this, *this, *this, *this }
-    , m_clock(options.clock ? options.clock : &system_clock)
-    , m_sound(options.sound)
-    , m_interstitial_delay(options.interstitial_delay)
-    , m_notifications(m_files, [this](std::string_view line) { log(line); })
+std::chrono::microseconds steady_now()
 {
-    m_files.set_log([this](std::string_view line) { log(line); });
-    m_notifications.load();
-    if (auto remembered = m_files.read(login_name); !remembered.is_error() && remembered.value() == allowed_login)
-        m_login_status = LoginStatus::Authorised;
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
 }
 
-DesktopPlatform::~DesktopPlatform() { flush(); }
-
-void DesktopPlatform::flush() { m_notifications.flush(); }
-
-void DesktopPlatform::reap_notifiers()
-{
-    std::erase_if(m_children, [](pid_t child) { return waitpid(child, nullptr, WNOHANG) != 0; });
-}
-
-LocalTime DesktopPlatform::now() const { return m_clock->now(); }
-
-OperatingSystem DesktopPlatform::operating_system() const
+OperatingSystem DesktopSystem::operating_system() const
 {
     return std::string_view(SDL_GetPlatform()) == "iOS" ? OperatingSystem::iOS : OperatingSystem::Other;
 }
 
-void DesktopPlatform::keep_awake() { SDL_DisableScreenSaver(); }
+void DesktopSystem::keep_awake() { SDL_DisableScreenSaver(); }
 
-void DesktopPlatform::play_sound(std::string_view sound)
+void DesktopSystem::play_sound(std::string_view sound)
 {
     if (m_sound)
         m_sound->play(sound);
 }
 
-void DesktopPlatform::open_link(std::string_view url)
+void DesktopSystem::open_link(std::string_view url)
 {
     // SDL hands the link to the desktop's opener directly; no shell sees it.
     // On Linux it reports success even when there is no opener to start, so
@@ -117,30 +95,49 @@ void DesktopPlatform::open_link(std::string_view url)
     m_overlays.show_notice("This link could not be opened.");
 }
 
-void DesktopPlatform::log(std::string_view line) { std::cerr << line << '\n'; }
+void DesktopSystem::log(std::string_view line) { std::cerr << line << '\n'; }
 
-void DesktopPlatform::show_message(MessageKind kind, std::string_view text) { m_overlays.push_message(kind, text); }
+void DesktopDialogs::show_message(MessageKind kind, std::string_view text) { m_overlays.push_message(kind, text); }
 
-int DesktopPlatform::ask_integer(std::string_view prompt, long long preset)
+int DesktopDialogs::ask_integer(std::string_view prompt, long long preset)
 {
     int const id = m_next_question++;
     m_overlays.push_question(id, prompt, preset);
     return id;
 }
 
-int DesktopPlatform::schedule(const LocalTime& fire_at, std::string_view title, std::string_view body, std::string_view payload)
+DesktopPlatform::DesktopPlatform(Options options)
+    : m_data_dir(std::move(options.data_dir))
+    , m_files(m_data_dir)
+    , m_claim(m_files.claim())
+    , m_clock(options.clock ? *options.clock : system_clock)
+    , m_random(options.seed)
+    , m_notifications(m_files, [this](std::string_view line) { m_system.log(line); })
+    , m_ads(m_views, steady_now, options.interstitial_delay)
+    , m_facebook(m_files, m_views, [this](std::string_view line) { m_system.log(line); })
+    , m_platform { m_clock, m_files, m_system, m_random, m_dialogs, m_notifications, m_ads, m_facebook, m_storage }
 {
-    return m_notifications.schedule(fire_at, title, body, payload);
+    m_system.set_sound(options.sound);
+    m_files.set_log([this](std::string_view line) { m_system.log(line); });
+    if (m_claim.is_error() || m_claim.value() != FolderClaim::Held)
+        return;
+    m_notifications.load();
+    m_facebook.load();
 }
 
-std::vector<int> DesktopPlatform::pending() const { return m_notifications.pending(); }
+DesktopPlatform::~DesktopPlatform() { flush(); }
 
-void DesktopPlatform::cancel(int id) { m_notifications.cancel(id); }
+void DesktopPlatform::flush() { m_notifications.flush(); }
+
+void DesktopPlatform::reap_notifiers()
+{
+    std::erase_if(m_children, [](pid_t child) { return waitpid(child, nullptr, WNOHANG) != 0; });
+}
 
 std::vector<InputEvent> DesktopPlatform::take_due_notifications()
 {
     std::vector<InputEvent> events;
-    for (auto const& due : m_notifications.take_due(now())) {
+    for (auto const& due : m_notifications.take_due(m_clock.now())) {
         if (pid_t child = show_desktop_notification(due.title, due.body))
             m_children.push_back(child);
         events.emplace_back(NotificationDelivered { due.id });
@@ -148,66 +145,13 @@ std::vector<InputEvent> DesktopPlatform::take_due_notifications()
     return events;
 }
 
-void DesktopPlatform::initialise(std::string_view, std::string_view) { }
-
-void DesktopPlatform::add_banner() { m_banner = true; }
-
-void DesktopPlatform::load_interstitial() { m_interstitial_ready_at = std::chrono::steady_clock::now() + m_interstitial_delay; }
-
-bool DesktopPlatform::interstitial_ready()
-{
-    return m_interstitial_ready_at && std::chrono::steady_clock::now() >= *m_interstitial_ready_at;
-}
-
-void DesktopPlatform::show_interstitial()
-{
-    if (!interstitial_ready())
-        return;
-    m_interstitial_ready_at.reset();
-    m_overlays.push_interstitial();
-}
-
-void DesktopPlatform::initialise() { }
-
-void DesktopPlatform::log_in(const std::vector<std::string>& permissions)
-{
-    if (m_overlays.login_open())
-        return;
-    std::string list;
-    for (auto const& permission : permissions)
-        list += (list.empty() ? "" : ", ") + permission;
-    m_login_status = LoginStatus::Pending;
-    m_overlays.push_login(list.empty() ? "none" : list);
-}
-
-void DesktopPlatform::graph_request(std::string_view path, std::string_view method, std::vector<GraphField> fields)
-{
-    // The request waits in the outbox; the log says only that one was made.
-    std::string line = graph_request_json(path, method, fields);
-    line += '\n';
-    if (auto appended = m_files.append(outbox_name, line); appended.is_error())
-        log("facebook stand-in: " + appended.error().message);
-}
-
 std::optional<InputEvent> DesktopPlatform::settle(const OverlayOutcome& outcome)
 {
     if (auto const* answer = std::get_if<QuestionAnswer>(&outcome))
         return *answer;
-    if (auto const* login = std::get_if<LoginAnswer>(&outcome)) {
-        m_login_status = login->allowed ? LoginStatus::Authorised : LoginStatus::Denied;
-        remember_login(login->allowed ? LoginMemory::Allowed : LoginMemory::Forgotten);
-    }
+    if (auto const* login = std::get_if<LoginAnswer>(&outcome))
+        m_facebook.answer(login->allowed ? LoginChoice::Allow : LoginChoice::Deny);
     return std::nullopt;
-}
-
-// An allowed login is kept in the data folder, as a real one outlives the app,
-// until the user denies one.
-void DesktopPlatform::remember_login(LoginMemory memory)
-{
-    auto const done = memory == LoginMemory::Allowed ? m_files.replace(login_name, allowed_login) : m_files.remove(login_name);
-    if (done.is_error())
-        log("facebook stand-in: cannot " + std::string(memory == LoginMemory::Allowed ? "remember" : "forget") + " the login: "
-            + done.error().message);
 }
 
 }

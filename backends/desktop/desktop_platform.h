@@ -1,14 +1,15 @@
 #pragma once
 
-#include "backends/shared/notification_store.h"
 #include "backends/desktop/overlays.h"
-#include "platform/platform.h"
 #include "backends/posix/posix_file_store.h"
-#include "backends/posix/system_clock.h"
+#include "backends/shared/logged_storage.h"
+#include "backends/shared/notification_store.h"
 #include "backends/shared/seeded_random.h"
+#include "backends/shared/stand_in_ads.h"
+#include "backends/shared/stand_in_facebook.h"
+#include "platform/platform.h"
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -18,35 +19,68 @@ namespace korvane {
 
 class SoundPlayer;
 
+// The desktop's power, sound, links and log; a link that cannot be opened says so in passing.
+class DesktopSystem final : public System {
+public:
+    explicit DesktopSystem(Overlays& overlays) : m_overlays(overlays) { }
+
+    // Silent until given one.
+    void set_sound(SoundPlayer* sound) { m_sound = sound; }
+
+    OperatingSystem operating_system() const override;
+    void keep_awake() override;
+    void play_sound(std::string_view sound) override;
+    void open_link(std::string_view url) override;
+    void log(std::string_view line) override;
+
+private:
+    Overlays& m_overlays;
+    SoundPlayer* m_sound { nullptr };
+};
+
+// Message boxes and questions as overlays the user answers in the window.
+class DesktopDialogs final : public Dialogs {
+public:
+    explicit DesktopDialogs(Overlays& overlays) : m_overlays(overlays) { }
+
+    void show_message(MessageKind, std::string_view text) override;
+    int ask_integer(std::string_view prompt, long long preset) override;
+
+private:
+    Overlays& m_overlays;
+    int m_next_question { 1 };
+};
+
 // The app's platform on a desktop computer. The outside services are
 // stand-ins that say what they are and never touch the network: dialogs,
 // the login and the adverts are overlays the user answers in the window.
-class DesktopPlatform final
-    : public Clock
-    , public System
-    , public Dialogs
-    , public Notifications
-    , public Ads
-    , public Facebook {
+class DesktopPlatform final {
 public:
     struct Options {
         std::string data_dir;
         // The system's local time when not given.
-        const Clock* clock { nullptr };
+        Clock* clock { nullptr };
         // Silent when not given.
         SoundPlayer* sound { nullptr };
         // How long an interstitial takes to load.
         std::chrono::milliseconds interstitial_delay { 3000 };
         std::uint64_t seed { std::random_device {}() };
     };
+    // Claims the data folder, and reads what the app left there only once it is held.
     explicit DesktopPlatform(Options);
-    ~DesktopPlatform() override;
+    ~DesktopPlatform();
+    DesktopPlatform(const DesktopPlatform&) = delete;
+    DesktopPlatform& operator=(const DesktopPlatform&) = delete;
 
     Platform& platform() { return m_platform; }
+    const ErrorOr<FolderClaim>& folder_claim() const { return m_claim; }
     Overlays& overlays() { return m_overlays; }
     const Overlays& overlays() const { return m_overlays; }
-    bool banner_shown() const { return m_banner; }
+    bool banner_shown() const { return m_ads.banner_shown(); }
     NotificationStore& notification_store() { return m_notifications; }
+    StandInAds& ads() { return m_ads; }
+    StandInFacebook& facebook() { return m_facebook; }
+    DesktopSystem& system() { return m_system; }
     const std::string& data_dir() const { return m_data_dir; }
 
     // What the user answered in an overlay, turned into the service's state or the app's event.
@@ -59,55 +93,33 @@ public:
     // Collects the desktop notifiers that have exited, so that none is left a zombie.
     void reap_notifiers();
 
-    static constexpr std::string_view outbox_name = "facebook_outbox.jsonl";
-    // Holds `allowed_login` while an allowed login is remembered.
-    static constexpr std::string_view login_name = "facebook_login.txt";
-    static constexpr std::string_view allowed_login = "allowed\n";
-
-    // Clock
-    LocalTime now() const override;
-    // System
-    OperatingSystem operating_system() const override;
-    void keep_awake() override;
-    void play_sound(std::string_view sound) override;
-    void open_link(std::string_view url) override;
-    void log(std::string_view line) override;
-    // Dialogs
-    void show_message(MessageKind, std::string_view text) override;
-    int ask_integer(std::string_view prompt, long long preset) override;
-    // Notifications
-    int schedule(const LocalTime& fire_at, std::string_view title, std::string_view body, std::string_view payload) override;
-    std::vector<int> pending() const override;
-    void cancel(int id) override;
-    // Ads
-    void initialise(std::string_view banner_unit, std::string_view interstitial_unit) override;
-    void add_banner() override;
-    void load_interstitial() override;
-    bool interstitial_ready() override;
-    void show_interstitial() override;
-    // Facebook
-    void initialise() override;
-    LoginStatus login_status() override { return m_login_status; }
-    void log_in(const std::vector<std::string>& permissions) override;
-    void graph_request(std::string_view path, std::string_view method, std::vector<GraphField> fields) override;
-
 private:
-    enum class LoginMemory { Allowed, Forgotten };
-    void remember_login(LoginMemory);
+    // The stand-ins' dialogs are overlays; the banner is drawn from banner_shown().
+    class OverlayViews final : public AdvertView, public LoginView {
+    public:
+        explicit OverlayViews(Overlays& overlays) : m_overlays(overlays) { }
+        void show_banner() override { }
+        void show_interstitial() override { m_overlays.push_interstitial(); }
+        void ask_login(std::string_view permissions) override { m_overlays.push_login(permissions); }
+
+    private:
+        Overlays& m_overlays;
+    };
 
     std::string m_data_dir;
     PosixFileStore m_files;
+    ErrorOr<FolderClaim> m_claim;
+    Clock& m_clock;
     SeededRandom m_random;
-    Platform m_platform;
-    const Clock* m_clock;
-    SoundPlayer* m_sound;
-    std::chrono::milliseconds m_interstitial_delay;
     Overlays m_overlays;
+    OverlayViews m_views { m_overlays };
+    DesktopSystem m_system { m_overlays };
+    DesktopDialogs m_dialogs { m_overlays };
     NotificationStore m_notifications;
-    int m_next_question { 1 };
-    bool m_banner { false };
-    std::optional<std::chrono::steady_clock::time_point> m_interstitial_ready_at;
-    LoginStatus m_login_status { LoginStatus::Idle };
+    StandInAds m_ads;
+    StandInFacebook m_facebook;
+    LoggedStorage m_storage { m_system };
+    Platform m_platform;
     std::vector<int> m_children; // notifiers not yet reaped
 };
 

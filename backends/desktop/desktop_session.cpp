@@ -12,7 +12,7 @@ DesktopSession::DesktopSession(DesktopPlatform& platform)
 
 void DesktopSession::start()
 {
-    auto opened = m_platform.notification_store().take_opened_at_launch(m_platform.now());
+    auto opened = m_platform.notification_store().take_opened_at_launch(m_platform.platform().clock.now());
     m_app.start();
     if (opened)
         m_app.post(NotificationDelivered { opened->id });
@@ -28,23 +28,36 @@ void DesktopSession::frame()
         m_app.post(std::move(event));
     if (!m_platform.overlays().modal_open())
         m_app.run_frame();
+    m_focus.update(m_app.runtime().draw_list().targets());
     m_platform.flush();
     m_platform.reap_notifiers();
 }
 
 void DesktopSession::tap(Point at, const TextMeasure& measure)
 {
-    m_ripple = TapRipple { at };
     if (!m_platform.overlays().empty()) {
+        m_ripple = TapRipple { at };
         settle(m_platform.overlays().tap(at, measure));
         return;
     }
+    tap_app(at);
+}
+
+void DesktopSession::tap_app(Point at)
+{
+    m_ripple = TapRipple { at };
     if (m_platform.banner_shown() && at.y >= banner_top)
         return;
     m_app.post(TapEvent { at });
 }
 
-void DesktopSession::key(Key key, int digit) { settle(m_platform.overlays().key(key, digit)); }
+void DesktopSession::key(Key key, int digit)
+{
+    if (!m_platform.overlays().empty())
+        settle(m_platform.overlays().key(key, digit));
+    else if (auto at = m_focus.key(key))
+        tap_app(*at);
+}
 
 void DesktopSession::settle(const OverlayOutcome& outcome)
 {

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "backends/desktop/desktop_platform.h"
+#include "backends/desktop/keyboard_focus.h"
 #include "backends/desktop/tap_ripple.h"
 
 #include <optional>
@@ -25,17 +26,23 @@ public:
     // shows a ripple where it landed for the next few frames.
     void tap(Point, const TextMeasure&);
     const std::optional<TapRipple>& ripple() const { return m_ripple; }
+    // A key goes to the topmost overlay while one is shown; otherwise Tab and
+    // Shift+Tab move the focus among the frame's targets, and Enter or Space
+    // taps the focused one.
     void key(Key, int digit = 0);
+    const KeyboardFocus& focus() const { return m_focus; }
 
     App& app() { return m_app; }
     DesktopPlatform& platform() { return m_platform; }
 
 private:
     void settle(const OverlayOutcome&);
+    void tap_app(Point);
 
     DesktopPlatform& m_platform;
     App m_app;
     std::optional<TapRipple> m_ripple;
+    KeyboardFocus m_focus;
 };
 
 }

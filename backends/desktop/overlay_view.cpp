@@ -14,6 +14,8 @@ constexpr Colour field_fill { 241, 243, 247 };
 constexpr Colour advert_fill { 30, 32, 40 };
 constexpr Colour advert_card { 46, 50, 62 };
 constexpr int label_font = 2;
+constexpr Colour focus_ink { 24, 44, 120 };
+constexpr Colour held_ink { 150, 154, 164 };
 
 }
 
@@ -57,6 +59,10 @@ void CanvasRenderer::draw_overlays(const Overlays& overlays)
             fill_rounded(button.rect, advert ? button.rect.h / 2 : 18, fill_colour, button.enabled ? 255 : 90);
             text(label_font, button.rect.x + button.rect.w / 2, button.rect.y + (button.rect.h - line_height(label_font)) / 2,
                 Align::Center, button.enabled ? label_colour : muted, button.label);
+            if (overlay.focus == button.control) {
+                Rect const r = button.rect;
+                draw_focus_ring({ { r.x - 6, r.y - 6, r.w + 12, r.h + 12 }, TargetLock::Open });
+            }
         }
     }
     if (auto const* notice = overlays.notice())
@@ -72,6 +78,20 @@ void CanvasRenderer::draw_notice(const Notice& notice)
     Rect const pill { (canvas_width - w) / 2, banner_top + (canvas_height - banner_top - h - 24) / 2, w, h + 24 };
     fill_rounded(pill, pill.h / 2, ink, 235);
     text(font, canvas_width / 2, pill.y + 12, Align::Center, colours::white, notice.text);
+}
+
+// A dark outline with a white inner edge, which shows on light and dark art alike;
+// grey while the screen still holds its taps.
+void CanvasRenderer::draw_focus_ring(const FocusRing& ring)
+{
+    Rect const b = ring.box;
+    outline_rounded(b, 20, 3, ring.lock == TargetLock::Open ? focus_ink : held_ink);
+    outline_rounded({ b.x + 3, b.y + 3, b.w - 6, b.h - 6 }, 17, 2, colours::white);
+}
+
+FocusRing CanvasRenderer::focus_ring(const DrawTarget& target) const
+{
+    return korvane::focus_ring(target, target.image.empty() ? std::nullopt : std::optional(image_box(target.image, target.x, target.y)));
 }
 
 void CanvasRenderer::draw_ripple(const TapRipple& ripple)

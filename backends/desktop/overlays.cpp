@@ -23,6 +23,13 @@ constexpr std::string_view login_note = "\r\n\r\nThis is a stand-in: nothing lea
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Which buttons an overlay has, and in what order, does not hang on how wide its text is.
+class NoMeasure final : public TextMeasure {
+public:
+    double text_width(int, std::string_view) const override { return 0; }
+    double line_height(int) const override { return 1; }
+};
+
 // Places the panel of the given height around the middle of the controls.
 Rect centred_panel(double height)
 {
@@ -217,8 +224,17 @@ OverlayOutcome Overlays::key(Key key, int digit)
     if (m_stack.empty())
         return {};
     OverlayKind const kind = m_stack.back().kind;
+    std::optional<Control> const focus = m_stack.back().focus;
     switch (key) {
+    case Key::Tab:
+    case Key::BackTab:
+        move_focus(key);
+        return {};
+    case Key::Space:
+        return focus ? press(*focus) : OverlayOutcome {};
     case Key::Enter:
+        if (focus)
+            return press(*focus);
         if (kind == OverlayKind::Login)
             return press(Control::Allow);
         return kind == OverlayKind::Interstitial ? OverlayOutcome {} : press(Control::Ok);
@@ -238,6 +254,23 @@ OverlayOutcome Overlays::key(Key key, int digit)
         return press(Control::Backspace);
     }
     return {};
+}
+
+void Overlays::move_focus(Key key)
+{
+    Overlay& top = m_stack.back();
+    std::vector<Control> open;
+    for (auto const& button : layout_overlay(top, NoMeasure {}).buttons) {
+        if (button.enabled)
+            open.push_back(button.control);
+    }
+    if (open.empty())
+        return;
+    auto const at = top.focus ? std::find(open.begin(), open.end(), *top.focus) : open.end();
+    if (key == Key::Tab)
+        top.focus = at == open.end() || at + 1 == open.end() ? open.front() : *(at + 1);
+    else
+        top.focus = at == open.end() || at == open.begin() ? open.back() : *(at - 1);
 }
 
 OverlayOutcome Overlays::press(Control control)

@@ -19,6 +19,7 @@ struct Rect {
     bool contains(Point p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
     double right() const { return x + w; }
     double bottom() const { return y + h; }
+    bool operator==(const Rect&) const = default;
 };
 
 // How wide a line of text is, in canvas units, so that dialogs can wrap their text.
@@ -33,6 +34,12 @@ public:
 // line is wider than `width`; a single word wider than that stays whole.
 std::vector<std::string> wrap_text(std::string_view text, int font, double width, const TextMeasure&);
 
+enum class Control {
+    Ok, Cancel, Allow, Deny, Close,
+    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    Sign, Backspace,
+};
+
 enum class OverlayKind { Message, Question, Login, Interstitial };
 
 // One thing shown over the app: a message box, the integer question, the
@@ -44,14 +51,9 @@ struct Overlay {
     int question_id { 0 };
     std::string entry; // the question's number as typed
     bool entry_fresh { true }; // the preset is shown; the first digit typed replaces it
+    std::optional<Control> focus; // the button the keyboard is on
 
     bool operator==(const Overlay&) const = default;
-};
-
-enum class Control {
-    Ok, Cancel, Allow, Deny, Close,
-    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
-    Sign, Backspace,
 };
 
 struct OverlayButton {
@@ -79,7 +81,8 @@ struct LoginAnswer {
 };
 using OverlayOutcome = std::variant<std::monostate, QuestionAnswer, LoginAnswer>;
 
-enum class Key { Digit, Minus, Backspace, Enter, Escape };
+// Tab and BackTab (Shift+Tab) move the keyboard's focus; Enter and Space take the focused button.
+enum class Key { Digit, Minus, Backspace, Enter, Escape, Tab, BackTab, Space };
 
 // A line the platform shows in passing near the foot of the canvas, such as a
 // link that could not be opened. It takes no taps and goes by itself.
@@ -113,6 +116,7 @@ public:
 
 private:
     OverlayOutcome press(Control);
+    void move_focus(Key);
 
     std::vector<Overlay> m_stack;
     std::optional<Notice> m_notice;

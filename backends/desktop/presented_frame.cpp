@@ -35,12 +35,13 @@ bool PresentedFrame::changes(const WindowFrame& frame, CanvasRenderer& renderer)
     m_notice = notice ? std::optional<std::string>(notice->text) : std::nullopt;
     m_ripple = frame.ripple;
     m_viewport = frame.viewport;
+    m_focus = frame.focus;
     return true;
 }
 
 bool PresentedFrame::same(const WindowFrame& frame) const
 {
-    if (frame.banner != m_banner || frame.ripple != m_ripple || !same_place(frame.viewport, m_viewport)
+    if (frame.banner != m_banner || frame.ripple != m_ripple || frame.focus != m_focus || !same_place(frame.viewport, m_viewport)
         || frame.overlays.stack() != m_overlays || !same_notice(frame.overlays.notice(), m_notice))
         return false;
     auto const now = frame.list.commands();

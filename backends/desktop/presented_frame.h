@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/runtime/draw_list.h"
+#include "backends/desktop/keyboard_focus.h"
 #include "backends/desktop/letterbox.h"
 #include "backends/desktop/overlays.h"
 #include "backends/desktop/tap_ripple.h"
@@ -20,6 +21,7 @@ struct WindowFrame {
     const Overlays& overlays;
     std::optional<TapRipple> ripple;
     Viewport viewport;
+    std::optional<FocusRing> focus;
 };
 
 // What the window presented last. A frame that would show the same again is
@@ -46,6 +48,7 @@ private:
     std::optional<std::string> m_notice;
     std::optional<TapRipple> m_ripple;
     Viewport m_viewport;
+    std::optional<FocusRing> m_focus;
 };
 
 }

@@ -8,6 +8,7 @@
 #include "backends/desktop/sound.h"
 #include "backends/posix/data_folder.h"
 #include "backends/posix/posix_file_store.h"
+#include "backends/shared/command_line.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -18,6 +19,7 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -40,59 +42,49 @@ struct WindowOptions {
 std::optional<WindowOptions> parse_options(int argc, char** argv, std::string& error)
 {
     WindowOptions options;
-    for (int i = 0; i < argc; ++i) {
-        std::string_view const option = argv[i];
-        if (option == "--report-timing") {
-            options.report_timing = true;
-            continue;
-        }
-        if (option != "--data-dir" && option != "--assets" && option != "--window-size" && option != "--quit-after-frames"
-            && option != "--ad-delay") {
-            error = "unknown option " + std::string(option);
-            return std::nullopt;
-        }
-        if (i + 1 >= argc) {
-            error = std::string(option) + " needs a value";
-            return std::nullopt;
-        }
-        std::string_view const value = argv[++i];
-        if (option == "--data-dir" || option == "--assets") {
-            if (value.empty()) {
-                error = std::string(option) + " needs a folder";
-                return std::nullopt;
-            }
-            (option == "--data-dir" ? options.data_dir : options.assets) = value;
-        } else if (option == "--window-size") {
-            size_t const x = value.find('x');
-            auto w = x == std::string_view::npos ? std::nullopt : read_whole<int>(value.substr(0, x), 64, 10000);
-            auto h = x == std::string_view::npos ? std::nullopt : read_whole<int>(value.substr(x + 1), 100, 10000);
-            if (!w || !h) {
-                error = "--window-size takes WIDTHxHEIGHT, e.g. 640x1000";
-                return std::nullopt;
-            }
-            options.width = *w;
-            options.height = *h;
-        } else if (option == "--quit-after-frames") {
-            auto n = read_whole<long long>(value, 1, std::numeric_limits<long long>::max());
-            if (!n) {
-                error = "--quit-after-frames takes a whole number of at least 1";
-                return std::nullopt;
-            }
-            options.quit_after_frames = *n;
-        } else {
-            auto seconds = read_real(value);
-            if (!seconds || *seconds < 0 || *seconds > 1e6) {
-                error = "--ad-delay takes a number of seconds";
-                return std::nullopt;
-            }
-            options.ad_delay_seconds = *seconds;
-        }
+    auto const read_size = [&](std::string_view value) -> OptionFault {
+        size_t const x = value.find('x');
+        auto w = x == std::string_view::npos ? std::nullopt : read_whole<int>(value.substr(0, x), 64, 10000);
+        auto h = x == std::string_view::npos ? std::nullopt : read_whole<int>(value.substr(x + 1), 100, 10000);
+        if (!w || !h)
+            return "--window-size takes WIDTHxHEIGHT, e.g. 640x1000";
+        options.width = *w;
+        options.height = *h;
+        return std::nullopt;
+    };
+    auto const read_frames = [&](std::string_view value) -> OptionFault {
+        auto n = read_whole<long long>(value, 1, std::numeric_limits<long long>::max());
+        if (!n)
+            return "--quit-after-frames takes a whole number of at least 1";
+        options.quit_after_frames = *n;
+        return std::nullopt;
+    };
+    auto const read_delay = [&](std::string_view value) -> OptionFault {
+        auto seconds = read_real(value);
+        if (!seconds || *seconds < 0 || *seconds > 1e6)
+            return "--ad-delay takes a number of seconds";
+        options.ad_delay_seconds = *seconds;
+        return std::nullopt;
+    };
+    using Takes = CommandLineOption::Takes;
+    CommandLineOption const table[] = {
+        folder_option("--data-dir", options.data_dir),
+        folder_option("--assets", options.assets),
+        { "--window-size", Takes::Value, read_size },
+        { "--quit-after-frames", Takes::Value, read_frames },
+        { "--ad-delay", Takes::Value, read_delay },
+        { "--report-timing", Takes::Nothing, [&](std::string_view) { options.report_timing = true; return OptionFault {}; } },
+    };
+    if (auto fault = parse_command_line(table, std::span(argv, static_cast<size_t>(argc)))) {
+        error = *fault;
+        return std::nullopt;
     }
     return options;
 }
 
-std::optional<Key> key_of(SDL_Keycode code, int& digit)
+std::optional<Key> key_of(const SDL_Keysym& keysym, int& digit)
 {
+    SDL_Keycode const code = keysym.sym;
     if (code >= SDLK_0 && code <= SDLK_9) {
         digit = code - SDLK_0;
         return Key::Digit;
@@ -115,6 +107,10 @@ std::optional<Key> key_of(SDL_Keycode code, int& digit)
         return Key::Enter;
     case SDLK_ESCAPE:
         return Key::Escape;
+    case SDLK_TAB:
+        return keysym.mod & KMOD_SHIFT ? Key::BackTab : Key::Tab;
+    case SDLK_SPACE:
+        return Key::Space;
     default:
         return std::nullopt;
     }
@@ -244,7 +240,7 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
             int digit = 0;
             if (auto at = tap_of(event, video.window))
                 session.tap(*at, canvas);
-            else if (auto key = event.type == SDL_KEYDOWN ? key_of(event.key.keysym.sym, digit) : std::nullopt)
+            else if (auto key = event.type == SDL_KEYDOWN ? key_of(event.key.keysym, digit) : std::nullopt)
                 session.key(*key, digit);
         }
 
@@ -254,9 +250,12 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
         SDL_GetRendererOutputSize(video.renderer, &output_w, &output_h);
         canvas.set_viewport(fit_canvas(output_w, output_h));
         auto const& list = session.app().runtime().draw_list();
-        WindowFrame const shown { list, platform.banner_shown(), platform.overlays(), session.ripple(), canvas.viewport() };
+        auto const* focused = session.focus().focused();
+        WindowFrame const shown { list, platform.banner_shown(), platform.overlays(), session.ripple(), canvas.viewport(),
+            focused ? std::optional(canvas.focus_ring(*focused)) : std::nullopt };
         if (presented.changes(shown, canvas)) {
-            canvas.draw_frame(list, shown.banner, &shown.overlays, shown.ripple ? &*shown.ripple : nullptr);
+            canvas.draw_frame(list, shown.banner, &shown.overlays, shown.ripple ? &*shown.ripple : nullptr,
+                shown.focus ? &*shown.focus : nullptr);
             SDL_RenderPresent(video.renderer);
         }
 
@@ -299,8 +298,11 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
         return 1;
     }
     // One app per data folder: a second one says so and stops, touching no file.
-    PosixFileStore folder(options.data_dir);
-    auto claim = folder.claim();
+    DesktopPlatform::Options platform_options;
+    platform_options.data_dir = options.data_dir;
+    platform_options.interstitial_delay = std::chrono::milliseconds(static_cast<long long>(options.ad_delay_seconds * 1000));
+    DesktopPlatform platform(platform_options);
+    auto const& claim = platform.folder_claim();
     if (claim.is_error()) {
         std::cerr << "korvane: cannot claim the data folder: " << claim.error().message << '\n';
         return 1;
@@ -341,11 +343,7 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     TtfLibrary ttf;
     SoundPlayer sound;
     sound.open(manifest.value(), assets);
-    DesktopPlatform::Options platform_options;
-    platform_options.data_dir = options.data_dir;
-    platform_options.sound = &sound;
-    platform_options.interstitial_delay = std::chrono::milliseconds(static_cast<long long>(options.ad_delay_seconds * 1000));
-    DesktopPlatform platform(platform_options);
+    platform.system().set_sound(&sound);
     DesktopSession session(platform);
     CanvasRenderer canvas(video.renderer, std::move(manifest.value()), assets);
     for (auto const& problem : canvas.problems())

@@ -2,27 +2,20 @@
 
 #include "app/runtime/runtime.h"
 #include "platform/platform.h"
+#include "backends/headless/headless_services.h"
+#include "backends/headless/headless_storage.h"
 #include "backends/posix/posix_file_store.h"
 #include "backends/shared/seeded_random.h"
 
 #include <cstdint>
-#include <optional>
 #include <ostream>
 #include <string>
-#include <vector>
 
 namespace korvane {
 
 // The app's platform with no window: every outside effect is printed as one
 // line, and the driver plays the user, the clock and the outside services.
-class HeadlessPlatform final
-    : public Clock
-    , public System
-    , public Dialogs
-    , public Notifications
-    , public Ads
-    , public Facebook
-    , public RuntimeObserver {
+class HeadlessPlatform final : public RuntimeObserver {
 public:
     struct Options {
         std::string data_dir;
@@ -30,76 +23,31 @@ public:
         OperatingSystem system { OperatingSystem::Other };
         std::uint64_t seed { 0 };
     };
+    // Claims the data folder; the app may start only while the claim is held.
     HeadlessPlatform(std::ostream& out, Options);
 
     Platform& platform() { return m_platform; }
+    const ErrorOr<FolderClaim>& folder_claim() const { return m_claim; }
+    bool folder_held() const { return !m_claim.is_error() && m_claim.value() == FolderClaim::Held; }
 
-    // The clock: each frame moves it on by 1/30 s. It stays within the years 1
-    // to 9999, which a date of four digits holds: a move or a time beyond them
-    // is refused (false), and frames stop at the last moment of 9999.
-    void advance_frame() { ++m_frames; }
-    [[nodiscard]] bool move_clock(std::int64_t microseconds);
-    [[nodiscard]] bool set_clock(const LocalTime&);
+    HeadlessClock& clock() { return m_clock; }
+    HeadlessDialogs& dialogs() { return m_dialogs; }
+    HeadlessNotifications& notifications() { return m_notifications; }
+    HeadlessAds& ads() { return m_ads; }
+    HeadlessFacebook& facebook() { return m_facebook; }
 
-    struct OpenMessage {
-        MessageKind kind;
-        std::string text;
-    };
-    bool modal_open() const;
-    const std::vector<OpenMessage>& open_messages() const { return m_messages; }
-    // Closes the topmost message box; false when none is open.
-    bool dismiss();
+    // What the driver's commands do.
+    void advance_frame() { m_clock.advance_frame(); }
+    [[nodiscard]] bool move_clock(std::int64_t microseconds) { return m_clock.move(microseconds); }
+    [[nodiscard]] bool set_clock(const LocalTime& t) { return m_clock.set(t); }
+    bool modal_open() const { return m_dialogs.modal_open(); }
+    bool dismiss() { return m_dialogs.dismiss(); }
+    const HeadlessDialogs::OpenQuestion* open_question() const { return m_dialogs.open_question(); }
+    void close_question(int id) { m_dialogs.close_question(id); }
+    auto take_earliest_notification() { return m_notifications.take_earliest(); }
+    void set_login_status(LoginStatus status) { m_facebook.set_login_status(status); }
+    void set_interstitial_ready() { m_ads.set_interstitial_ready(); }
 
-    struct OpenQuestion {
-        int id;
-        std::string prompt;
-        long long preset;
-    };
-    // The most recently asked question still open, if any.
-    const OpenQuestion* open_question() const;
-    void close_question(int id);
-    bool banner_added() const { return m_banner_added; }
-
-    struct PendingNotification {
-        int id;
-        LocalTime fire_at;
-        std::string title;
-        std::string body;
-        std::string payload;
-    };
-    const std::vector<PendingNotification>& pending_notifications() const { return m_pending; }
-    // Takes the one due first off the pending list.
-    std::optional<PendingNotification> take_earliest_notification();
-
-    void set_login_status(LoginStatus status) { m_login_status = status; }
-    void set_interstitial_ready() { m_interstitial_ready = true; }
-
-    // Clock
-    LocalTime now() const override;
-    // System
-    OperatingSystem operating_system() const override { return m_system; }
-    void keep_awake() override;
-    void play_sound(std::string_view sound) override;
-    void open_link(std::string_view url) override;
-    void log(std::string_view line) override;
-    // Dialogs
-    void show_message(MessageKind, std::string_view text) override;
-    int ask_integer(std::string_view prompt, long long preset) override;
-    // Notifications
-    int schedule(const LocalTime& fire_at, std::string_view title, std::string_view body, std::string_view payload) override;
-    std::vector<int> pending() const override;
-    void cancel(int id) override;
-    // Ads
-    void initialise(std::string_view banner_unit, std::string_view interstitial_unit) override;
-    void add_banner() override;
-    void load_interstitial() override;
-    bool interstitial_ready() override { return m_interstitial_ready; }
-    void show_interstitial() override;
-    // Facebook
-    void initialise() override;
-    LoginStatus login_status() override { return m_login_status; }
-    void log_in(const std::vector<std::string>& permissions) override;
-    void graph_request(std::string_view path, std::string_view method, std::vector<GraphField> fields) override;
     // RuntimeObserver
     void scene_started(SceneId, std::string_view name) override;
     void controller_created(std::string_view) override;
@@ -108,22 +56,16 @@ public:
 private:
     std::ostream& m_out;
     PosixFileStore m_files;
+    ErrorOr<FolderClaim> m_claim;
+    HeadlessClock m_clock;
+    HeadlessSystem m_system;
     SeededRandom m_random;
+    HeadlessDialogs m_dialogs;
+    HeadlessNotifications m_notifications;
+    HeadlessAds m_ads;
+    HeadlessFacebook m_facebook;
+    HeadlessStorage m_storage;
     Platform m_platform;
-    OperatingSystem m_system;
-    std::int64_t m_base_us { 0 };
-    std::uint64_t m_frames { 0 };
-    std::vector<OpenMessage> m_messages;
-    std::vector<OpenQuestion> m_questions;
-    int m_next_question { 1 };
-    std::vector<PendingNotification> m_pending;
-    int m_next_notification { 1 };
-    LoginStatus m_login_status { LoginStatus::Idle };
-    bool m_interstitial_ready { false };
-    bool m_banner_added { false };
 };
-
-// Whether the clock can show the time: the years 1 to 9999.
-bool clock_holds(const LocalTime&);
 
 }

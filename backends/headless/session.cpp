@@ -3,14 +3,17 @@
 #include "app/runtime/number_text.h"
 #include "backends/headless/text_format.h"
 #include "backends/posix/data_folder.h"
+#include "backends/posix/rescue.h"
 #include "backends/posix/system_clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,7 +69,8 @@ HeadlessSession::HeadlessSession(std::ostream& out, HeadlessPlatform::Options op
     , m_platform(out, std::move(options))
     , m_app(m_platform.platform(), &m_platform)
 {
-    m_app.start();
+    if (m_platform.folder_held())
+        m_app.start();
 }
 
 void HeadlessSession::frame()
@@ -86,6 +90,35 @@ void HeadlessSession::error(std::string_view line, std::string_view reason)
     m_out << "error: " << reason << ": \"" << line << "\"\n";
 }
 
+// A command's name, how many words it takes after it, and what carries it out.
+struct HeadlessSession::Command {
+    std::string_view name;
+    size_t fewest;
+    size_t most;
+    Outcome (HeadlessSession::*run)(const Call&);
+};
+
+std::span<const HeadlessSession::Command> HeadlessSession::commands()
+{
+    static constexpr Command table[] = {
+        { "frames", 0, 1, &HeadlessSession::frames },
+        { "tap", 2, 2, &HeadlessSession::tap },
+        { "answer", 1, 1, &HeadlessSession::answer },
+        { "cancel", 0, 0, &HeadlessSession::cancel },
+        { "dismiss", 0, 0, &HeadlessSession::dismiss },
+        { "deliver", 0, 0, &HeadlessSession::deliver },
+        { "clock", 1, 2, &HeadlessSession::clock },
+        { "fb", 1, 1, &HeadlessSession::fb },
+        { "ad", 1, 1, &HeadlessSession::ad },
+        { "screen", 0, 0, &HeadlessSession::screen },
+        { "targets", 0, 0, &HeadlessSession::targets },
+        { "state", 0, 0, &HeadlessSession::state },
+        { "start-afresh", 0, 0, &HeadlessSession::start_afresh },
+        { "quit", 0, 0, &HeadlessSession::quit },
+    };
+    return table;
+}
+
 HeadlessSession::Outcome HeadlessSession::execute(std::string_view line)
 {
     auto words_or = split_words(line);
@@ -96,135 +129,169 @@ HeadlessSession::Outcome HeadlessSession::execute(std::string_view line)
     auto const& words = *words_or;
     if (words.empty() || words[0].starts_with('#'))
         return Outcome::Continue;
-    auto const& command = words[0];
-    size_t const arguments = words.size() - 1;
-
-    auto expect = [&](size_t low, size_t high) {
-        if (arguments < low || arguments > high) {
-            error(line, command + " takes " + (low == high ? std::to_string(low) : std::to_string(low) + " to " + std::to_string(high)) + " argument" + (high == 1 ? "" : "s"));
-            return false;
-        }
-        return true;
-    };
-
-    if (command == "frames") {
-        if (!expect(0, 1))
-            return Outcome::Continue;
-        long long n = 1;
-        if (arguments == 1) {
-            auto parsed = read_whole<long long>(words[1], 0, max_frames);
-            if (!parsed) {
-                error(line, "frames takes a whole number from 0 to " + std::to_string(max_frames));
-                return Outcome::Continue;
-            }
-            n = *parsed;
-        }
-        run_frames(n);
-    } else if (command == "tap") {
-        if (!expect(2, 2))
-            return Outcome::Continue;
-        auto x = read_real(words[1]);
-        auto y = read_real(words[2]);
-        if (!x || !y) {
-            error(line, "tap takes two numbers, X and Y");
-            return Outcome::Continue;
-        }
-        if (m_platform.modal_open())
-            return Outcome::Continue;
-        m_app.post(TapEvent { { *x, *y } });
-        frame();
-    } else if (command == "answer" || command == "cancel") {
-        bool const confirm = command == "answer";
-        if (!expect(confirm ? 1 : 0, confirm ? 1 : 0))
-            return Outcome::Continue;
-        long long value = 0;
-        if (confirm) {
-            auto parsed = read_whole<long long>(words[1], -max_answer, max_answer);
-            if (!parsed) {
-                error(line, "answer takes a whole number");
-                return Outcome::Continue;
-            }
-            value = *parsed;
-        }
-        auto const* question = m_platform.open_question();
-        if (!question) {
-            error(line, "no question is open");
-            return Outcome::Continue;
-        }
-        int const id = question->id;
-        m_platform.close_question(id);
-        m_app.post(QuestionAnswer { id, confirm, static_cast<double>(value) });
-        run_frames(1);
-    } else if (command == "dismiss") {
-        if (!expect(0, 0))
-            return Outcome::Continue;
-        if (!m_platform.dismiss())
-            error(line, "no message box is open");
-    } else if (command == "deliver") {
-        if (!expect(0, 0))
-            return Outcome::Continue;
-        auto delivered = m_platform.take_earliest_notification();
-        if (!delivered) {
-            error(line, "no notification is pending");
-            return Outcome::Continue;
-        }
-        m_app.post(NotificationDelivered { delivered->id });
-        run_frames(1);
-    } else if (command == "clock") {
-        if (!expect(1, 2))
-            return Outcome::Continue;
-        if (words[1] == "set" && arguments == 2) {
-            auto at = parse_time(words[2]);
-            if (!at) {
-                error(line, "clock set takes a time as \"YYYY-MM-DD HH:MM:SS\"");
-                return Outcome::Continue;
-            }
-            if (!m_platform.set_clock(*at))
-                error(line, "the clock stays within the years 1 to 9999");
-        } else if (arguments == 1 && (words[1].starts_with('+') || words[1].starts_with('-'))) {
-            auto seconds = read_real(words[1]);
-            if (!seconds || std::fabs(*seconds) > max_clock_move) {
-                error(line, "clock takes +S or -S, a number of seconds");
-                return Outcome::Continue;
-            }
-            if (!m_platform.move_clock(static_cast<std::int64_t>(std::llround(*seconds * 1e6))))
-                error(line, "the clock stays within the years 1 to 9999");
-        } else {
-            error(line, "clock takes +S, -S or set \"YYYY-MM-DD HH:MM:SS\"");
-        }
-    } else if (command == "fb") {
-        if (!expect(1, 1))
-            return Outcome::Continue;
-        auto status = parse_login_status(words[1]);
-        if (!status) {
-            error(line, "fb takes authorised, idle, failed, denied or pending");
-            return Outcome::Continue;
-        }
-        m_platform.set_login_status(*status);
-    } else if (command == "ad") {
-        if (!expect(1, 1))
-            return Outcome::Continue;
-        if (words[1] != "ready") {
-            error(line, "ad takes ready");
-            return Outcome::Continue;
-        }
-        m_platform.set_interstitial_ready();
-    } else if (command == "screen") {
-        if (expect(0, 0))
-            print_screen();
-    } else if (command == "state") {
-        if (expect(0, 0))
-            print_state();
-    } else if (command == "quit") {
-        if (expect(0, 0))
-            return Outcome::Quit;
-    } else {
+    auto const table = commands();
+    auto const command = std::find_if(table.begin(), table.end(), [&](auto const& c) { return c.name == words[0]; });
+    if (command == table.end()) {
         error(line, "unknown command");
+        return Outcome::Continue;
+    }
+    size_t const arguments = words.size() - 1;
+    if (arguments < command->fewest || arguments > command->most) {
+        auto const count = command->fewest == command->most ? std::to_string(command->fewest)
+                                                            : std::to_string(command->fewest) + " to " + std::to_string(command->most);
+        error(line, words[0] + " takes " + count + " argument" + (command->most == 1 ? "" : "s"));
+        return Outcome::Continue;
+    }
+    return (this->*command->run)(Call { line, std::span(words).subspan(1) });
+}
+
+HeadlessSession::Outcome HeadlessSession::frames(const Call& call)
+{
+    long long n = 1;
+    if (!call.arguments.empty()) {
+        auto parsed = read_whole<long long>(call.arguments[0], 0, max_frames);
+        if (!parsed) {
+            error(call.line, "frames takes a whole number from 0 to " + std::to_string(max_frames));
+            return Outcome::Continue;
+        }
+        n = *parsed;
+    }
+    run_frames(n);
+    return Outcome::Continue;
+}
+
+HeadlessSession::Outcome HeadlessSession::tap(const Call& call)
+{
+    auto x = read_real(call.arguments[0]);
+    auto y = read_real(call.arguments[1]);
+    if (!x || !y) {
+        error(call.line, "tap takes two numbers, X and Y");
+        return Outcome::Continue;
+    }
+    if (m_platform.modal_open())
+        return Outcome::Continue;
+    m_app.post(TapEvent { { *x, *y } });
+    frame();
+    return Outcome::Continue;
+}
+
+HeadlessSession::Outcome HeadlessSession::answer(const Call& call)
+{
+    auto parsed = read_whole<long long>(call.arguments[0], -max_answer, max_answer);
+    if (!parsed)
+        error(call.line, "answer takes a whole number");
+    else
+        answer_question(call, true, *parsed);
+    return Outcome::Continue;
+}
+
+HeadlessSession::Outcome HeadlessSession::cancel(const Call& call)
+{
+    answer_question(call, false, 0);
+    return Outcome::Continue;
+}
+
+void HeadlessSession::answer_question(const Call& call, bool confirm, long long value)
+{
+    auto const* question = m_platform.open_question();
+    if (!question) {
+        error(call.line, "no question is open");
+        return;
+    }
+    int const id = question->id;
+    m_platform.close_question(id);
+    m_app.post(QuestionAnswer { id, confirm, static_cast<double>(value) });
+    run_frames(1);
+}
+
+HeadlessSession::Outcome HeadlessSession::dismiss(const Call& call)
+{
+    if (!m_platform.dismiss())
+        error(call.line, "no message box is open");
+    return Outcome::Continue;
+}
+
+HeadlessSession::Outcome HeadlessSession::deliver(const Call& call)
+{
+    auto delivered = m_platform.take_earliest_notification();
+    if (!delivered) {
+        error(call.line, "no notification is pending");
+        return Outcome::Continue;
+    }
+    m_app.post(NotificationDelivered { delivered->id });
+    run_frames(1);
+    return Outcome::Continue;
+}
+
+HeadlessSession::Outcome HeadlessSession::clock(const Call& call)
+{
+    auto const& words = call.arguments;
+    if (words[0] == "set" && words.size() == 2) {
+        auto at = parse_time(words[1]);
+        if (!at)
+            error(call.line, "clock set takes a time as \"YYYY-MM-DD HH:MM:SS\"");
+        else if (!m_platform.set_clock(*at))
+            error(call.line, "the clock stays within the years 1 to 9999");
+    } else if (words.size() == 1 && (words[0].starts_with('+') || words[0].starts_with('-'))) {
+        auto seconds = read_real(words[0]);
+        if (!seconds || std::fabs(*seconds) > max_clock_move)
+            error(call.line, "clock takes +S or -S, a number of seconds");
+        else if (!m_platform.move_clock(static_cast<std::int64_t>(std::llround(*seconds * 1e6))))
+            error(call.line, "the clock stays within the years 1 to 9999");
+    } else {
+        error(call.line, "clock takes +S, -S or set \"YYYY-MM-DD HH:MM:SS\"");
     }
     return Outcome::Continue;
 }
 
+HeadlessSession::Outcome HeadlessSession::fb(const Call& call)
+{
+    if (auto status = parse_login_status(call.arguments[0]))
+        m_platform.set_login_status(*status);
+    else
+        error(call.line, "fb takes authorised, idle, failed, denied or pending");
+    return Outcome::Continue;
+}
+
+HeadlessSession::Outcome HeadlessSession::ad(const Call& call)
+{
+    if (call.arguments[0] == "ready")
+        m_platform.set_interstitial_ready();
+    else
+        error(call.line, "ad takes ready");
+    return Outcome::Continue;
+}
+
+HeadlessSession::Outcome HeadlessSession::screen(const Call&)
+{
+    print_screen();
+    return Outcome::Continue;
+}
+
+HeadlessSession::Outcome HeadlessSession::targets(const Call&)
+{
+    print_targets();
+    return Outcome::Continue;
+}
+
+HeadlessSession::Outcome HeadlessSession::state(const Call&)
+{
+    print_state();
+    return Outcome::Continue;
+}
+
+HeadlessSession::Outcome HeadlessSession::start_afresh(const Call& call)
+{
+    if (auto kept = m_app.save_file().start_afresh(m_platform.platform().clock.now()); kept.is_error())
+        error(call.line, kept.error().message);
+    return Outcome::Continue;
+}
+
+HeadlessSession::Outcome HeadlessSession::quit(const Call&) { return Outcome::Quit; }
+
 void HeadlessSession::print_screen() { m_out << screen_text(m_app.runtime().draw_list()); }
+
+void HeadlessSession::print_targets() { m_out << targets_text(m_app.runtime().draw_list()); }
 
 void HeadlessSession::print_state() { m_out << state_text(m_app.state()); }
 
@@ -241,45 +308,33 @@ int run_headless_driver(std::string_view program, int argc, char** argv, std::os
     std::string data_dir = default_data_dir();
     std::string script;
 
-    auto bad = [&](std::string_view reason) {
-        err << "korvane: " << reason << '\n' << "usage: " << headless_synopsis(program) << '\n';
-        return 2;
+    auto const read_start = [&](std::string_view value) -> OptionFault {
+        auto at = parse_time(value);
+        if (!at || !clock_holds(*at))
+            return "--start takes \"YYYY-MM-DD HH:MM:SS\" in the years 1 to 9999";
+        options.start = *at;
+        return std::nullopt;
     };
-    for (int i = 0; i < argc; ++i) {
-        std::string_view const option = argv[i];
-        bool const has_value = i + 1 < argc;
-        if (option == "--headless") {
-            continue;
-        } else if (option == "--ios") {
-            options.system = OperatingSystem::iOS;
-        } else if (option == "--data-dir" || option == "--start" || option == "--seed" || option == "--script") {
-            if (!has_value)
-                return bad(std::string(option) + " needs a value");
-            std::string_view const value = argv[++i];
-            if (option == "--data-dir") {
-                if (value.empty())
-                    return bad("--data-dir needs a folder");
-                data_dir = value;
-            } else if (option == "--start") {
-                auto at = parse_time(value);
-                if (!at || !clock_holds(*at))
-                    return bad("--start takes \"YYYY-MM-DD HH:MM:SS\" in the years 1 to 9999");
-                options.start = *at;
-            } else if (option == "--seed") {
-                auto seed = read_whole<std::uint64_t>(value);
-                if (!seed)
-                    return bad("--seed takes a whole number");
-                options.seed = *seed;
-            } else {
-                script = value;
-            }
-        } else if (int taken = hooks.extra_option ? hooks.extra_option(argc, argv, i) : 0; taken > 0) {
-            i += taken - 1;
-        } else if (taken < 0) {
-            return bad("bad value for " + std::string(option));
-        } else {
-            return bad("unknown option " + std::string(option));
-        }
+    auto const read_seed = [&](std::string_view value) -> OptionFault {
+        auto seed = read_whole<std::uint64_t>(value);
+        if (!seed)
+            return "--seed takes a whole number";
+        options.seed = *seed;
+        return std::nullopt;
+    };
+    using Takes = CommandLineOption::Takes;
+    std::vector<CommandLineOption> table {
+        { "--headless", Takes::Nothing, [](std::string_view) { return OptionFault {}; } },
+        { "--ios", Takes::Nothing, [&](std::string_view) { options.system = OperatingSystem::iOS; return OptionFault {}; } },
+        folder_option("--data-dir", data_dir),
+        { "--start", Takes::Value, read_start },
+        { "--seed", Takes::Value, read_seed },
+        { "--script", Takes::Value, [&](std::string_view value) { script = value; return OptionFault {}; } },
+    };
+    table.insert(table.end(), hooks.options.begin(), hooks.options.end());
+    if (auto fault = parse_command_line(table, std::span(argv, static_cast<size_t>(argc)))) {
+        err << "korvane: " << *fault << '\n' << "usage: " << headless_synopsis(program) << '\n';
+        return 2;
     }
 
     std::ifstream script_file;
@@ -303,15 +358,19 @@ int run_headless_driver(std::string_view program, int argc, char** argv, std::os
     }
     options.data_dir = data_dir;
     // One app per data folder: a second one stops here and touches no file.
-    PosixFileStore folder(data_dir);
-    auto claim = folder.claim();
-    if (claim.is_error() || claim.value() == FolderClaim::InUse) {
+    HeadlessSession session(out, options);
+    if (auto const& claim = session.platform().folder_claim(); !session.platform().folder_held()) {
         out << "error: " << (claim.is_error() ? "cannot claim the data folder: " + claim.error().message : already_running(data_dir)) << '\n';
         out.flush();
         return 1;
     }
-
-    HeadlessSession session(out, options);
+    // Changes that never reached the save file outlive the app in a rescue file.
+    auto finish = [&](int status) {
+        session.app().save_file().retry();
+        out.flush();
+        int const rescued = rescue_unstored(data_dir, SaveFile::default_name, session.app().save_file().unstored_text(), err);
+        return status != 0 ? status : rescued;
+    };
     std::string line;
     while (std::getline(in, line)) {
         if (session.execute(line) == HeadlessSession::Outcome::Quit)
@@ -321,11 +380,11 @@ int run_headless_driver(std::string_view program, int argc, char** argv, std::os
     if (in.bad() && !script.empty()) {
         out << "error: cannot read script " << script << '\n';
         out.flush();
-        return 1;
+        return finish(1);
     }
     int const status = hooks.at_end ? hooks.at_end(session) : 0;
     out.flush();
-    return status;
+    return finish(status);
 }
 
 }

@@ -2,12 +2,15 @@
 
 #include "app/app.h"
 #include "backends/headless/headless_platform.h"
+#include "backends/shared/command_line.h"
 
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvane {
 
@@ -15,6 +18,7 @@ namespace korvane {
 // it in-process; the `korvane --headless` executable feeds it a script.
 class HeadlessSession {
 public:
+    // Starts the app once the platform holds the data folder; without it, nothing runs.
     HeadlessSession(std::ostream& out, HeadlessPlatform::Options);
 
     enum class Outcome { Continue, Quit };
@@ -28,9 +32,35 @@ public:
     HeadlessPlatform& platform() { return m_platform; }
 
     void print_screen();
+    void print_targets();
     void print_state();
 
 private:
+    // One command line: the line as it came, for errors, and the words after the command's name.
+    struct Call {
+        std::string_view line;
+        std::span<const std::string> arguments;
+    };
+    struct Command;
+    static std::span<const Command> commands();
+
+    Outcome frames(const Call&);
+    Outcome tap(const Call&);
+    Outcome answer(const Call&);
+    Outcome cancel(const Call&);
+    Outcome dismiss(const Call&);
+    Outcome deliver(const Call&);
+    Outcome clock(const Call&);
+    Outcome fb(const Call&);
+    Outcome ad(const Call&);
+    Outcome screen(const Call&);
+    Outcome targets(const Call&);
+    Outcome state(const Call&);
+    // Sets an unreadable save file aside under a dated name and starts a new one.
+    Outcome start_afresh(const Call&);
+    Outcome quit(const Call&);
+
+    void answer_question(const Call&, bool confirm, long long value);
     void frame();
     void error(std::string_view line, std::string_view reason);
 
@@ -40,10 +70,9 @@ private:
 };
 
 // `korvane --headless [options]`: the arguments without the program's name.
-// `extra_option` may claim further options (it returns how many arguments it
-// took, 0 when the option is not its own); `at_end` runs after the last command.
+// `options` are further options beside the driver's own; `at_end` runs after the last command.
 struct DriverHooks {
-    std::function<int(int argc, char** argv, int index)> extra_option;
+    std::vector<CommandLineOption> options;
     std::function<int(HeadlessSession&)> at_end;
 };
 // `program` is the program's name as the user started it, for the usage line.

@@ -1,6 +1,7 @@
 #include "backends/shared/driver_text.h"
 
 #include "app/runtime/number_text.h"
+#include "backends/shared/escaped_text.h"
 #include "state/app_state.h"
 
 #include <type_traits>
@@ -9,28 +10,9 @@ namespace korvane {
 
 std::string quoted(std::string_view text)
 {
+    static constexpr EscapeRules rules { "\r\n\t\"\\", "rnt\"\\" };
     std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-        case '\r':
-            out += "\\r";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            out += c;
-        }
-    }
+    append_escaped(out, text, rules);
     out += '"';
     return out;
 }
@@ -56,6 +38,21 @@ std::string screen_text(const DrawList& list)
                 + (command.frame == animated_frame ? std::string("animated") : std::to_string(command.frame))
                 + " x=" + number_text(command.x) + " y=" + number_text(command.y) + '\n';
         }
+    }
+    return out;
+}
+
+std::string targets_text(const DrawList& list)
+{
+    std::string out;
+    for (auto const& target : list.targets()) {
+        out += "target ";
+        out += target.caption.empty() ? "image=" + std::string(target.image) : "text=" + quoted(target.caption);
+        Band const& band = target.band;
+        out += " x=" + number_text(target.x) + " y=" + number_text(target.y) + " band=" + number_text(band.top) + ','
+            + number_text(band.bottom) + ',' + number_text(band.left) + ',' + number_text(band.right)
+            + " top=" + (band.top_bound == Band::Top::Inside ? "inside" : "outside")
+            + " lock=" + (target.lock == TargetLock::Open ? "open" : "held") + '\n';
     }
     return out;
 }

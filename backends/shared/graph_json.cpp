@@ -1,6 +1,6 @@
 #include "backends/shared/graph_json.h"
 
-#include <cstdio>
+#include "backends/shared/escaped_text.h"
 
 namespace korvane {
 
@@ -8,35 +8,9 @@ namespace {
 
 void append_json_string(std::string& out, std::string_view text)
 {
+    static constexpr EscapeRules rules { "\"\\\n\r\t", "\"\\nrt", EscapeRules::OtherControls::AsUnicode };
     out += '"';
-    for (char c : text) {
-        auto const byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (byte < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-                out += escaped;
-            } else {
-                out += c;
-            }
-        }
-    }
+    append_escaped(out, text, rules);
     out += '"';
 }
 

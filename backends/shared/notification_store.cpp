@@ -1,6 +1,7 @@
 #include "backends/shared/notification_store.h"
 
 #include "app/runtime/number_text.h"
+#include "backends/shared/escaped_text.h"
 #include "platform/calendar.h"
 
 #include <algorithm>
@@ -12,57 +13,12 @@ namespace {
 
 // One notification a line, its fields separated by tabs; tabs, line breaks
 // and backslashes inside a field are escaped.
+constexpr EscapeRules field_rules { "\t\n\r\\", "tnr\\" };
+
 void append_field(std::string& out, std::string_view field)
 {
     out += '\t';
-    for (char c : field) {
-        switch (c) {
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
-std::optional<std::string> unescape(std::string_view field)
-{
-    std::string out;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] != '\\') {
-            out += field[i];
-            continue;
-        }
-        if (++i == field.size())
-            return std::nullopt;
-        switch (field[i]) {
-        case 't':
-            out += '\t';
-            break;
-        case 'n':
-            out += '\n';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        case '\\':
-            out += '\\';
-            break;
-        default:
-            return std::nullopt;
-        }
-    }
-    return out;
+    append_escaped(out, field, field_rules);
 }
 
 std::vector<std::string_view> split(std::string_view line, char separator)
@@ -129,9 +85,9 @@ void NotificationStore::load()
         }
         auto id = read_whole<int>(fields[0]);
         auto fire_at = fields.size() == 5 ? read_whole<std::int64_t>(fields[1]) : std::nullopt;
-        auto title = fields.size() == 5 ? unescape(fields[2]) : std::nullopt;
-        auto body = fields.size() == 5 ? unescape(fields[3]) : std::nullopt;
-        auto payload = fields.size() == 5 ? unescape(fields[4]) : std::nullopt;
+        auto title = fields.size() == 5 ? unescaped(fields[2], field_rules) : std::nullopt;
+        auto body = fields.size() == 5 ? unescaped(fields[3], field_rules) : std::nullopt;
+        auto payload = fields.size() == 5 ? unescaped(fields[4], field_rules) : std::nullopt;
         if (!id || *id <= 0 || !fire_at || !title || !body || !payload || m_pending.contains(*id)) {
             ++damaged;
             continue;

@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/notifications.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,7 +17,7 @@ namespace korvane {
 // Local notifications for a platform that keeps them itself (the desktop, the
 // web page): the pending ones live in a file of the app's private storage, so
 // that they outlive the app as a phone's would.
-class NotificationStore {
+class NotificationStore final : public Notifications {
 public:
     struct Notification {
         int id { 0 };
@@ -38,9 +39,9 @@ public:
     // failure (logged once), only at the next change.
     void flush();
 
-    int schedule(const LocalTime& fire_at, std::string_view title, std::string_view body, std::string_view payload);
-    std::vector<int> pending() const;
-    void cancel(int id);
+    int schedule(const LocalTime& fire_at, std::string_view title, std::string_view body, std::string_view payload) override;
+    std::vector<int> pending() const override;
+    void cancel(int id) override;
     // In the order of their numbers.
     std::vector<Notification> notifications() const;
 

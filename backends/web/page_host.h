@@ -1,7 +1,8 @@
 #pragma once
 
 #include "platform/dialogs.h"
-#include "platform/facebook.h"
+#include "backends/shared/stand_in_ads.h"
+#include "backends/shared/stand_in_facebook.h"
 
 #include <optional>
 #include <string>
@@ -25,11 +26,12 @@ constexpr std::string_view name_of(Showing showing)
     return "other";
 }
 
-// Everything the web platform asks of the page it runs in. The bindings
+// Everything the web platform asks of the page it runs in, the advert's
+// placeholders and the login's dialog among them. The bindings
 // implement it by calling the page's script; tests implement it in memory.
-class PageHost {
+class PageHost : public AdvertView, public LoginView {
 public:
-    virtual ~PageHost() = default;
+    ~PageHost() override = default;
 
     // The browser's storage, synchronous: a stored text survives the tab.
     virtual std::optional<std::string> load(std::string_view key) = 0;
@@ -45,9 +47,6 @@ public:
     virtual void show_message(MessageKind, std::string_view text) = 0;
     virtual void ask_integer(int id, std::string_view prompt, long long preset) = 0;
     virtual void show_notification(int id, std::string_view title, std::string_view body) = 0;
-    virtual void show_banner() = 0;
-    virtual void show_interstitial() = 0;
-    virtual void ask_login(std::string_view permissions) = 0;
     // Once at the start and then whenever it changes, after the frame that changed it.
     virtual void show(Showing) = 0;
 };

@@ -1,11 +1,15 @@
 #pragma once
 
-#include "backends/shared/notification_store.h"
 #include "app/runtime/events.h"
-#include "platform/platform.h"
+#include "backends/shared/logged_storage.h"
+#include "backends/shared/notification_store.h"
 #include "backends/shared/seeded_random.h"
+#include "backends/shared/stand_in_ads.h"
+#include "backends/shared/stand_in_facebook.h"
 #include "backends/web/web_file_store.h"
+#include "platform/platform.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -21,17 +25,57 @@ class PageHost;
 // and so is a "Macintosh" with a touch screen (an iPad asking for desktop pages).
 OperatingSystem operating_system_of(std::string_view user_agent, int touch_points);
 
+// The time the page gave for the current frame.
+class WebClock final : public Clock {
+public:
+    // The browser's time in milliseconds since 1970 and its time-zone offset
+    // (minutes behind UTC, as the page's Date gives it).
+    void set_time(double epoch_ms, int zone_offset_minutes);
+    LocalTime now() const override;
+    // Local time, microseconds since 30 December 1899.
+    std::int64_t microseconds() const { return m_now_us; }
+
+private:
+    std::int64_t m_now_us { 0 };
+};
+
+class WebSystem final : public System {
+public:
+    WebSystem(PageHost& host, OperatingSystem system) : m_host(host), m_system(system) { }
+
+    OperatingSystem operating_system() const override { return m_system; }
+    void keep_awake() override;
+    void play_sound(std::string_view sound) override;
+    void open_link(std::string_view url) override;
+    void log(std::string_view line) override;
+
+private:
+    PageHost& m_host;
+    OperatingSystem m_system;
+};
+
+// The page's message boxes and question; it says when one is closed.
+class WebDialogs final : public Dialogs {
+public:
+    explicit WebDialogs(PageHost& host) : m_host(host) { }
+
+    void show_message(MessageKind, std::string_view text) override;
+    int ask_integer(std::string_view prompt, long long preset) override;
+
+    bool modal_open() const { return m_open_modals > 0; }
+    void message_closed(MessageKind);
+
+private:
+    PageHost& m_host;
+    int m_open_modals { 0 };
+    int m_next_question { 1 };
+};
+
 // The app's platform in a browser page. Everything outside the app's canvas
 // (dialogs, notifications, the stand-ins for the advert and the login) is the
 // page's, reached through PageHost; what must outlive the page is kept in the
 // browser's storage through the same host.
-class WebPlatform final
-    : public Clock
-    , public System
-    , public Dialogs
-    , public Notifications
-    , public Ads
-    , public Facebook {
+class WebPlatform final {
 public:
     struct Options {
         std::string user_agent;
@@ -41,20 +85,19 @@ public:
         FolderClaim folder { FolderClaim::Held };
     };
     WebPlatform(PageHost&, Options);
+    WebPlatform(const WebPlatform&) = delete;
+    WebPlatform& operator=(const WebPlatform&) = delete;
 
     Platform& platform() { return m_platform; }
     WebFileStore& files() { return m_files; }
     NotificationStore& notification_store() { return m_notifications; }
+    StandInAds& ads() { return m_ads; }
+    StandInFacebook& facebook() { return m_facebook; }
+    WebClock& clock() { return m_clock; }
+    WebDialogs& dialogs() { return m_dialogs; }
 
-    // The clock reads the time the page gave for the current frame: the
-    // browser's time in milliseconds since 1970 and its time-zone offset
-    // (minutes behind UTC, as the page's Date gives it).
-    void set_time(double epoch_ms, int zone_offset_minutes);
-
-    bool modal_open() const { return m_open_modals > 0; }
-    void message_closed(MessageKind);
-    bool banner_shown() const { return m_banner; }
-    void settle_login(bool allowed);
+    bool modal_open() const { return m_dialogs.modal_open(); }
+    bool banner_shown() const { return m_ads.banner_shown(); }
 
     // Reminders that have come due, as the app's events, shown by the page
     // too. When several came due at once (the page was hidden or asleep),
@@ -69,54 +112,22 @@ public:
     // Writes what changed (the pending notifications) to storage.
     void flush();
 
-    static constexpr std::string_view outbox_name = "facebook_outbox.jsonl";
-    static constexpr std::string_view login_name = "facebook_login.txt";
-
-    // Clock
-    LocalTime now() const override;
-    // System
-    OperatingSystem operating_system() const override { return m_system; }
-    void keep_awake() override;
-    void play_sound(std::string_view sound) override;
-    void open_link(std::string_view url) override;
-    void log(std::string_view line) override;
-    // Dialogs
-    void show_message(MessageKind, std::string_view text) override;
-    int ask_integer(std::string_view prompt, long long preset) override;
-    // Notifications
-    int schedule(const LocalTime& fire_at, std::string_view title, std::string_view body, std::string_view payload) override;
-    std::vector<int> pending() const override;
-    void cancel(int id) override;
-    // Ads
-    void initialise(std::string_view banner_unit, std::string_view interstitial_unit) override;
-    void add_banner() override;
-    void load_interstitial() override;
-    bool interstitial_ready() override;
-    void show_interstitial() override;
-    // Facebook
-    void initialise() override;
-    LoginStatus login_status() override { return m_login_status; }
-    void log_in(const std::vector<std::string>& permissions) override;
-    void graph_request(std::string_view path, std::string_view method, std::vector<GraphField> fields) override;
-
     // How long the stand-in interstitial takes to load.
-    static constexpr std::int64_t interstitial_delay_us = 3'000'000;
+    static constexpr std::chrono::microseconds interstitial_delay { 3'000'000 };
 
 private:
     PageHost& m_host;
     WebFileStore m_files;
     SeededRandom m_random;
-    Platform m_platform;
-    OperatingSystem m_system;
-    std::int64_t m_now_us { 0 }; // local time, microseconds since 30 December 1899
+    WebClock m_clock;
+    WebSystem m_system;
+    WebDialogs m_dialogs;
     NotificationStore m_notifications;
+    StandInAds m_ads;
+    StandInFacebook m_facebook;
+    LoggedStorage m_storage { m_system };
+    Platform m_platform;
     std::set<int> m_shown;
-    int m_open_modals { 0 };
-    int m_next_question { 1 };
-    bool m_banner { false };
-    std::optional<std::int64_t> m_interstitial_ready_at;
-    LoginStatus m_login_status { LoginStatus::Idle };
-    bool m_login_open { false };
 };
 
 }

@@ -23,6 +23,7 @@ public:
     ErrorOr<std::optional<std::string>> read(std::string_view) override { return std::optional<std::string> { m_text }; }
     ErrorOr<void> replace(std::string_view, std::string_view) override { return Error { "a trial store is read-only" }; }
     ErrorOr<void> remove(std::string_view) override { return Error { "a trial store is read-only" }; }
+    ErrorOr<void> rename(std::string_view, std::string_view) override { return Error { "a trial store is read-only" }; }
 
 private:
     std::string m_text;
@@ -52,12 +53,12 @@ WebSession::WebSession(PageHost& host, WebPlatform::Options options)
 bool WebSession::start(double epoch_ms, int zone_offset_minutes)
 {
     if (auto claim = m_platform.files().claim(); claim.is_error() || claim.value() != FolderClaim::Held) {
-        m_platform.log("another tab has the app; this one starts nothing");
+        m_platform.platform().system.log("another tab has the app; this one starts nothing");
         return false;
     }
     m_started = true;
-    m_platform.set_time(epoch_ms, zone_offset_minutes);
-    auto opened = m_platform.notification_store().take_opened_at_launch(m_platform.now());
+    m_platform.clock().set_time(epoch_ms, zone_offset_minutes);
+    auto opened = m_platform.notification_store().take_opened_at_launch(m_platform.platform().clock.now());
     m_app.start();
     if (opened)
         m_app.post(NotificationDelivered { opened->id });
@@ -71,7 +72,7 @@ bool WebSession::frame(double epoch_ms, int zone_offset_minutes)
 {
     if (!m_started)
         return false;
-    m_platform.set_time(epoch_ms, zone_offset_minutes);
+    m_platform.clock().set_time(epoch_ms, zone_offset_minutes);
     for (auto& event : m_platform.take_due_notifications())
         m_app.post(std::move(event));
     if (!m_platform.modal_open())
@@ -120,7 +121,7 @@ void WebSession::notification_clicked(int id)
 
 void WebSession::show_due_notifications(double epoch_ms, int zone_offset_minutes)
 {
-    m_platform.set_time(epoch_ms, zone_offset_minutes);
+    m_platform.clock().set_time(epoch_ms, zone_offset_minutes);
     m_platform.show_due_notifications();
 }
 
@@ -140,14 +141,14 @@ std::string WebSession::save_text()
 
 bool WebSession::restore(std::string_view text)
 {
-    if (!is_save_file(text, m_platform))
+    if (!is_save_file(text, m_platform.platform().system))
         return false;
     return !m_platform.files().replace(SaveFile::default_name, text).is_error();
 }
 
 std::string WebSession::outbox()
 {
-    auto const* text = m_platform.files().contents(WebPlatform::outbox_name);
+    auto const* text = m_platform.files().contents(StandInFacebook::outbox_name);
     return text ? *text : std::string();
 }
 

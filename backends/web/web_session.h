@@ -30,8 +30,8 @@ public:
     // A press on the canvas, in canvas units; the banner strip keeps its own.
     void tap(double x, double y);
     void answer(int question, bool confirmed, double value);
-    void message_closed(MessageKind kind) { m_platform.message_closed(kind); }
-    void login_answered(bool allowed) { m_platform.settle_login(allowed); }
+    void message_closed(MessageKind kind) { m_platform.dialogs().message_closed(kind); }
+    void login_answered(bool allowed) { m_platform.facebook().answer(allowed ? LoginChoice::Allow : LoginChoice::Deny); }
     void notification_clicked(int id);
     // While hidden: reminders due by now are shown, and wait for the next frames.
     void show_due_notifications(double epoch_ms, int zone_offset_minutes);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <sys/wait.h>
 
 namespace korvane::testing {
@@ -35,6 +36,38 @@ TEST(Driver, BadOptionsExitWithStatusTwoAndAUsageLine)
     }
 }
 
+TEST(Driver, ABadOptionIsNamedWithWhyAndTheUsageLine)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string reason;
+    };
+    for (auto const& c : std::vector<Case> {
+             { { "--headless", "--bogus" }, "unknown option --bogus" },
+             { { "--ios", "--window-size", "640x1000" }, "unknown option --window-size" },
+             { { "--seed", "-1" }, "--seed takes a whole number" },
+             { { "--seed", "18446744073709551616" }, "--seed takes a whole number" },
+             { { "--seed" }, "--seed needs a value" },
+             { { "--start", "0000-01-01 00:00:00" }, "--start takes \"YYYY-MM-DD HH:MM:SS\" in the years 1 to 9999" },
+             { { "--start", "2026-02-30 00:00:00" }, "--start takes \"YYYY-MM-DD HH:MM:SS\" in the years 1 to 9999" },
+             { { "--data-dir", "" }, "--data-dir needs a folder" },
+             { { "--script" }, "--script needs a value" },
+             { { "--data-dir", "--ios", "--screenshot", "x.png" }, "unknown option --screenshot" },
+         }) {
+        auto arguments = c.arguments;
+        std::vector<char*> argv;
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(run_headless_driver("kv", static_cast<int>(argv.size()), argv.data(), out, err), 2) << c.reason;
+        EXPECT_EQ(err.str(),
+            "korvane: " + c.reason
+                + "\nusage: kv --headless [--data-dir DIR] [--start \"YYYY-MM-DD HH:MM:SS\"] [--ios] [--seed N] [--script FILE]\n");
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
 TEST(Driver, HelpAndVersionPrintAndExitWithStatusZero)
 {
     auto const help = run_korvane("--help", "");
@@ -50,8 +83,8 @@ TEST(Driver, HelpAndVersionPrintAndExitWithStatusZero)
 TEST(Driver, BadCommandsPrintAClearErrorAndTheDriverGoesOn)
 {
     TestApp app;
-    for (int id : app.platform().pending())
-        app.platform().cancel(id);
+    for (int id : app.platform().notifications().pending())
+        app.platform().notifications().cancel(id);
     struct Case {
         std::string line;
         std::string error;
@@ -81,9 +114,9 @@ TEST(Driver, ClockMovesOneThirtiethOfASecondPerFrame)
 {
     TestApp app({ .start = "2026-05-04 10:00:00" });
     app.run("frames 30\nclock +59");
-    EXPECT_EQ(app.platform().now(), (LocalTime { 2026, 5, 4, 10, 1, 0 }));
+    EXPECT_EQ(app.platform().clock().now(), (LocalTime { 2026, 5, 4, 10, 1, 0 }));
     app.run("clock set \"2027-01-01 00:00:00\"\nframes 15");
-    EXPECT_EQ(app.platform().now(), (LocalTime { 2027, 1, 1, 0, 0, 0, 500000 }));
+    EXPECT_EQ(app.platform().clock().now(), (LocalTime { 2027, 1, 1, 0, 0, 0, 500000 }));
 }
 
 // Built to run under UBSan too: none of these may overflow on the way to its answer.
@@ -100,13 +133,13 @@ TEST(Driver, EdgeValuesGetAClearErrorOrStopAtTheLimit)
         EXPECT_EQ(app.run("clock +10000000000"), "error: the clock stays within the years 1 to 9999: \"clock +10000000000\"\n");
         EXPECT_EQ(app.run("clock -10000000000000"), "error: clock takes +S or -S, a number of seconds: \"clock -10000000000000\"\n");
     }
-    EXPECT_EQ(app.platform().now().year, 9999);
+    EXPECT_EQ(app.platform().clock().now().year, 9999);
     EXPECT_EQ(app.run("clock set \"0000-06-01 00:00:00\""),
         "error: the clock stays within the years 1 to 9999: \"clock set \"0000-06-01 00:00:00\"\"\n");
     app.run("clock set \"9999-12-31 23:59:59\"\nframes 60");
-    EXPECT_EQ(app.platform().now(), (LocalTime { 9999, 12, 31, 23, 59, 59, 999999 })) << "frames stop at the last moment";
+    EXPECT_EQ(app.platform().clock().now(), (LocalTime { 9999, 12, 31, 23, 59, 59, 999999 })) << "frames stop at the last moment";
     app.run("clock +1");
-    EXPECT_EQ(app.platform().now().year, 9999);
+    EXPECT_EQ(app.platform().clock().now().year, 9999);
 }
 
 TEST(Driver, AScriptThatIsAFolderIsAnError)

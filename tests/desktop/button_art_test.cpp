@@ -2,9 +2,15 @@
 
 #include "app/start_control.h"
 #include "backends/desktop/letterbox.h"
+#include "records/record_control.h"
+#include "records/record_control2.h"
+#include "records/record_control3.h"
+#include "records/record_control4.h"
 #include "records/record_page.h"
 #include "records/reset_control.h"
 #include "records/setting_control.h"
+#include "rewards/prize.h"
+#include "rewards/prize2.h"
 #include "training/guide_screen.h"
 #include "training/program_table.h"
 #include "training/training_control.h"
@@ -18,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <sstream>
 #include <vector>
 
@@ -29,16 +36,18 @@ struct ScreenButtons {
     std::vector<Button> buttons;
 };
 
-template<typename Table>
-ScreenButtons screen(std::string_view name, const Table& table)
+template<typename Table, typename... More>
+ScreenButtons screen(std::string_view name, const Table& table, const More&... more)
 {
-    return { name, std::vector<Button>(std::begin(table), std::end(table)) };
+    ScreenButtons buttons { name, std::vector<Button>(std::begin(table), std::end(table)) };
+    (buttons.buttons.insert(buttons.buttons.end(), std::begin(more), std::end(more)), ...);
+    return buttons;
 }
+
+std::string_view label(const Button& button) { return button.caption.empty() ? button.image.text() : button.caption.text(); }
 
 std::vector<ScreenButtons> every_screens_buttons()
 {
-    auto settings = screen("setting_control", setting_control::buttons);
-    settings.buttons.insert(settings.buttons.end(), std::begin(setting_control::choices), std::end(setting_control::choices));
     return {
         screen("start_control", start_control::buttons),
         screen("training_control", training_control::buttons),
@@ -49,9 +58,15 @@ std::vector<ScreenButtons> every_screens_buttons()
         screen("training_control_5", training_control_5::buttons),
         screen("training_control_6", training_control_6::buttons),
         screen("training_control_7", training_control_7::buttons),
-        screen("record pages", RecordPage::buttons),
-        settings,
+        screen("record_control", RecordPage::buttons, record_control::page_turns),
+        screen("record_control2", RecordPage::buttons, record_control2::page_turns),
+        screen("record_control3", RecordPage::buttons, record_control3::page_turns),
+        screen("record_control4", RecordPage::buttons, record_control4::page_turns),
+        screen("setting_control", setting_control::buttons, setting_control::choices),
         screen("reset_control", reset_control::buttons),
+        screen("prize", prize::buttons),
+        screen("prize2 before the pick", std::array { prize2::pick_button }),
+        screen("prize2 after the pick", std::array { prize2::reveal_button }),
     };
 }
 
@@ -91,6 +106,8 @@ TEST(ButtonArt, EveryButtonsArtLiesInsideItsBand)
     ASSERT_TRUE(canvas);
     for (auto const& [name, buttons] : every_screens_buttons()) {
         for (auto const& button : buttons) {
+            if (!button.caption.empty())
+                continue; // words, with no art
             auto const* art = manifest.value().sprite(button.image);
             ASSERT_NE(art, nullptr) << button.image;
             Rect const declared { button.x - art->width / 2, button.y - art->height / 2, art->width, art->height };
@@ -120,7 +137,7 @@ TEST(ButtonArt, TheBandsOfOneScreenNeverOverlap)
     for (auto const& [name, buttons] : every_screens_buttons()) {
         for (size_t i = 0; i < buttons.size(); ++i) {
             for (size_t j = i + 1; j < buttons.size(); ++j)
-                EXPECT_FALSE(overlapping(buttons[i].band, buttons[j].band)) << name << ": " << buttons[i].image << " and " << buttons[j].image;
+                EXPECT_FALSE(overlapping(buttons[i].band, buttons[j].band)) << name << ": " << label(buttons[i]) << " and " << label(buttons[j]);
         }
     }
 }

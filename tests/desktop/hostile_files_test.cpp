@@ -92,7 +92,7 @@ TEST_P(HostileDesktopFiles, AreKeptAsTheyAreAndSaidOnceWithoutEverBlocking)
         session.start(); // the reminders are scheduled again at launch
         for (int frame = 0; frame < 90; ++frame)
             session.frame();
-        platform.graph_request("me/feed", "POST", { { "message", "Level 3 done" } });
+        platform.platform().facebook.graph_request("me/feed", "POST", { { "message", "Level 3 done" } });
     }
     EXPECT_EQ(shape_of(notifications), notifications_before);
     EXPECT_EQ(shape_of(outbox), outbox_before);
@@ -149,6 +149,7 @@ public:
         return m_files.replace(name, contents);
     }
     ErrorOr<void> remove(std::string_view name) override { return m_files.remove(name); }
+    ErrorOr<void> rename(std::string_view from, std::string_view to) override { return m_files.rename(from, to); }
 
     bool failing { true };
     int replaces { 0 };

@@ -77,13 +77,13 @@ TEST(DesktopNotifications, OneThatComesDueWhileTheAppRunsIsDelivered)
     options.data_dir = folder.path();
     options.clock = &clock;
     DesktopPlatform platform(options);
-    int const id = platform.schedule(at(7, 10), "Time to Workout!", "Body", "data");
+    int const id = platform.notification_store().schedule(at(7, 10), "Time to Workout!", "Body", "data");
     EXPECT_TRUE(platform.take_due_notifications().empty());
     clock.m_now = at(7, 11);
     auto due = platform.take_due_notifications();
     ASSERT_EQ(due.size(), 1u);
     EXPECT_EQ(std::get<NotificationDelivered>(due[0]).id, id);
-    EXPECT_TRUE(platform.pending().empty());
+    EXPECT_TRUE(platform.notification_store().pending().empty());
     EXPECT_TRUE(platform.take_due_notifications().empty());
 }
 
@@ -121,7 +121,7 @@ TEST(RevisitBonus, AReminderThatCameDueWhileClosedPaysOnceAtTheNextLaunch)
     };
     {
         Launch first(folder, at(7));
-        EXPECT_EQ(first.platform().pending().size(), 4u) << "the reminders of one, three, ten and twenty-four days";
+        EXPECT_EQ(first.platform().notification_store().pending().size(), 4u) << "the reminders of one, three, ten and twenty-four days";
         EXPECT_TRUE(first.platform().overlays().empty());
     }
     {

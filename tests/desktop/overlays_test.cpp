@@ -149,7 +149,7 @@ TEST_F(SessionTest, ModalMessageHoldsTheFramesUntilOkAndEveryOverlayKeepsTheTaps
 {
     // (320, 700) is the main menu's record button, beside the message box's OK.
     frames(16);
-    m_platform->show_message(MessageKind::Modal, "Wait");
+    m_platform->platform().dialogs.show_message(MessageKind::Modal, "Wait");
     auto const held = runtime().frame_number();
     frames(5);
     EXPECT_EQ(runtime().frame_number(), held);
@@ -158,7 +158,7 @@ TEST_F(SessionTest, ModalMessageHoldsTheFramesUntilOkAndEveryOverlayKeepsTheTaps
     tap(centre_of(m_platform->overlays(), Control::Ok));
     EXPECT_TRUE(m_platform->overlays().empty());
 
-    m_platform->show_message(MessageKind::Asynchronous, "Go on");
+    m_platform->platform().dialogs.show_message(MessageKind::Asynchronous, "Go on");
     auto const before = runtime().frame_number();
     frames(5);
     EXPECT_EQ(runtime().frame_number(), before + 5) << "an asynchronous message lets the app run";
@@ -179,7 +179,7 @@ TEST_F(InstantAdvertTest, TheInterstitialTheAppShowsCoversItUntilClosed)
     frames(16);
     ASSERT_EQ(m_platform->overlays().stack().size(), 1u);
     EXPECT_EQ(m_platform->overlays().stack().back().kind, OverlayKind::Interstitial);
-    EXPECT_FALSE(m_platform->interstitial_ready()) << "shown once per load";
+    EXPECT_FALSE(m_platform->ads().interstitial_ready()) << "shown once per load";
     tap({ 320, 500 });
     EXPECT_EQ(runtime().scene(), scenes::rm_start);
     tap(centre_of(m_platform->overlays(), Control::Close));
@@ -190,27 +190,16 @@ TEST_F(InstantAdvertTest, TheInterstitialTheAppShowsCoversItUntilClosed)
     EXPECT_EQ(runtime().scene(), scenes::rm_training);
 }
 
-TEST_F(SessionTest, InterstitialIsReadyOnlyAfterItsLoadingTime)
-{
-    DesktopPlatform::Options options;
-    options.data_dir = m_folder.path();
-    options.interstitial_delay = std::chrono::seconds(3);
-    DesktopPlatform slow(options);
-    EXPECT_FALSE(slow.interstitial_ready()) << "nothing loaded yet";
-    slow.load_interstitial();
-    EXPECT_FALSE(slow.interstitial_ready());
-}
-
 TEST_F(SessionTest, LoginIsPendingWhileItsDialogIsOpen)
 {
-    EXPECT_EQ(m_platform->login_status(), LoginStatus::Idle);
-    m_platform->log_in({ "publish_actions" });
-    EXPECT_EQ(m_platform->login_status(), LoginStatus::Pending);
+    EXPECT_EQ(m_platform->facebook().login_status(), LoginStatus::Idle);
+    m_platform->facebook().log_in({ "publish_actions" });
+    EXPECT_EQ(m_platform->facebook().login_status(), LoginStatus::Pending);
     m_session->key(Key::Escape);
-    EXPECT_EQ(m_platform->login_status(), LoginStatus::Denied);
-    m_platform->log_in({ "publish_actions" });
+    EXPECT_EQ(m_platform->facebook().login_status(), LoginStatus::Denied);
+    m_platform->facebook().log_in({ "publish_actions" });
     tap(centre_of(m_platform->overlays(), Control::Allow));
-    EXPECT_EQ(m_platform->login_status(), LoginStatus::Authorised);
+    EXPECT_EQ(m_platform->facebook().login_status(), LoginStatus::Authorised);
 }
 
 TEST_F(SessionTest, AnAllowedLoginIsRememberedAtTheNextLaunchUntilOneIsDenied)
@@ -221,17 +210,21 @@ TEST_F(SessionTest, AnAllowedLoginIsRememberedAtTheNextLaunchUntilOneIsDenied)
         options.interstitial_delay = std::chrono::hours(1);
         return std::make_unique<DesktopPlatform>(options);
     };
-    m_platform->log_in({ "publish_stream" });
+    m_platform->facebook().log_in({ "publish_stream" });
     tap(centre_of(m_platform->overlays(), Control::Allow));
-    EXPECT_EQ(launch()->login_status(), LoginStatus::Authorised);
-    EXPECT_EQ(read_file(m_folder.file(std::string(DesktopPlatform::login_name))), DesktopPlatform::allowed_login);
+    m_session.reset();
+    m_platform.reset(); // the app quits, and the folder is free for the next launch
+    EXPECT_EQ(launch()->facebook().login_status(), LoginStatus::Authorised);
+    EXPECT_EQ(read_file(m_folder.file(std::string(StandInFacebook::login_name))), StandInFacebook::allowed_login);
 
-    auto relaunched = launch();
-    relaunched->log_in({ "publish_stream" });
-    EXPECT_FALSE(relaunched->settle(relaunched->overlays().key(Key::Escape)));
-    EXPECT_EQ(relaunched->login_status(), LoginStatus::Denied);
-    EXPECT_EQ(launch()->login_status(), LoginStatus::Idle) << "a denied login is not remembered";
-    EXPECT_FALSE(std::filesystem::exists(m_folder.file(std::string(DesktopPlatform::login_name))));
+    {
+        auto relaunched = launch();
+        relaunched->facebook().log_in({ "publish_stream" });
+        EXPECT_FALSE(relaunched->settle(relaunched->overlays().key(Key::Escape)));
+        EXPECT_EQ(relaunched->facebook().login_status(), LoginStatus::Denied);
+    }
+    EXPECT_EQ(launch()->facebook().login_status(), LoginStatus::Idle) << "a denied login is not remembered";
+    EXPECT_FALSE(std::filesystem::exists(m_folder.file(std::string(StandInFacebook::login_name))));
 }
 
 // With no opener to start, the user is told in passing; the taps still reach the app.
@@ -250,15 +243,6 @@ TEST_F(SessionTest, ALinkThatCannotBeOpenedSaysSoBrieflyAndTakesNoTaps)
     EXPECT_EQ(runtime().scene(), scenes::rm_prize);
     frames(Notice::frames);
     EXPECT_EQ(m_platform->overlays().notice(), nullptr);
-}
-
-TEST_F(SessionTest, GraphRequestsGoToTheOutboxOneJsonLineEach)
-{
-    m_platform->graph_request("me/feed", "POST", { { "message", "Level 3 \"done\"\r\nyes" }, { "name", "Korvane \xE2\x80\x99" } });
-    m_platform->graph_request("me/feed", "POST", {});
-    EXPECT_EQ(read_file(m_folder.file("facebook_outbox.jsonl")),
-        "{\"path\":\"me/feed\",\"method\":\"POST\",\"fields\":{\"message\":\"Level 3 \\\"done\\\"\\r\\nyes\",\"name\":\"Korvane \xE2\x80\x99\"}}\n"
-        "{\"path\":\"me/feed\",\"method\":\"POST\",\"fields\":{}}\n");
 }
 
 }

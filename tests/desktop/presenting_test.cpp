@@ -34,8 +34,10 @@ protected:
         int count = 0;
         for (int i = 0; i < n; ++i) {
             m_session->frame();
+            auto const* focused = m_session->focus().focused();
             WindowFrame const frame { m_session->app().runtime().draw_list(), m_platform->banner_shown(), m_platform->overlays(),
-                m_session->ripple(), m_canvas->renderer().viewport() };
+                m_session->ripple(), m_canvas->renderer().viewport(),
+                focused ? std::optional(m_canvas->renderer().focus_ring(*focused)) : std::nullopt };
             count += m_presented.changes(frame, m_canvas->renderer()) ? 1 : 0;
         }
         return count;
@@ -60,13 +62,36 @@ TEST_F(Presenting, AStillScreenIsPresentedOnceAnAnimationAtItsPaceAndATapUntilIt
     EXPECT_EQ(m_session->app().runtime().scene(), scenes::rm_setting);
     EXPECT_EQ(presented(60), 0) << "the settings screen stands still";
 
-    m_platform->show_message(MessageKind::Asynchronous, "Hello");
+    m_platform->platform().dialogs.show_message(MessageKind::Asynchronous, "Hello");
     EXPECT_EQ(presented(5), 1) << "an overlay shows";
     m_session->key(Key::Enter);
     EXPECT_EQ(presented(5), 1) << "and goes";
 
     m_presented.forget();
     EXPECT_EQ(presented(5), 1) << "a window that lost its contents is drawn again";
+}
+
+TEST_F(Presenting, TheKeyboardsFocusIsPresentedWhenItMovesAndOnlyThen)
+{
+    ASSERT_TRUE(m_canvas);
+    presented(16);
+    m_session->tap({ 320, 780 }, m_canvas->renderer());
+    presented(TapRipple::frames + 20);
+    ASSERT_EQ(m_session->app().runtime().scene(), scenes::rm_setting);
+
+    m_session->key(Key::Tab);
+    EXPECT_EQ(presented(5), 1) << "the ring shows";
+    m_session->key(Key::Tab);
+    EXPECT_EQ(presented(5), 1) << "and moves";
+    m_session->key(Key::Escape);
+    EXPECT_EQ(presented(5), 0) << "a key that changes nothing";
+
+    m_platform->platform().dialogs.show_message(MessageKind::Asynchronous, "Hello");
+    EXPECT_EQ(presented(5), 1);
+    m_session->key(Key::Tab);
+    EXPECT_EQ(presented(5), 1) << "the message's button takes the focus";
+    m_session->key(Key::Tab);
+    EXPECT_EQ(presented(5), 0) << "round its only button, to where it was";
 }
 
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace korvane::testing {
 namespace {
@@ -46,6 +47,43 @@ TEST(Window, WithoutADisplayItSaysSoInOneLineAndHowToRunHeadless)
     EXPECT_EQ(shown, "./" + binary.filename().string() + " --headless");
     int const ran = std::system((here + shown + " --data-dir " + folder.path() + " </dev/null >/dev/null 2>&1").c_str());
     EXPECT_TRUE(WIFEXITED(ran) && WEXITSTATUS(ran) == 0) << shown;
+}
+
+
+// The faults come before the --script that run_korvane adds at the end.
+TEST(Window, ABadOptionIsNamedWithWhyAndTheUsage)
+{
+    std::string const binary = KORVANE_BINARY;
+    std::string const window = "usage: " + binary
+        + " [--data-dir DIR] [--assets DIR] [--window-size WxH] [--quit-after-frames N] [--ad-delay SECONDS] [--report-timing]\n"
+          "       "
+        + binary + " --help shows every option\n";
+    std::string const headless
+        = "usage: " + binary + " --headless [--data-dir DIR] [--start \"YYYY-MM-DD HH:MM:SS\"] [--ios] [--seed N] [--script FILE]\n";
+    struct Case {
+        std::string arguments;
+        std::string reason;
+        const std::string& usage;
+    };
+    for (auto const& c : std::vector<Case> {
+             { "--bogus", "unknown option --bogus", window },
+             { "--report-timing extra", "unknown option extra", window },
+             { "--ios", "unknown option --ios", window },
+             { "--data-dir ''", "--data-dir needs a folder", window },
+             { "--assets ''", "--assets needs a folder", window },
+             { "--window-size 63x100", "--window-size takes WIDTHxHEIGHT, e.g. 640x1000", window },
+             { "--window-size 64x99", "--window-size takes WIDTHxHEIGHT, e.g. 640x1000", window },
+             { "--window-size 640x1000x", "--window-size takes WIDTHxHEIGHT, e.g. 640x1000", window },
+             { "--quit-after-frames 0", "--quit-after-frames takes a whole number of at least 1", window },
+             { "--ad-delay -1", "--ad-delay takes a number of seconds", window },
+             { "--ad-delay 1e7", "--ad-delay takes a number of seconds", window },
+             { "--headless --screenshot ''", "bad value for --screenshot", headless },
+             { "--headless --assets ''", "bad value for --assets", headless },
+         }) {
+        auto const result = run_korvane(c.arguments, "");
+        EXPECT_EQ(result.status, 2) << c.arguments;
+        EXPECT_EQ(result.err, "korvane: " + c.reason + "\n" + c.usage);
+    }
 }
 
 }

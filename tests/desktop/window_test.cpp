@@ -192,65 +192,112 @@ Expected headless_rendering(const std::string& save_file, const std::string& scr
     return expected;
 }
 
+// A virtual X server with its frame buffer in `folder`/fb, and the app's window on it.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(const TempFolder& folder) : m_folder(folder)
+    {
+        std::filesystem::create_directories(folder.file("fb"));
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        m_xvfb = std::make_unique<Child>(
+            std::vector<std::string> { "Xvfb", "-displayfd", "3", "-screen", "0", "800x1100x24", "-nolisten", "tcp", "-fbdir", folder.file("fb") },
+            std::vector<std::string> {}, folder.file("xvfb.log"), fds[1]);
+        ::close(fds[1]);
+        std::string number;
+        pollfd wait_for { fds[0], POLLIN, 0 };
+        while (m_xvfb->started() && ::poll(&wait_for, 1, 5000) == 1) {
+            char c = 0;
+            if (::read(fds[0], &c, 1) != 1 || c == '\n')
+                break;
+            number += c;
+        }
+        ::close(fds[0]);
+        if (!number.empty())
+            m_name = ":" + number;
+    }
+    ~VirtualDisplay()
+    {
+        m_app.reset();
+        if (m_xvfb)
+            m_xvfb->stop(SIGTERM, 2s);
+    }
+
+    // Empty when the server did not start.
+    const std::string& name() const { return m_name; }
+    std::string xdotool() const { return "DISPLAY=" + m_name + " xdotool "; }
+
+    // Starts the app with these options, `extra_env` before the test's own
+    // environment, and finds its window: whether it shows, as `size`.
+    bool open_app(std::vector<std::string> argv, std::vector<std::string> extra_env, std::string_view size)
+    {
+        char const* lsan = std::getenv("LSAN_OPTIONS");
+        extra_env.insert(extra_env.end(), { "DISPLAY=" + m_name, "SDL_AUDIODRIVER=dummy",
+            "LSAN_OPTIONS=suppressions=" KORVANE_LSAN_SUPPRESSIONS + std::string(lsan ? ":" : "") + (lsan ? lsan : "") });
+        argv.insert(argv.begin(), KORVANE_BINARY);
+        m_app = std::make_unique<Child>(std::move(argv), std::move(extra_env), m_folder.file("korvane.log"));
+        if (!m_app->started())
+            return false;
+        for (auto until = std::chrono::steady_clock::now() + 5s; m_window.empty() && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(50ms);
+            m_window = capture(xdotool() + "search --name '^Korvane$' 2>/dev/null | head -n 1");
+            while (!m_window.empty() && m_window.back() == '\n')
+                m_window.pop_back();
+        }
+        if (m_window.empty())
+            return false;
+        m_geometry = capture(xdotool() + "getwindowgeometry --shell " + m_window);
+        left = value("X");
+        top = value("Y");
+        return std::to_string(value("WIDTH")) + "x" + std::to_string(value("HEIGHT")) == size;
+    }
+    Child& app() { return *m_app; }
+    const std::string& window() const { return m_window; }
+    const std::string& geometry() const { return m_geometry; }
+    std::optional<Screen> screen() const { return read_screen(m_folder.file("fb") + "/Xvfb_screen0"); }
+
+    int left { -1 };
+    int top { -1 };
+
+private:
+    int value(std::string_view key) const
+    {
+        auto at = m_geometry.find(std::string(key) + "=");
+        return at == std::string::npos ? -1 : std::atoi(m_geometry.c_str() + at + key.size() + 1);
+    }
+
+    const TempFolder& m_folder;
+    std::unique_ptr<Child> m_xvfb;
+    std::unique_ptr<Child> m_app;
+    std::string m_name;
+    std::string m_window;
+    std::string m_geometry;
+};
+
 TEST(WindowEndToEnd, ClicksIntoTrainingAndBackShowingWhatTheHeadlessRendererDraws)
 {
     if (!on_path("Xvfb") || !on_path("xdotool"))
         GTEST_SKIP() << "needs Xvfb and xdotool (make deps installs them)";
     TempFolder folder;
     std::filesystem::create_directories(folder.file("data"));
-    std::filesystem::create_directories(folder.file("fb"));
     std::string const save_file = "[save1]\r\nFirsttime=0\r\nProgress=111\r\n";
     write_file(folder.file("data") + "/savedata.ini", save_file);
 
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    Child xvfb({ "Xvfb", "-displayfd", "3", "-screen", "0", "800x1100x24", "-nolisten", "tcp", "-fbdir", folder.file("fb") }, {},
-        folder.file("xvfb.log"), fds[1]);
-    ::close(fds[1]);
-    ASSERT_TRUE(xvfb.started());
-    std::string display_number;
-    pollfd wait_for { fds[0], POLLIN, 0 };
-    while (::poll(&wait_for, 1, 5000) == 1) {
-        char c = 0;
-        if (::read(fds[0], &c, 1) != 1 || c == '\n')
-            break;
-        display_number += c;
-    }
-    ::close(fds[0]);
-    ASSERT_FALSE(display_number.empty()) << read_file(folder.file("xvfb.log"));
-    std::string const display = ":" + display_number;
-
-    char const* lsan = std::getenv("LSAN_OPTIONS");
-    std::vector<std::string> env { "DISPLAY=" + display, "SDL_AUDIODRIVER=dummy",
-        "LSAN_OPTIONS=suppressions=" KORVANE_LSAN_SUPPRESSIONS + std::string(lsan ? ":" : "") + (lsan ? lsan : "") };
-    Child app({ KORVANE_BINARY, "--data-dir", folder.file("data"), "--window-size", "640x1000", "--quit-after-frames", "900",
-                  "--ad-delay", "3600" },
-        env, folder.file("korvane.log"));
-    ASSERT_TRUE(app.started());
-
-    std::string const xdotool = "DISPLAY=" + display + " xdotool ";
-    std::string window;
-    for (auto until = std::chrono::steady_clock::now() + 5s; window.empty() && std::chrono::steady_clock::now() < until;) {
-        std::this_thread::sleep_for(50ms);
-        window = capture(xdotool + "search --name '^Korvane$' 2>/dev/null | head -n 1");
-        while (!window.empty() && window.back() == '\n')
-            window.pop_back();
-    }
-    ASSERT_FALSE(window.empty()) << read_file(folder.file("korvane.log"));
-    auto const geometry = capture(xdotool + "getwindowgeometry --shell " + window);
-    auto value = [&](std::string_view key) {
-        auto at = geometry.find(std::string(key) + "=");
-        return at == std::string::npos ? -1 : std::atoi(geometry.c_str() + at + key.size() + 1);
-    };
-    int const left = value("X");
-    int const top = value("Y");
-    ASSERT_EQ(value("WIDTH"), 640) << geometry;
-    ASSERT_EQ(value("HEIGHT"), 1000) << geometry;
+    VirtualDisplay display(folder);
+    ASSERT_FALSE(display.name().empty()) << read_file(folder.file("xvfb.log"));
+    ASSERT_TRUE(display.open_app({ "--data-dir", folder.file("data"), "--window-size", "640x1000", "--quit-after-frames", "900",
+                                     "--ad-delay", "3600" },
+        {}, "640x1000"))
+        << display.geometry() << read_file(folder.file("korvane.log"));
+    int const left = display.left;
+    int const top = display.top;
+    std::string const xdotool = display.xdotool();
 
     auto matches = [&](const Expected& expected, std::string_view what) {
         double last = 1;
         for (auto until = std::chrono::steady_clock::now() + 4s; std::chrono::steady_clock::now() < until;) {
-            if (auto screen = read_screen(folder.file("fb") + "/Xvfb_screen0")) {
+            if (auto screen = display.screen()) {
                 last = difference(*screen, left, top, *expected.canvas, expected.ignore);
                 if (last < 0.002)
                     return true;
@@ -275,8 +322,166 @@ TEST(WindowEndToEnd, ClicksIntoTrainingAndBackShowingWhatTheHeadlessRendererDraw
     click(320, 850);
     EXPECT_TRUE(matches(headless_rendering(save_file, overview_script + "\ntap 320 850\nframes 2"), "the main menu again"));
 
-    EXPECT_EQ(app.stop(SIGTERM, 5s), 0) << read_file(folder.file("korvane.log"));
-    xvfb.stop(SIGTERM, 2s);
+    EXPECT_EQ(display.app().stop(SIGTERM, 5s), 0) << read_file(folder.file("korvane.log"));
+}
+
+// The colour a pixel of the window shows, as 0xRRGGBB; none off the screen.
+std::optional<std::uint32_t> pixel_at(const Screen& screen, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= screen.width || y >= screen.height)
+        return std::nullopt;
+    return screen.pixels[std::size_t(y) * std::size_t(screen.width) + std::size_t(x)];
+}
+
+bool near(std::optional<std::uint32_t> pixel, std::uint32_t colour)
+{
+    if (!pixel)
+        return false;
+    for (int shift : { 0, 8, 16 }) {
+        if (std::abs(int((*pixel >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) > 24)
+            return false;
+    }
+    return true;
+}
+
+enum class RingShown { None, Held, Open };
+
+// Whether the window shows the focus ring on this box: its dark edge on two
+// sides and its white inner edge.
+RingShown ring_on(const Screen& screen, int left, int top, Rect box)
+{
+    int const x = left + int(box.x);
+    int const y = top + int(box.y);
+    int const mid_x = left + int(box.x + box.w / 2);
+    int const mid_y = top + int(box.y + box.h / 2);
+    if (!near(pixel_at(screen, mid_x, y + 4), 0xFFFFFF) || !near(pixel_at(screen, x + 4, mid_y), 0xFFFFFF))
+        return RingShown::None;
+    for (auto [colour, shown] : { std::pair { 0x182C78u, RingShown::Open }, std::pair { 0x969AA4u, RingShown::Held } }) {
+        if (near(pixel_at(screen, mid_x, y + 1), colour) && near(pixel_at(screen, x + 1, mid_y), colour))
+            return shown;
+    }
+    return RingShown::None;
+}
+
+TEST(WindowEndToEnd, ATrainingDayAndALuckyDrawByKeyboardAlone)
+{
+    if (!on_path("Xvfb") || !on_path("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool (make deps installs them)";
+    TempFolder folder;
+    std::filesystem::create_directories(folder.file("data"));
+    std::filesystem::create_directories(folder.file("no_opener"));
+    std::string const save_file = "[save1]\r\nFirsttime=0\r\nProgress=111\r\n";
+    write_file(folder.file("data") + "/savedata.ini", save_file);
+
+    VirtualDisplay display(folder);
+    ASSERT_FALSE(display.name().empty()) << read_file(folder.file("xvfb.log"));
+    // The prize opens a link: with no opener on the path, the app says so in passing.
+    ASSERT_TRUE(display.open_app({ "--data-dir", folder.file("data"), "--window-size", "640x1000", "--quit-after-frames", "9000" },
+        { "PATH=" + folder.file("no_opener") }, "640x1000"))
+        << display.geometry() << read_file(folder.file("korvane.log"));
+    int const left = display.left;
+    int const top = display.top;
+    auto key = [&](std::string_view name) {
+        std::system((display.xdotool() + "key --window " + display.window() + " " + std::string(name)).c_str());
+    };
+    // Keys go to the window under the pointer when no window manager gives the focus.
+    std::system((display.xdotool() + "mousemove " + std::to_string(left + 630) + " " + std::to_string(top + 990)).c_str());
+
+    // Waits for `shown` to hold for the window's screen, for up to `patience`.
+    auto wait_for = [&](auto shown, std::chrono::milliseconds patience) {
+        for (auto until = std::chrono::steady_clock::now() + patience; std::chrono::steady_clock::now() < until;) {
+            if (auto screen = display.screen(); screen && shown(*screen))
+                return true;
+            std::this_thread::sleep_for(40ms);
+        }
+        return false;
+    };
+    auto advert_shown = [&](const Screen& screen) { return near(pixel_at(screen, left + 10, top + 10), 0x1E2028); };
+
+    // The advert covers the app 3 s after the start; its close button takes the keyboard.
+    ASSERT_TRUE(wait_for(advert_shown, 10s)) << read_file(folder.file("korvane.log"));
+    key("Tab");
+    ASSERT_TRUE(wait_for([&](const Screen& s) { return ring_on(s, left, top, { canvas_width - 102, 18, 84, 84 }) == RingShown::Open; }, 3s))
+        << "the advert's close button shows the focus";
+    key("Return");
+    ASSERT_TRUE(wait_for([&](const Screen& s) { return !advert_shown(s); }, 3s)) << "the advert stays";
+
+    // Each step: Tab to the target with this label on the screen the taps so far
+    // lead to, as the headless app shows it, until its ring shows open, then Enter.
+    auto canvas = make_canvas();
+    ASSERT_TRUE(canvas);
+    std::string script;
+    auto press = [&](std::string_view label, std::string_view why) {
+        TestApp headless({ .save_file = save_file });
+        headless.run(script + "frames 16\n");
+        std::optional<DrawTarget> wanted;
+        size_t count = 0;
+        for (auto const& target : headless.runtime().draw_list().targets()) {
+            ++count;
+            if (target.image == label || target.caption == label)
+                wanted = target;
+        }
+        if (!wanted) {
+            ADD_FAILURE() << why << ": no " << label << " on the screen";
+            return false;
+        }
+        Rect const ring = canvas->renderer().focus_ring(*wanted).box;
+        int tabs = 0;
+        bool open = false;
+        for (auto until = std::chrono::steady_clock::now() + 15s; !open && tabs <= int(3 * count) && std::chrono::steady_clock::now() < until;) {
+            auto const screen = display.screen();
+            RingShown const shown = screen ? ring_on(*screen, left, top, ring) : RingShown::None;
+            open = shown == RingShown::Open;
+            if (shown == RingShown::None) {
+                key("Tab");
+                ++tabs;
+                std::this_thread::sleep_for(250ms);
+            } else if (!open) {
+                std::this_thread::sleep_for(40ms); // the screen still holds its taps
+            }
+        }
+        if (!open) {
+            ADD_FAILURE() << why << ": the focus never came to " << label << " open, after " << tabs << " Tabs";
+            return false;
+        }
+        key("Return");
+        // The screen that took it goes, or holds its taps as it comes.
+        if (!wait_for([&](const Screen& s) { return ring_on(s, left, top, ring) != RingShown::Open; }, 3s)) {
+            ADD_FAILURE() << why << ": Enter on " << label << " did nothing";
+            return false;
+        }
+        auto const at = tap_point(wanted->band);
+        script += "frames 16\ntap " + std::to_string(at->x) + " " + std::to_string(at->y) + "\n";
+        return true;
+    };
+
+    ASSERT_TRUE(press("spr_training", "the main menu"));
+    ASSERT_TRUE(press("spr_start_today", "the workout overview"));
+    for (int set = 1; set <= 3; ++set) {
+        ASSERT_TRUE(press("spr_done", "set " + std::to_string(set)));
+        if (set < 3) {
+            ASSERT_TRUE(press("spr_continue", "the rest")); // cuts the rest short
+        }
+    }
+    ASSERT_TRUE(press("spr_too_easy", "the feedback"));
+    ASSERT_TRUE(press("spr_continue", "the completion"));
+    ASSERT_TRUE(press("spr_continue", "the record page, focused already"));
+    ASSERT_TRUE(press("spr_luckydraw", "the main menu again"));
+    ASSERT_TRUE(press("Start Lucky Draw", "the lucky draw"));
+    ASSERT_TRUE(press("Tap !", "the draw"));
+    ASSERT_TRUE(press("Tap To Reveal Your Prize", "the reveal"));
+
+    std::string stored;
+    auto const until = std::chrono::steady_clock::now() + 5s;
+    do {
+        std::this_thread::sleep_for(50ms);
+        stored = read_file(folder.file("data") + "/savedata.ini");
+    } while (stored.find("Credit=0") == std::string::npos && std::chrono::steady_clock::now() < until);
+    for (std::string_view line : { "Day=1", "Total=10", "Credit=0", "Progress=121" })
+        EXPECT_NE(stored.find(line), std::string::npos) << line << " in\n" << stored;
+    EXPECT_NE(read_file(folder.file("korvane.log")).find("cannot open https://"), std::string::npos) << "the prize's link";
+
+    EXPECT_EQ(display.app().stop(SIGTERM, 5s), 0) << read_file(folder.file("korvane.log"));
 }
 
 }

@@ -84,7 +84,7 @@ void SoakUser::relaunch()
 {
     HeadlessPlatform::Options options;
     options.data_dir = m_folder.path();
-    options.start = m_session ? platform().now() : *parse_time("2026-03-07 09:30:00");
+    options.start = m_session ? platform().clock().now() : *parse_time("2026-03-07 09:30:00");
     options.seed = m_random();
     if (m_session) {
         ++m_coverage.relaunches;
@@ -147,7 +147,7 @@ void SoakUser::step()
     if (device.modal_open() && chance(0.9)) {
         run("dismiss");
         ++m_coverage.messages_closed;
-    } else if (!device.open_messages().empty() && chance(0.4)) {
+    } else if (!device.dialogs().open_messages().empty() && chance(0.4)) {
         run("dismiss");
         ++m_coverage.messages_closed;
     } else if (device.open_question() && chance(0.7)) {
@@ -193,7 +193,7 @@ void SoakUser::step()
             run("clock " + sign + std::to_string(static_cast<long long>(chance(0.1) ? seconds / 100 : seconds)));
             ++m_coverage.clock_moves;
         } else if (pick < 97) {
-            if (!device.pending_notifications().empty())
+            if (!device.notifications().pending_notifications().empty())
                 run("deliver");
             else
                 run("frames 1");
@@ -267,7 +267,7 @@ void SoakUser::read_trace(bool at_launch)
                     Whole reps = 0;
                     for (size_t i = m_sets_of_the_day.size() - 3; i < m_sets_of_the_day.size(); ++i)
                         reps += m_sets_of_the_day[i];
-                    m_days.push_back({ date_text(to_datetime(platform().now())), reps });
+                    m_days.push_back({ date_text(to_datetime(platform().clock().now())), reps });
                     m_sets_of_the_day.clear();
                     ++m_coverage.days_recorded;
                 }
@@ -383,7 +383,7 @@ std::string SoakUser::check()
     if (app().state().progress != 0 && !valid_code(app().state().progress))
         return "progress in memory is " + std::to_string(app().state().progress);
 
-    if (platform().pending_notifications().size() > 4)
+    if (platform().notifications().pending_notifications().size() > 4)
         return "more than four reminders are pending";
     return {};
 }

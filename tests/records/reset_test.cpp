@@ -55,7 +55,7 @@ TEST_P(ResetButtons, EraseDeletesTheFileMainMenuKeepsItBothRestart)
     }
     // After the restart the main menu loads the next training day: now, once erased.
     if (c.restarts) {
-        EXPECT_DOUBLE_EQ(app.state().nextworkout, c.erases ? to_datetime(app.platform().now()) : 46100.5);
+        EXPECT_DOUBLE_EQ(app.state().nextworkout, c.erases ? to_datetime(app.platform().clock().now()) : 46100.5);
     }
 }
 

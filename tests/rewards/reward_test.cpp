@@ -22,7 +22,7 @@ bool is_saying(std::string_view text)
 // The pending reminders are exactly the set of four counted from `from`.
 void expect_reminder_set(TestApp& app, const LocalTime& from)
 {
-    auto const& pending = app.platform().pending_notifications();
+    auto const& pending = app.platform().notifications().pending_notifications();
     ASSERT_EQ(pending.size(), 4u);
     Datetime const base = to_datetime(from);
     double const days[] = { 1, 3, 10, 24 };
@@ -44,7 +44,7 @@ TEST(Reward, FirstStartLoadsNoCreditSchedulesFourRemindersAndWaitsThirtySeconds)
     TestApp app({ .start = start });
     EXPECT_EQ(app.state().credit, 0);
     expect_reminder_set(app, { 2026, 3, 7, 9, 30, 0 });
-    auto const body = app.platform().pending_notifications().at(0).body;
+    auto const body = app.platform().notifications().pending_notifications().at(0).body;
     EXPECT_EQ(lines_starting(app.output(), "notify"),
         "notify schedule 2026-03-08 09:30:00 \"Time to Workout!\" \"" + body + "\" \"data\"\n"
         "notify schedule 2026-03-10 09:30:00 \"You are wanted!\" \"Come back and claim your free 1000 Credit.\" \"data\"\n"
@@ -136,7 +136,7 @@ TEST(Reward, EachDeliveryPaysAndStoresAThousandRenewsFromThatMomentAndShowsAModa
     TestApp app({ .start = start });
     Datetime const push = stored_push(app);
     // Another pending notification of the app goes as well.
-    app.platform().schedule({ 2026, 4, 1, 8, 0, 0 }, "Old", "old", "data");
+    app.platform().notifications().schedule({ 2026, 4, 1, 8, 0, 0 }, "Old", "old", "data");
 
     struct Delivery {
         std::string clock;

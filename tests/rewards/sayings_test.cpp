@@ -45,7 +45,7 @@ TEST(Sayings, RenewalsPickEverySayingWithTheSameChance)
     int const renewals = 480;
     for (int i = 0; i < renewals; ++i) {
         app.run("deliver\ndismiss");
-        seen[app.platform().pending_notifications().at(0).body] += 1;
+        seen[app.platform().notifications().pending_notifications().at(0).body] += 1;
     }
     ASSERT_EQ(seen.size(), saying_count);
     // 30 expected each; with 15 degrees of freedom chi-square stays below 37.7 but once in a thousand.

@@ -24,7 +24,7 @@ TEST_P(DayRecord, IsStoredAsTheFeedbackScreenIsCreatedAndTouchesNoOtherKey)
     std::string const day = c.stored_day.empty() ? "" : "Day=" + c.stored_day + "\n";
     TestApp app(at_code("111", day + "Credit=77\nKeep=yes\n[Date]\n99=1/1/2020\n[Dailytotal]\n99=12\n"));
     app.run(reach_feedback());
-    LocalTime const now = app.platform().now();
+    LocalTime const now = app.platform().clock().now();
     ASSERT_TRUE(app.runtime().find("training_control_4"));
 
     EXPECT_EQ(app.stored("save1", "Day"), c.day_after);

@@ -17,7 +17,7 @@ LocalTime run_day(TestApp& app, int answer, bool wait_out_rests)
     std::string const rest = wait_out_rests ? "frames 3600\n" : unlock + "tap 320 850\n";
     app.run(reach_overview() + "frames 1\ntap 320 750\n" + unlock + "tap 320 850\n" + rest + unlock + "tap 320 850\n" + rest + unlock
         + "tap 320 850");
-    LocalTime const recorded = app.platform().now();
+    LocalTime const recorded = app.platform().clock().now();
     app.run(unlock + "tap 320 " + std::to_string(answer) + "\n" + unlock + "tap 320 850\nframes 15");
     return recorded;
 }

@@ -82,7 +82,7 @@ TEST(WebFacebook, PostsWaitInTheOutboxAndTheLoginAnswerIsRemembered)
 {
     FakePage page;
     WebRun web(page, start);
-    EXPECT_EQ(web.session().platform().login_status(), LoginStatus::Idle);
+    EXPECT_EQ(web.session().platform().facebook().login_status(), LoginStatus::Idle);
     web.frames(20);
     web.tap(320, 710); // record
     web.frames(20);
@@ -100,12 +100,12 @@ TEST(WebFacebook, PostsWaitInTheOutboxAndTheLoginAnswerIsRemembered)
     EXPECT_EQ(page.messages.back().text, "Your Record Have Been Posted To Facebook!");
 
     web.launch(start + day);
-    EXPECT_EQ(web.session().platform().login_status(), LoginStatus::Authorised);
-    web.session().platform().log_in({ "publish_stream" });
+    EXPECT_EQ(web.session().platform().facebook().login_status(), LoginStatus::Authorised);
+    web.session().platform().facebook().log_in({ "publish_stream" });
     web.session().login_answered(false);
-    EXPECT_EQ(web.session().platform().login_status(), LoginStatus::Denied);
+    EXPECT_EQ(web.session().platform().facebook().login_status(), LoginStatus::Denied);
     web.launch(start + 2 * day);
-    EXPECT_EQ(web.session().platform().login_status(), LoginStatus::Idle) << "remembered until one is denied";
+    EXPECT_EQ(web.session().platform().facebook().login_status(), LoginStatus::Idle) << "remembered until one is denied";
 }
 
 TEST(WebFacebook, OutboxLinesAreJson)

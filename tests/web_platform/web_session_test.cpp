@@ -115,6 +115,9 @@ TEST(WebSession, TheDrawListChangesOnlyWhenThePictureDoes)
     FakePage page;
     WebRun web(page, start);
     web.frames(5);
+    auto const held = web.session().draw_version();
+    web.frames(15);
+    EXPECT_GT(web.session().draw_version(), held) << "the main menu's buttons begin taking taps";
     auto const version = web.session().draw_version();
     auto const bytes = std::vector<std::uint8_t>(web.session().draw_bytes().begin(), web.session().draw_bytes().end());
     EXPECT_FALSE(bytes.empty());

@@ -13,14 +13,30 @@ export function animationFrame(frameNumber, fps, count) {
     return count <= 1 ? 0 : Math.floor(frameNumber * fps / 30) % count;
 }
 
-// The encoded draw list (backends/web/draw_encoding.h) as plain objects.
+// The encoded draw list's layout comes from the app's own declaration (draw_format.h).
+const { version: drawFormatVersion, kinds } = drawFormat;
+let refusedVersion = null;
+
+// The encoded draw list as plain objects: the commands in order, then the frame's tap targets
+// (kind 'target', with its band, whether the band holds its top, its lock, where it is drawn, and
+// the image or the caption drawn for it). A list of another version is refused: nothing is drawn.
 export function decodeDrawList(bytes) {
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     const decoder = new TextDecoder();
     const commands = [];
-    let at = 0;
+    if (bytes.byteLength === 0)
+        return commands;
+    const version = view.getUint8(0);
+    if (version !== drawFormatVersion) {
+        if (refusedVersion !== version)
+            console.error(`Korvane: the app draws in format ${version}, and this page reads format ${drawFormatVersion} only: nothing is drawn.`);
+        refusedVersion = version;
+        return commands;
+    }
+    let at = 1;
     while (at < bytes.byteLength) {
-        if (view.getUint8(at) === drawFormat.kinds.text) {
+        const kind = view.getUint8(at);
+        if (kind === kinds.text) {
             const font = view.getUint8(at + 1);
             const align = view.getUint8(at + 2) === 0 ? 'center' : 'left';
             const colour = [view.getUint8(at + 3), view.getUint8(at + 4), view.getUint8(at + 5)];
@@ -30,7 +46,7 @@ export function decodeDrawList(bytes) {
             const text = decoder.decode(bytes.subarray(at + 26, at + 26 + length));
             commands.push({ kind: 'text', font, x, y, align, colour, text });
             at += 26 + length;
-        } else {
+        } else if (kind === kinds.image) {
             const frame = view.getInt32(at + 1, true);
             const x = view.getFloat64(at + 5, true);
             const y = view.getFloat64(at + 13, true);
@@ -38,6 +54,19 @@ export function decodeDrawList(bytes) {
             const name = decoder.decode(bytes.subarray(at + 23, at + 23 + length));
             commands.push({ kind: 'image', name, frame, x, y });
             at += 23 + length;
+        } else if (kind === kinds.target) {
+            const [top, bottom, left, right] = [0, 1, 2, 3].map((i) => view.getFloat64(at + 1 + 8 * i, true));
+            const band = { top, bottom, left, right, topInside: view.getUint8(at + 33) === 1 };
+            const held = view.getUint8(at + 34) === 1;
+            const x = view.getFloat64(at + 35, true);
+            const y = view.getFloat64(at + 43, true);
+            const captioned = view.getUint8(at + 51) === 1;
+            const length = view.getUint16(at + 52, true);
+            const label = decoder.decode(bytes.subarray(at + 54, at + 54 + length));
+            commands.push({ kind: 'target', band, held, x, y, ...(captioned ? { caption: label } : { image: label }) });
+            at += 54 + length;
+        } else {
+            throw new Error(`Korvane: the draw list holds a command of unknown kind ${kind} at byte ${at}`);
         }
     }
     return commands;
@@ -205,6 +234,8 @@ export class Renderer {
                 this.text(ctx, command.font, command.x * scale, command.y * scale, command.align, command.colour, command.text);
                 continue;
             }
+            if (command.kind !== 'image')
+                continue; // a target is a place to tap, not a picture
             const sprite = this.sprite(command.name);
             const count = sprite.frames.length;
             const index = command.frame === -1 ? animationFrame(frameNumber, sprite.fps, count) : ((command.frame % count) + count) % count;

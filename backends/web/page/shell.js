@@ -1,27 +1,11 @@
 // The page around the app's canvas: the service worker, and what a screen reader or a keyboard
-// gets in place of the canvas: one invisible button for every labelled button image and every
-// text that acts as a button in the last frame drawn, and the screen's words in a polite live region.
+// gets in place of the canvas: one invisible button for every place the last frame drawn takes
+// taps on (its targets), and the screen's words in a polite live region.
 import { korvane } from './app.js';
 import { canvasHeight, canvasWidth } from './constants.js';
 import { element } from './dom.js';
 
 const countdownInterval = 10_000;
-
-// The texts the app takes taps on by their band alone, with no image to mirror: each is matched
-// by its words and its place in the draw list. A button covers the band (canvas units; a side not
-// given is the canvas's edge) and taps its centre, which lies inside the band's strict bounds.
-const textButtons = [
-    { text: 'Start Lucky Draw', x: 320, y: 700, label: 'Start Lucky Draw', band: { top: 650, bottom: 750 } },
-    { text: 'Go Back', x: 320, y: 800, label: 'Go Back', band: { top: 750, bottom: 850 } },
-    { text: 'Next >>>', x: 510, y: 630, label: 'Next page', band: { top: 600, bottom: 699 } },
-    { text: 'Next >>>', x: 510, y: 660, label: 'Next page', band: { top: 645, bottom: 699, left: 370 } },
-    // Pages 2 and 3 take Previous down to 699, the last page only down to 675: the button covers
-    // the part all three share.
-    { text: '<<< Previous', x: 230, y: 660, label: 'Previous page', band: { top: 645, bottom: 675, right: 370 } },
-    // The prize reveal takes a tap anywhere on the screen.
-    { text: 'Tap !', x: 320, y: 700, label: 'Draw a prize', band: {} },
-    { text: 'Tap To Reveal Your Prize', x: 320, y: 700, label: 'Tap To Reveal Your Prize', band: {} },
-];
 
 // The build the server has now; offline, the service worker answers with the one it holds.
 async function registerServiceWorker() {
@@ -34,6 +18,17 @@ async function registerServiceWorker() {
     } catch (error) {
         console.warn('Korvane works online only for now:', error);
     }
+}
+
+// A caption as a screen reader should say it: the arrows drawn beside a page turn's word
+// ("Next >>>", "<<< Previous") are decoration, not words.
+function spoken(caption) {
+    return caption.replace(/^[<>\s]+|[<>\s]+$/g, '') || caption;
+}
+
+// Whether a band takes a tap at a point: its bounds are strict, but a band may hold its top.
+function holds(band, { x, y }) {
+    return (band.topInside ? y >= band.top : y > band.top) && y < band.bottom && x > band.left && x < band.right;
 }
 
 // Taps on the canvas go straight through the buttons (pointer-events: none); a screen reader's
@@ -55,35 +50,42 @@ class AccessLayer {
         this.updateLive(commands);
     }
 
-    // What the frame offers to tap: its labelled images and its texts that act as buttons, each
-    // with the box it covers and the point it taps, in canvas units, top to bottom.
+    // What the frame offers to tap, as its targets say: each with its label, the box its button
+    // covers and the point it taps, in canvas units, top to bottom. An image's label is the art's
+    // and its box the image's; a caption is its own label and its box is its band on the canvas.
+    // The point tapped is the middle of the band's part on the canvas, which the band holds.
     targets(commands) {
         const manifest = this.korvane.manifest;
         const targets = [];
         for (const c of commands) {
-            if (c.kind === 'image' && manifest[c.name]?.label) {
-                const { width, height, label } = manifest[c.name];
-                targets.push({
-                    id: `${c.name}@${c.x},${c.y}`, label, image: c.name, at: { x: c.x, y: c.y },
-                    box: { left: c.x - width / 2, top: c.y - height / 2, right: c.x + width / 2, bottom: c.y + height / 2 },
-                });
-            } else if (c.kind === 'text') {
-                const entry = textButtons.find((t) => t.text === c.text && t.x === c.x && t.y === c.y);
-                if (!entry)
-                    continue;
-                const { left = 0, top = 0, right = canvasWidth, bottom = canvasHeight } = entry.band;
-                targets.push({
-                    id: `${entry.label}@${left},${top},${right},${bottom}`, label: entry.label, text: c.text,
-                    at: { x: (left + right) / 2, y: (top + bottom) / 2 }, box: { left, top, right, bottom },
-                });
-            }
+            if (c.kind !== 'target')
+                continue;
+            const { band } = c;
+            const clamped = {
+                left: Math.max(band.left, 0), top: Math.max(band.top, 0),
+                right: Math.min(band.right, canvasWidth), bottom: Math.min(band.bottom, canvasHeight),
+            };
+            const at = { x: (clamped.left + clamped.right) / 2, y: (clamped.top + clamped.bottom) / 2 };
+            if (!holds(band, at))
+                continue; // off the canvas
+            const image = c.image && manifest[c.image];
+            if (c.image && !image?.label)
+                continue;
+            const box = image
+                ? { left: c.x - image.width / 2, top: c.y - image.height / 2, right: c.x + image.width / 2, bottom: c.y + image.height / 2 }
+                : clamped;
+            const label = image ? image.label : spoken(c.caption);
+            targets.push({
+                id: `${label}@${box.left},${box.top},${box.right},${box.bottom}`, label, image: c.image, text: c.caption,
+                at, box, held: c.held,
+            });
         }
         return targets.sort((a, b) => a.at.y - b.at.y || a.at.x - b.at.x);
     }
 
     updateButtons(commands) {
         const targets = this.targets(commands);
-        const key = targets.map((t) => t.id).join(' ');
+        const key = targets.map((t) => `${t.id}${t.held ? ' held' : ''}`).join(' ');
         if (key === this.buttonsKey)
             return;
         this.buttonsKey = key;
@@ -94,12 +96,20 @@ class AccessLayer {
             if (!button) {
                 button = this.layer.appendChild(element('button', { type: 'button' }));
                 button.append(element('span', { class: 'korvane-unseen', textContent: target.label }));
-                button.addEventListener('click', () => this.korvane.tap(target.at.x, target.at.y));
+                button.addEventListener('click', () => {
+                    if (button.getAttribute('aria-disabled') !== 'true')
+                        this.korvane.tap(target.at.x, target.at.y);
+                });
                 if (target.image)
                     button.dataset.image = target.image;
                 else
                     button.dataset.text = target.text;
             }
+            // A screen ignores its first taps: its buttons are there, unavailable until it takes them.
+            if (target.held)
+                button.setAttribute('aria-disabled', 'true');
+            else
+                button.removeAttribute('aria-disabled');
             this.buttons.delete(target.id);
             kept.set(target.id, { button, target });
         }
