@@ -31,6 +31,7 @@ App::App(Platform& platform, RuntimeObserver* observer, std::string save_name)
     , m_context(m_state, m_save_file)
     , m_runtime(platform, m_context, observer)
 {
+    m_save_file.set_report(&platform.storage);
     add_scenes(m_runtime);
     // The reward controller loads the credit before any screen reads it, so it
     // comes first, at launch and after every restart. The ad controller lives
@@ -42,6 +43,24 @@ App::App(Platform& platform, RuntimeObserver* observer, std::string save_name)
     });
 }
 
-void App::start() { m_runtime.start(scenes::rm_start); }
+void App::start()
+{
+    // A file that cannot be read is told before the first screen, whatever it reads.
+    { auto file = m_save_file.open(); }
+    m_runtime.start(scenes::rm_start);
+}
+
+void App::run_frame()
+{
+    m_runtime.run_frame();
+    if (!m_save_file.unstored()) {
+        m_frames_unstored = 0;
+        return;
+    }
+    if (++m_frames_unstored >= retry_frames) {
+        m_frames_unstored = 0;
+        m_save_file.retry();
+    }
+}
 
 }

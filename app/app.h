@@ -19,7 +19,10 @@ public:
 
     void start();
     void post(InputEvent event) { m_runtime.post(std::move(event)); }
-    void run_frame() { m_runtime.run_frame(); }
+    // Runs a frame; changes that could not be stored are tried again every
+    // `retry_frames` frames, counted here so that a run is the same every time.
+    void run_frame();
+    static constexpr int retry_frames = 90;
 
     Runtime& runtime() { return m_runtime; }
     AppState& state() { return m_state; }
@@ -30,6 +33,7 @@ private:
     SaveFile m_save_file;
     AppContext m_context;
     Runtime m_runtime;
+    int m_frames_unstored { 0 };
 };
 
 }

@@ -50,6 +50,16 @@ public:
         ++m_version;
         return {};
     }
+    ErrorOr<void> rename(std::string_view from, std::string_view to) override
+    {
+        auto const* contents = get(from);
+        if (!contents)
+            return Error { std::string(from) + " does not exist" };
+        if (get(to))
+            return Error { std::string(to) + " exists already" };
+        put(to, *contents);
+        return remove(from);
+    }
 
 private:
     std::map<std::string, std::string> m_files;

@@ -50,6 +50,9 @@ public:
     virtual ErrorOr<void> replace(std::string_view name, std::string_view contents) = 0;
     // Deletes the file; a missing file is not an error.
     virtual ErrorOr<void> remove(std::string_view name) = 0;
+    // Gives the file another name, byte for byte as it is; never over an
+    // existing file (that is an error), and never deleting either.
+    virtual ErrorOr<void> rename(std::string_view from, std::string_view to) = 0;
 };
 
 }

@@ -6,6 +6,7 @@
 #include "platform/facebook.h"
 #include "platform/files.h"
 #include "platform/notifications.h"
+#include "platform/storage.h"
 #include "platform/system.h"
 
 namespace korvane {
@@ -27,6 +28,7 @@ struct Platform {
     Notifications& notifications;
     Ads& ads;
     Facebook& facebook;
+    StorageReport& storage;
 };
 
 }

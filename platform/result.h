@@ -6,9 +6,19 @@
 
 namespace korvane {
 
-// An I/O failure, said in words a developer can act on.
+// What kind of failure an I/O error is, where the user can do something about it.
+enum class ErrorKind {
+    Other,
+    DiskFull, // no room left, or the user's quota used up
+    ReadOnly, // the storage refuses writes: mounted read-only, or no permission
+};
+
+// An I/O failure, said in words a developer can act on; `reason` is the
+// system's own words for it, without the file's name, where it gave any.
 struct Error {
     std::string message;
+    ErrorKind kind { ErrorKind::Other };
+    std::string reason;
 };
 
 // A value or the error that stopped it from being made.

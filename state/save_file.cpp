@@ -1,7 +1,9 @@
 #include "state/save_file.h"
 
 #include "app/runtime/number_text.h"
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/storage.h"
 #include "platform/system.h"
 #include "state/ini_text.h"
 #include "state/save_text.h"
@@ -14,6 +16,7 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace korvane {
@@ -134,7 +137,7 @@ void SaveFile::refresh()
 {
     auto stamp = m_files.stamp(m_name);
     if (stamp.is_error()) {
-        set_unreadable(stamp.error().message);
+        set_unreadable(stamp.error());
         return;
     }
     auto const& current = stamp.value();
@@ -150,14 +153,14 @@ void SaveFile::refresh()
     if (current) {
         auto contents = m_files.read(m_name);
         if (contents.is_error()) {
-            set_unreadable(contents.error().message);
+            set_unreadable(contents.error());
             return;
         }
         if (contents.value()) {
             auto whole = whole_text(std::move(*contents.value()));
             if (whole.is_error()) {
                 m_rejected = std::make_unique<FileStamp>(*current);
-                set_unreadable(whole.error().message);
+                set_unreadable(whole.error());
                 return;
             }
             text = std::move(whole.value());
@@ -169,11 +172,37 @@ void SaveFile::refresh()
     load(std::move(text));
 }
 
-void SaveFile::set_unreadable(std::string_view why)
+void SaveFile::set_unreadable(const Error& why)
 {
     if (!m_unreadable)
-        log("cannot be read; it is kept as it is and not written until it can be", why);
+        log("cannot be read; it is kept as it is and not written until it can be", why.message);
     m_unreadable = true;
+    if (m_told == Told::Unreadable)
+        return;
+    m_told = Told::Unreadable;
+    m_problem.reset();
+    if (m_report)
+        m_report->storage_unreadable(m_name, why.reason.empty() ? why.message : why.reason);
+}
+
+void SaveFile::tell_failed(const StorageProblem& problem)
+{
+    if (m_told == Told::Failed && m_problem && *m_problem == problem)
+        return;
+    m_told = Told::Failed;
+    m_problem = std::make_unique<StorageProblem>(problem);
+    if (m_report)
+        m_report->storage_failed(problem);
+}
+
+void SaveFile::tell_stored()
+{
+    if (m_told == Told::Stored)
+        return;
+    m_told = Told::Stored;
+    m_problem.reset();
+    if (m_report)
+        m_report->storage_ok();
 }
 
 // Changes go to disk only over the version of the file they were made on. Ones
@@ -238,8 +267,11 @@ void SaveFile::set(const char* section, const char* key, std::string_view value)
 
 void SaveFile::commit()
 {
-    if (m_pending.empty())
+    if (m_pending.empty()) {
+        if (!m_unreadable)
+            tell_stored();
         return;
+    }
     // A failure is logged once; every later access tries again until one succeeds.
     if (m_unreadable) {
         if (!m_write_failed)
@@ -250,15 +282,18 @@ void SaveFile::commit()
     std::string contents;
     append_file_text(contents);
     if (auto written = m_files.replace(m_name, contents); written.is_error()) {
+        auto const& error = written.error();
         if (!m_write_failed)
-            log("could not be written, the change is kept in memory", written.error().message);
+            log("could not be written, the change is kept in memory", error.message);
         m_write_failed = true;
+        tell_failed({ error.kind, error.reason.empty() ? error.message : error.reason });
         return;
     }
     if (m_write_failed)
         log("was written again after an earlier failure", "");
     m_write_failed = false;
     m_pending.clear();
+    tell_stored();
     auto stamp = m_files.stamp(m_name);
     if (stamp.is_error() || !stamp.value()) {
         m_loaded = false; // read it again at the next access
@@ -280,6 +315,54 @@ void SaveFile::erase()
     m_rejected.reset();
     m_loaded = false;
     m_unreadable = false;
+}
+
+void SaveFile::retry()
+{
+    if (unstored())
+        auto file = open();
+}
+
+std::optional<std::string> SaveFile::unstored_text()
+{
+    if (!unstored())
+        return std::nullopt;
+    std::string contents;
+    append_file_text(contents);
+    return contents;
+}
+
+ErrorOr<std::string> SaveFile::start_afresh(const LocalTime& now)
+{
+    assert(!m_access_open);
+    refresh();
+    if (!m_unreadable)
+        return Error { m_name + " can be read; there is nothing to start afresh from" };
+    char when[32];
+    std::snprintf(when, sizeof when, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute, now.second);
+    std::string const base = m_name + ".unreadable-" + when;
+    // The store never renames over a file; a free name is looked for only so
+    // that a second choice in the same second has one.
+    std::string kept = base;
+    for (int n = 2; n < 100; ++n) {
+        auto taken = m_files.stamp(kept);
+        if (!taken.is_error() && !taken.value())
+            break;
+        kept = base + "-" + std::to_string(n);
+    }
+    if (auto moved = m_files.rename(m_name, kept); moved.is_error()) {
+        log("could not be set aside to start afresh", moved.error().message);
+        return moved.error();
+    }
+    log("was kept as " + kept + "; a new one starts with the changes made since", "");
+    // What the app ran on, with its changes, becomes the new file.
+    m_rejected.reset();
+    m_stamp.reset();
+    m_loaded = true;
+    m_unreadable = false;
+    m_write_failed = false;
+    commit();
+    return kept;
 }
 
 void SaveFile::log(std::string_view what, std::string_view why)

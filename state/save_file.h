@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/result.h"
 #include "state/app_state.h"
 
 #include <concepts>
@@ -18,7 +19,10 @@ inline constexpr Whole not_a_whole = std::numeric_limits<Whole>::min();
 
 class FileStore;
 class System;
+class StorageReport;
 struct FileStamp;
+struct LocalTime;
+struct StorageProblem;
 
 // "savedata.ini", the one file that outlives the app.
 //
@@ -33,7 +37,8 @@ struct FileStamp;
 // or on defaults. A change that could not be written stays in memory and goes
 // to disk with the next access that succeeds, as long as the file still holds
 // the version the change was made on; otherwise what the file holds wins and
-// the change is dropped. Failures go to the debug log only.
+// the change is dropped. Failures go to the debug log, and whether the changes
+// are stored goes to the platform's StorageReport, when it has one.
 class SaveFile {
 public:
     static constexpr std::string_view default_name = "savedata.ini";
@@ -95,6 +100,20 @@ public:
     // Deletes the file, outside any access.
     void erase();
 
+    void set_report(StorageReport* report) { m_report = report; }
+    // Whether changes wait in memory that have not reached storage.
+    bool unstored() const { return !m_pending.empty(); }
+    // Tries to store the waiting changes, outside any access.
+    void retry();
+    // The whole file as the app holds it, waiting changes included; nothing when all is stored.
+    std::optional<std::string> unstored_text();
+    // Whether the file on storage could not be read whole at the last access.
+    bool unreadable() const { return m_unreadable; }
+    // The user's choice for a file that cannot be read: it is kept under the
+    // name this gives back, NAME.unreadable-YYYYMMDD-HHMMSS, and a new file
+    // starts with the changes made since. Outside any access.
+    ErrorOr<std::string> start_afresh(const LocalTime& now);
+
     // How many times the file has been parsed; a measure of the cache's work.
     std::size_t parse_count() const { return m_parse_count; }
 
@@ -107,13 +126,18 @@ private:
     };
 
     void refresh();
-    void set_unreadable(std::string_view why);
+    void set_unreadable(const Error& why);
     void drop_pending_unless_made_on(const std::optional<FileStamp>& current);
     void load(std::optional<std::string> contents);
     void set(const char* section, const char* key, std::string_view value);
     void append_file_text(std::string& contents);
     void commit();
     void log(std::string_view what, std::string_view why);
+    void tell_failed(const StorageProblem&);
+    void tell_stored();
+
+    // What the platform was last told.
+    enum class Told { Stored, Failed, Unreadable };
 
     FileStore& m_files;
     System& m_system;
@@ -127,6 +151,9 @@ private:
     bool m_access_open { false };
     bool m_write_failed { false };
     std::size_t m_parse_count { 0 };
+    StorageReport* m_report { nullptr };
+    Told m_told { Told::Stored };
+    std::unique_ptr<StorageProblem> m_problem; // the failure last told
 };
 
 // Numbers are stored as the shortest decimal text that reads back as the same value.

@@ -64,7 +64,7 @@ DesktopPlatform::DesktopPlatform(Options options)
     : m_data_dir(std::move(options.data_dir))
     , m_files(m_data_dir)
     , m_random(options.seed)
-    , m_platform { *this, m_files, *this, m_random, *this, *this, *this, *this }
+    , m_platform { *this, m_files, *this, m_random, *this, *this, *this, *this, m_storage }
     , m_clock(options.clock ? options.clock : &system_clock)
     , m_sound(options.sound)
     , m_interstitial_delay(options.interstitial_delay)

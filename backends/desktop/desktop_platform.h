@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backends/shared/logged_storage.h"
 #include "backends/shared/notification_store.h"
 #include "backends/desktop/overlays.h"
 #include "platform/platform.h"
@@ -98,6 +99,7 @@ private:
     std::string m_data_dir;
     PosixFileStore m_files;
     SeededRandom m_random;
+    LoggedStorage m_storage { *this };
     Platform m_platform;
     const Clock* m_clock;
     SoundPlayer* m_sound;

@@ -20,7 +20,8 @@ HeadlessPlatform::HeadlessPlatform(std::ostream& out, Options options)
     : m_out(out)
     , m_files(options.data_dir)
     , m_random(options.seed)
-    , m_platform { *this, m_files, *this, m_random, *this, *this, *this, *this }
+    , m_storage(out)
+    , m_platform { *this, m_files, *this, m_random, *this, *this, *this, *this, m_storage }
     , m_system(options.system)
     , m_base_us(to_microseconds(options.start))
 {

@@ -2,6 +2,7 @@
 
 #include "app/runtime/runtime.h"
 #include "platform/platform.h"
+#include "backends/headless/headless_storage.h"
 #include "backends/posix/posix_file_store.h"
 #include "backends/shared/seeded_random.h"
 
@@ -109,6 +110,7 @@ private:
     std::ostream& m_out;
     PosixFileStore m_files;
     SeededRandom m_random;
+    HeadlessStorage m_storage;
     Platform m_platform;
     OperatingSystem m_system;
     std::int64_t m_base_us { 0 };

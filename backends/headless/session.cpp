@@ -3,6 +3,7 @@
 #include "app/runtime/number_text.h"
 #include "backends/headless/text_format.h"
 #include "backends/posix/data_folder.h"
+#include "backends/posix/rescue.h"
 #include "backends/posix/system_clock.h"
 
 #include <chrono>
@@ -215,6 +216,9 @@ HeadlessSession::Outcome HeadlessSession::execute(std::string_view line)
     } else if (command == "state") {
         if (expect(0, 0))
             print_state();
+    } else if (command == "start-afresh") {
+        if (expect(0, 0))
+            start_afresh(line);
     } else if (command == "quit") {
         if (expect(0, 0))
             return Outcome::Quit;
@@ -227,6 +231,12 @@ HeadlessSession::Outcome HeadlessSession::execute(std::string_view line)
 void HeadlessSession::print_screen() { m_out << screen_text(m_app.runtime().draw_list()); }
 
 void HeadlessSession::print_state() { m_out << state_text(m_app.state()); }
+
+void HeadlessSession::start_afresh(std::string_view line)
+{
+    if (auto kept = m_app.save_file().start_afresh(m_platform.now()); kept.is_error())
+        error(line, kept.error().message);
+}
 
 std::string headless_synopsis(std::string_view program)
 {
@@ -312,6 +322,13 @@ int run_headless_driver(std::string_view program, int argc, char** argv, std::os
     }
 
     HeadlessSession session(out, options);
+    // Changes that never reached the save file outlive the app in a rescue file.
+    auto finish = [&](int status) {
+        session.app().save_file().retry();
+        out.flush();
+        int const rescued = rescue_unstored(data_dir, SaveFile::default_name, session.app().save_file().unstored_text(), err);
+        return status != 0 ? status : rescued;
+    };
     std::string line;
     while (std::getline(in, line)) {
         if (session.execute(line) == HeadlessSession::Outcome::Quit)
@@ -321,11 +338,11 @@ int run_headless_driver(std::string_view program, int argc, char** argv, std::os
     if (in.bad() && !script.empty()) {
         out << "error: cannot read script " << script << '\n';
         out.flush();
-        return 1;
+        return finish(1);
     }
     int const status = hooks.at_end ? hooks.at_end(session) : 0;
     out.flush();
-    return status;
+    return finish(status);
 }
 
 }

@@ -29,6 +29,8 @@ public:
 
     void print_screen();
     void print_state();
+    // Sets an unreadable save file aside under a dated name and starts a new one.
+    void start_afresh(std::string_view line);
 
 private:
     void frame();

@@ -24,16 +24,31 @@ int PosixIo::rename(const char* from, const char* to) { return ::rename(from, to
 int PosixIo::unlink(const char* path) { return ::unlink(path); }
 int PosixIo::rmdir(const char* path) { return ::rmdir(path); }
 
+int PosixIo::rename_noreplace(const char* from, const char* to)
+{
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    // A file system without the flag: a new link fails on an existing name just the same.
+    if (::link(from, to) != 0)
+        return -1;
+    return ::unlink(from);
+}
+
 namespace {
 
 constexpr std::string_view temporary_infix = ".tmp.";
 constexpr size_t temporary_letters = 6;
 constexpr std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-Error system_error(std::string_view what, const std::string& path, int error_number)
+// A file the app does not read for what it is; the reason names no folder.
+Error shape_error(const std::string& path, const std::string& is)
 {
-    return Error { std::string(what) + " " + path + ": " + std::strerror(error_number) };
+    return Error { path + " " + is, ErrorKind::Other, "it " + is };
 }
+
+std::string too_large() { return "is larger than " + std::to_string(FileStore::max_file_size >> 20) + " MiB"; }
 
 bool is_letter(char c) { return letters.find(c) != std::string_view::npos; }
 
@@ -47,9 +62,9 @@ ErrorOr<int> open_plain(PosixIo& io, const std::string& path, int flags, mode_t 
         if (error_number == ENOENT)
             return -1;
         if (error_number == ELOOP)
-            return Error { path + " is a link, which the app does not follow" };
+            return shape_error(path, "is a link, which the app does not follow");
         if (error_number == ENXIO)
-            return Error { path + " is not a plain file" };
+            return shape_error(path, "is not a plain file");
         return system_error("cannot open", path, error_number);
     }
     struct stat info {};
@@ -60,25 +75,49 @@ ErrorOr<int> open_plain(PosixIo& io, const std::string& path, int flags, mode_t 
     }
     if (!S_ISREG(info.st_mode)) {
         io.close(fd);
-        return Error { path + " is not a plain file" };
+        return shape_error(path, "is not a plain file");
     }
     if (info.st_size > FileStore::max_file_size) {
         io.close(fd);
-        return Error { path + " is larger than " + std::to_string(FileStore::max_file_size >> 20) + " MiB" };
+        return shape_error(path, too_large());
     }
     return fd;
 }
 
-// One of the store's temporary files: "NAME.tmp.XXXXXX".
+// The files the app writes through replace(), on any platform that keeps its files here.
+constexpr std::string_view own_files[] = { "savedata.ini", "notifications.txt", "facebook_outbox.jsonl", "facebook_login.txt" };
+
+// One of the store's temporary files: "NAME.tmp.XXXXXX" for a file of the app's own.
 bool is_temporary_name(std::string_view name)
 {
     size_t const infix_at = name.size() - std::min(name.size(), temporary_infix.size() + temporary_letters);
     if (infix_at == 0 || name.substr(infix_at, temporary_infix.size()) != temporary_infix)
         return false;
+    auto const file = name.substr(0, infix_at);
+    if (std::find(std::begin(own_files), std::end(own_files), file) == std::end(own_files))
+        return false;
     auto const suffix = name.substr(infix_at + temporary_infix.size());
     return std::all_of(suffix.begin(), suffix.end(), is_letter);
 }
 
+ErrorKind kind_of(int error_number)
+{
+    switch (error_number) {
+    case ENOSPC:
+    case EDQUOT: return ErrorKind::DiskFull;
+    case EROFS:
+    case EACCES:
+    case EPERM: return ErrorKind::ReadOnly;
+    default: return ErrorKind::Other;
+    }
+}
+
+}
+
+Error system_error(std::string_view what, const std::string& path, int error_number)
+{
+    std::string reason = std::strerror(error_number);
+    return Error { std::string(what) + " " + path + ": " + reason, kind_of(error_number), reason };
 }
 
 PosixFileStore::PosixFileStore(std::string folder, PosixIo* io)
@@ -93,6 +132,8 @@ PosixFileStore::~PosixFileStore()
 {
     if (m_claim_fd >= 0)
         m_io->close(m_claim_fd);
+    if (m_folder_claim_fd >= 0)
+        m_io->close(m_folder_claim_fd);
 }
 
 std::string PosixFileStore::path(std::string_view name) const
@@ -104,27 +145,57 @@ std::string PosixFileStore::path(std::string_view name) const
     return result;
 }
 
-ErrorOr<FolderClaim> PosixFileStore::claim()
+namespace {
+
+// An exclusive lock on the descriptor, or InUse when another holds one; closes it when not taken.
+ErrorOr<FolderClaim> lock(PosixIo& io, int fd, const std::string& path)
 {
-    if (m_claim_fd >= 0)
-        return FolderClaim::Held;
-    auto const full = path(claim_name);
-    auto opened = open_plain(*m_io, full, O_RDWR | O_CREAT, 0600);
-    if (opened.is_error())
-        return opened.error();
-    int const fd = opened.value();
-    if (fd < 0)
-        return system_error("cannot create", full, ENOENT);
-    while (m_io->flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    while (io.flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int const error_number = errno;
         if (error_number == EINTR)
             continue;
-        m_io->close(fd);
+        io.close(fd);
         if (error_number == EWOULDBLOCK)
             return FolderClaim::InUse;
-        return system_error("cannot lock", full, error_number);
+        return system_error("cannot lock", path, error_number);
     }
-    m_claim_fd = fd;
+    return FolderClaim::Held;
+}
+
+}
+
+ErrorOr<FolderClaim> PosixFileStore::claim()
+{
+    if (m_folder_claim_fd >= 0)
+        return FolderClaim::Held;
+    // The folder's own lock holds however its files are deleted; the lock
+    // file's keeps out an older build, which knows only that one.
+    std::string const folder = m_folder.empty() ? "." : m_folder;
+    int const folder_fd = m_io->open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (folder_fd < 0)
+        return system_error("cannot open", folder, errno);
+    auto folder_lock = lock(*m_io, folder_fd, folder);
+    if (folder_lock.is_error() || folder_lock.value() == FolderClaim::InUse)
+        return folder_lock;
+
+    auto const full = path(claim_name);
+    auto opened = open_plain(*m_io, full, O_RDWR | O_CREAT, 0600);
+    // A read-only folder is still the app's to run on: changes wait in memory.
+    if (opened.is_error() && opened.error().kind == ErrorKind::ReadOnly)
+        opened = open_plain(*m_io, full, O_RDONLY, 0);
+    if (opened.is_error()) {
+        m_io->close(folder_fd);
+        return opened.error();
+    }
+    if (opened.value() >= 0) {
+        auto file_lock = lock(*m_io, opened.value(), full);
+        if (file_lock.is_error() || file_lock.value() == FolderClaim::InUse) {
+            m_io->close(folder_fd);
+            return file_lock;
+        }
+    }
+    m_folder_claim_fd = folder_fd;
+    m_claim_fd = opened.value();
     remove_leftovers();
     return FolderClaim::Held;
 }
@@ -163,9 +234,9 @@ ErrorOr<std::optional<FileStamp>> PosixFileStore::stamp(std::string_view name)
         return system_error("cannot look at", full, errno);
     }
     if (S_ISLNK(info.st_mode))
-        return Error { full + " is a link, which the app does not follow" };
+        return shape_error(full, "is a link, which the app does not follow");
     if (!S_ISREG(info.st_mode))
-        return Error { full + " is not a plain file" };
+        return shape_error(full, "is not a plain file");
     FileStamp result;
     result.size = info.st_size;
     result.modified_ns = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
@@ -199,7 +270,7 @@ ErrorOr<std::optional<std::string>> PosixFileStore::read(std::string_view name)
         contents.append(buffer, static_cast<size_t>(n));
         if (static_cast<std::int64_t>(contents.size()) > max_file_size) {
             m_io->close(fd);
-            return Error { full + " is larger than " + std::to_string(max_file_size >> 20) + " MiB" };
+            return shape_error(full, too_large());
         }
     }
     m_io->close(fd);
@@ -321,6 +392,15 @@ ErrorOr<void> PosixFileStore::remove(std::string_view name)
     auto const full = path(name);
     if (m_io->unlink(full.c_str()) != 0 && errno != ENOENT)
         return system_error("cannot delete", full, errno);
+    return {};
+}
+
+ErrorOr<void> PosixFileStore::rename(std::string_view from, std::string_view to)
+{
+    auto const source = path(from);
+    if (m_io->rename_noreplace(source.c_str(), path(to).c_str()) != 0)
+        return system_error("cannot rename", source + " to " + std::string(to), errno);
+    flush_folder();
     return {};
 }
 

@@ -24,13 +24,16 @@ public:
     virtual int flock(int fd, int operation);
     virtual int close(int fd);
     virtual int rename(const char* from, const char* to);
+    // As rename, but fails with EEXIST rather than replace a file.
+    virtual int rename_noreplace(const char* from, const char* to);
     virtual int unlink(const char* path);
     virtual int rmdir(const char* path);
 };
 
 // Files in one folder.
 //
-// The claim is an exclusive flock on "korvane.lock" in the folder. replace()
+// The claim is an exclusive flock on the folder itself, which no deleted file
+// can undo, and on "korvane.lock" in it, as older builds claim it. replace()
 // writes a new temporary file "NAME.tmp.XXXXXX" (a fresh name, created as
 // mkstemp does, mode 0600, never through a link), flushes it, renames it over
 // NAME and flushes the folder, so NAME is always either the old file or the
@@ -51,6 +54,7 @@ public:
     ErrorOr<std::optional<std::string>> read(std::string_view name) override;
     ErrorOr<void> replace(std::string_view name, std::string_view contents) override;
     ErrorOr<void> remove(std::string_view name) override;
+    ErrorOr<void> rename(std::string_view from, std::string_view to) override;
 
     // Adds `text` at the end of the file, creating it if there is none.
     ErrorOr<void> append(std::string_view name, std::string_view text);
@@ -72,8 +76,12 @@ private:
     Log m_log;
     std::minstd_rand m_names;
     int m_claim_fd { -1 };
+    int m_folder_claim_fd { -1 };
     bool m_folder_flush_failed { false };
 };
+
+// An error of a system call on `path`, with the kind of failure it is.
+Error system_error(std::string_view what, const std::string& path, int error_number);
 
 // Makes the folder and its parents; an existing folder is fine.
 ErrorOr<void> make_folders(const std::string& path);

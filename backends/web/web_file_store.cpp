@@ -70,4 +70,17 @@ ErrorOr<void> WebFileStore::remove(std::string_view name)
     return {};
 }
 
+ErrorOr<void> WebFileStore::rename(std::string_view from, std::string_view to)
+{
+    if (entry(to).contents)
+        return Error { std::string(to) + " exists already" };
+    auto const& source = entry(from);
+    if (!source.contents)
+        return Error { std::string(from) + " does not exist" };
+    std::string const contents = *source.contents;
+    if (auto copied = replace(to, contents); copied.is_error())
+        return copied;
+    return remove(from);
+}
+
 }

@@ -27,6 +27,8 @@ public:
     ErrorOr<std::optional<std::string>> read(std::string_view name) override;
     ErrorOr<void> replace(std::string_view name, std::string_view contents) override;
     ErrorOr<void> remove(std::string_view name) override;
+    // A copy under the new key, then the old one removed: storage has no rename.
+    ErrorOr<void> rename(std::string_view from, std::string_view to) override;
 
     // The file as stored, without a copy; nothing when there is none.
     const std::string* contents(std::string_view name);

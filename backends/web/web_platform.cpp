@@ -40,7 +40,7 @@ WebPlatform::WebPlatform(PageHost& host, Options options)
     : m_host(host)
     , m_files(host, options.folder)
     , m_random(options.seed)
-    , m_platform { *this, m_files, *this, m_random, *this, *this, *this, *this }
+    , m_platform { *this, m_files, *this, m_random, *this, *this, *this, *this, m_storage }
     , m_system(operating_system_of(options.user_agent, options.touch_points))
     , m_notifications(m_files, [this](std::string_view line) { log(line); })
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backends/shared/logged_storage.h"
 #include "backends/shared/notification_store.h"
 #include "app/runtime/events.h"
 #include "platform/platform.h"
@@ -106,6 +107,7 @@ private:
     PageHost& m_host;
     WebFileStore m_files;
     SeededRandom m_random;
+    LoggedStorage m_storage { *this };
     Platform m_platform;
     OperatingSystem m_system;
     std::int64_t m_now_us { 0 }; // local time, microseconds since 30 December 1899

@@ -23,6 +23,7 @@ public:
     ErrorOr<std::optional<std::string>> read(std::string_view) override { return std::optional<std::string> { m_text }; }
     ErrorOr<void> replace(std::string_view, std::string_view) override { return Error { "a trial store is read-only" }; }
     ErrorOr<void> remove(std::string_view) override { return Error { "a trial store is read-only" }; }
+    ErrorOr<void> rename(std::string_view, std::string_view) override { return Error { "a trial store is read-only" }; }
 
 private:
     std::string m_text;

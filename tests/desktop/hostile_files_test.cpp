@@ -149,6 +149,7 @@ public:
         return m_files.replace(name, contents);
     }
     ErrorOr<void> remove(std::string_view name) override { return m_files.remove(name); }
+    ErrorOr<void> rename(std::string_view from, std::string_view to) override { return m_files.rename(from, to); }
 
     bool failing { true };
     int replaces { 0 };

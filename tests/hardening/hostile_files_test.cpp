@@ -161,5 +161,49 @@ TEST_P(HostileFiles, AreReadWholeOrKeptAsTheyAreAndSaidOnce)
 
 INSTANTIATE_TEST_SUITE_P(SaveFile, HostileFiles, ::testing::ValuesIn(hostile_cases()), [](auto const& test) { return std::string(test.param.name); });
 
+std::vector<HostileCase> unreadable_cases()
+{
+    auto cases = hostile_cases();
+    std::erase_if(cases, [](auto const& c) { return c.outcome != Outcome::Kept; });
+    return cases;
+}
+
+class UnreadableFile : public ::testing::TestWithParam<HostileCase> { };
+
+// The app runs a first day on defaults beside a file it cannot read; the
+// user's choice to start afresh keeps that file under a dated name.
+TEST_P(UnreadableFile, IsToldAtStartAndKeptUnderADatedNameWhenTheUserStartsAfresh)
+{
+    Shape before;
+    TestApp app({ .prepare = [&](const TempFolder& folder) {
+        GetParam().prepare(folder);
+        before = shape_of(folder.file("savedata.ini"));
+    } });
+    auto const told = lines_starting(app.output(), "storage ");
+    EXPECT_TRUE(told.starts_with("storage unreadable: savedata.ini: ")) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+
+    app.run("frames 16\ntap 320 500\nanswer 10\nframes 16\ntap 320 750\n"); // training, the first-run question, start today
+    for (int tap = 0; tap < 5; ++tap)
+        app.run("frames 16\ntap 320 850\n"); // done, continue, done, continue, done
+    app.run("frames 16\ntap 320 750\nframes 16\ntap 320 850\nframes 200\n"); // just right, on to the record
+    EXPECT_EQ(lines_starting(app.output(), "storage "), told) << "nothing more is told while the choice waits";
+    EXPECT_EQ(shape_of(app.save_path()), before) << "nothing is written over the file";
+
+    EXPECT_EQ(app.run("start-afresh"), "log savedata.ini was kept as savedata.ini.unreadable-20260307-093011; a new one starts with the changes made since\nstorage ok\n");
+    EXPECT_EQ(shape_of(app.folder().file("savedata.ini.unreadable-20260307-093011")), before);
+    EXPECT_EQ(app.stored("save1", "Firsttime"), "0");
+    EXPECT_EQ(app.stored("Date", "0"), "7/3/2026");
+    EXPECT_EQ(app.stored("Dailytotal", "0"), "10");
+    EXPECT_EQ(app.stored("save1", "Credit"), "1000");
+    EXPECT_EQ(app.run("start-afresh"), "error: savedata.ini can be read; there is nothing to start afresh from: \"start-afresh\"\n");
+
+    app.relaunch();
+    EXPECT_EQ(lines_starting(app.output(), "storage "), "");
+    EXPECT_EQ(app.state().credit, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveFile, UnreadableFile, ::testing::ValuesIn(unreadable_cases()), [](auto const& test) { return std::string(test.param.name); });
+
 }
 }

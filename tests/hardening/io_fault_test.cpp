@@ -10,6 +10,7 @@
 #include "state/save_file.h"
 #include "support/recording_system.h"
 #include "support/temp_folder.h"
+#include "support/test_session.h"
 
 #include <gtest/gtest.h>
 
@@ -401,6 +402,13 @@ public:
         return lines;
     }
 
+    std::string storage_lines() const { return lines_starting(m_out.str(), "storage "); }
+    // How many times the save file was written, or tried.
+    long writes() const
+    {
+        return std::count_if(m_io.calls.begin(), m_io.calls.end(), [](auto const& c) { return c.describe() == "open savedata.ini.tmp.*"; });
+    }
+
     FaultyIo& io() { return m_io; }
     App& app() { return m_app; }
 
@@ -419,9 +427,74 @@ private:
     HeadlessPlatform m_device { m_out, options(m_folder.path()) };
     PosixFileStore m_files { m_folder.path(), &m_io };
     Platform m_platform { m_device.platform().clock, m_files, m_device.platform().system, m_device.platform().random,
-        m_device.platform().dialogs, m_device.platform().notifications, m_device.platform().ads, m_device.platform().facebook };
+        m_device.platform().dialogs, m_device.platform().notifications, m_device.platform().ads, m_device.platform().facebook,
+        m_device.platform().storage };
     App m_app { m_platform, &m_device };
 };
+
+struct StorageFaultCase {
+    int error;
+    const char* told;
+};
+
+// The main menu opens no access of its own, so on it only the app's timer tries again.
+TEST(IoFaults, AFailureToStoreIsToldOnceTriedEvery90FramesAndToldOkWhenTheChangeLands)
+{
+    std::string const before = "[save1]\nFirsttime=0\nProgress=111\nTotal=10\nDay=1\n";
+    for (auto const& c : { StorageFaultCase { ENOSPC, "the disk is full" }, StorageFaultCase { EDQUOT, "the disk is full" },
+             StorageFaultCase { EROFS, "the data folder is read-only" }, StorageFaultCase { EACCES, "the data folder is read-only" },
+             StorageFaultCase { EPERM, "the data folder is read-only" }, StorageFaultCase { EIO, std::strerror(EIO) } }) {
+        SCOPED_TRACE(std::strerror(c.error));
+        AppOnFaultyDisk app(before);
+        app.io().broken["open savedata.ini.tmp.*"] = c.error;
+        app.start(); // stores "Push" at once
+        app.frames(200);
+        EXPECT_EQ(app.storage_lines(), "storage failed: " + std::string(c.told) + "\n");
+        EXPECT_EQ(app.writes(), 4) << "the reward's write and the main menu's access at start, then frames 90 and 180";
+        EXPECT_EQ(app.contents(), before);
+
+        app.io().broken.clear();
+        app.frames(69);
+        EXPECT_EQ(app.writes(), 4) << "nothing is tried between the timer's rounds";
+        app.frames(1);
+        EXPECT_EQ(app.storage_lines(), "storage failed: " + std::string(c.told) + "\nstorage ok\n");
+        auto const stored = parse_save_text(app.contents());
+        ASSERT_TRUE(stored);
+        EXPECT_TRUE(stored->contains({ "save1", "Push" }));
+        EXPECT_EQ(stored->at({ "save1", "Total" }), "10");
+        app.frames(200);
+        EXPECT_EQ(app.writes(), 5) << "nothing waits, so nothing is written again";
+    }
+}
+
+TEST(IoFaults, AnotherReasonForFailingIsToldAgainAndTheDayLandsWhenStorageWorks)
+{
+    AppOnFaultyDisk app("[save1]\nFirsttime=0\nProgress=111\nTotal=10\nDay=1\n\n[Date]\n0=6/3/2026\n\n[Dailytotal]\n0=10\n");
+    app.io().disk_full = true;
+    app.start();
+    app.frames(16);
+    app.tap(320, 500); // training
+    app.tap(320, 750); // start today
+    app.io().disk_full = false;
+    app.io().broken["open savedata.ini.tmp.*"] = EROFS;
+    for (int tap = 0; tap < 5; ++tap) {
+        app.frames(16);
+        app.tap(320, 850); // done, continue, done, continue, done
+    }
+    app.frames(16);
+    app.tap(320, 750); // just right
+    EXPECT_EQ(app.storage_lines(), "storage failed: the disk is full\nstorage failed: the data folder is read-only\n");
+
+    app.io().broken.clear();
+    app.frames(90);
+    EXPECT_EQ(app.storage_lines(), "storage failed: the disk is full\nstorage failed: the data folder is read-only\nstorage ok\n");
+    auto const stored = parse_save_text(app.contents());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->at({ "save1", "Total" }), "20");
+    EXPECT_EQ(stored->at({ "save1", "Day" }), "2");
+    EXPECT_EQ(stored->at({ "Date", "1" }), "7/3/2026");
+    EXPECT_EQ(stored->at({ "save1", "Credit" }), "1000");
+}
 
 TEST(IoFaults, OnAFullDiskTheAppRunsAWholeDayOnWhatItHoldsInMemoryAndStoresItAllOnceThereIsRoom)
 {

@@ -115,7 +115,7 @@ TEST(OneAppPerFolder, ASecondAppStopsTouchingNoFileAndTheFolderIsFreeOnceTheFirs
     // What a running app may be writing just now: a second app must not take it for a leftover.
     write_file(data.file("savedata.ini.tmp.Ab12Cd"), "[save1]\nDay=2\n");
     // Names that are not the app's own pattern are never removed.
-    for (auto const* name : { "savedata.ini.tmp.Ab12C", "savedata.ini.tmp.Ab12Cd-", "notes.tmp", "Ab12Cd" })
+    for (auto const* name : { "savedata.ini.tmp.Ab12C", "savedata.ini.tmp.Ab12Cd-", "notes.tmp", "notes.tmp.Ab12Cd", "Ab12Cd" })
         write_file(data.file(name), "the user's\n");
     auto const before = snapshot(folder);
     ASSERT_TRUE(before.contains("korvane.lock"));
@@ -136,9 +136,28 @@ TEST(OneAppPerFolder, ASecondAppStopsTouchingNoFileAndTheFolderIsFreeOnceTheFirs
     auto const next = run_shell(std::string(KORVANE_BINARY) + " --headless --data-dir " + folder + " --script /dev/null");
     EXPECT_EQ(next.status, 0) << next.out << next.err;
     EXPECT_FALSE(std::filesystem::exists(data.file("savedata.ini.tmp.Ab12Cd")));
-    for (auto const* name : { "savedata.ini.tmp.Ab12C", "savedata.ini.tmp.Ab12Cd-", "notes.tmp", "Ab12Cd" })
+    for (auto const* name : { "savedata.ini.tmp.Ab12C", "savedata.ini.tmp.Ab12Cd-", "notes.tmp", "notes.tmp.Ab12Cd", "Ab12Cd" })
         EXPECT_EQ(read_file(data.file(name)), "the user's\n") << name;
     EXPECT_NE(read_file(data.file("savedata.ini")).find("0=6/3/2026"), std::string::npos);
+}
+
+// The claim is on the folder itself: a tool that deletes the lock file under
+// a running app does not let a second one in.
+TEST(OneAppPerFolder, DeletingTheLockFileUnderARunningAppLetsNoSecondOneIn)
+{
+    TempFolder data;
+    RunningApp first(data.path());
+    ASSERT_TRUE(first.command_answered());
+    ASSERT_TRUE(std::filesystem::remove(data.file("korvane.lock")));
+
+    auto const second = run_shell(std::string(KORVANE_BINARY) + " --headless --data-dir " + data.path() + " --script /dev/null");
+    EXPECT_EQ(second.status, 1);
+    EXPECT_EQ(second.out, "error: Korvane is already running with the data folder " + data.path() + ".\n");
+    EXPECT_FALSE(std::filesystem::exists(data.file("korvane.lock"))) << "the second app touched the folder";
+
+    first.kill();
+    auto const next = run_shell(std::string(KORVANE_BINARY) + " --headless --data-dir " + data.path() + " --script /dev/null");
+    EXPECT_EQ(next.status, 0) << next.out << next.err;
 }
 
 }
