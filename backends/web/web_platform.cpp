@@ -129,7 +129,11 @@ std::optional<InputEvent> WebPlatform::notification_clicked(int id)
     return NotificationDelivered { id };
 }
 
-void WebPlatform::flush() { m_notifications.flush(); }
+void WebPlatform::flush()
+{
+    m_notifications.flush();
+    m_storage.tell(m_host);
+}
 
 void WebPlatform::initialise(std::string_view, std::string_view) { }
 

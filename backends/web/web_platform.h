@@ -1,11 +1,11 @@
 #pragma once
 
-#include "backends/shared/logged_storage.h"
 #include "backends/shared/notification_store.h"
 #include "app/runtime/events.h"
 #include "platform/platform.h"
 #include "backends/shared/seeded_random.h"
 #include "backends/web/web_file_store.h"
+#include "backends/web/web_storage_report.h"
 
 #include <cstdint>
 #include <optional>
@@ -46,6 +46,7 @@ public:
     Platform& platform() { return m_platform; }
     WebFileStore& files() { return m_files; }
     NotificationStore& notification_store() { return m_notifications; }
+    WebStorageReport& storage_report() { return m_storage; }
 
     // The clock reads the time the page gave for the current frame: the
     // browser's time in milliseconds since 1970 and its time-zone offset
@@ -67,7 +68,8 @@ public:
     // The user tapped a notification: a pending one is delivered now; one
     // already delivered only brought the page forward.
     std::optional<InputEvent> notification_clicked(int id);
-    // Writes what changed (the pending notifications) to storage.
+    // Writes what changed (the pending notifications) to storage, and tells
+    // the page whether everything is stored.
     void flush();
 
     static constexpr std::string_view outbox_name = "facebook_outbox.jsonl";
@@ -107,7 +109,7 @@ private:
     PageHost& m_host;
     WebFileStore m_files;
     SeededRandom m_random;
-    LoggedStorage m_storage { *this };
+    WebStorageReport m_storage { [this](std::string_view line) { log(line); } };
     Platform m_platform;
     OperatingSystem m_system;
     std::int64_t m_now_us { 0 }; // local time, microseconds since 30 December 1899
