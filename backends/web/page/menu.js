@@ -49,8 +49,8 @@ async function offerRestore(app, file) {
             return;
         }
         download('savedata-before-restore.ini', before);
-        // The app starts again on the restored record, once the download is on its way.
-        setTimeout(() => location.reload(), 500);
+        // The app starts again on the restored record; the download is the browser's by now.
+        location.reload();
     });
 }
 
