@@ -5,10 +5,11 @@ import { keepBack } from './back.js';
 import { UprightWatch } from './cards.js';
 import { Host } from './host.js';
 import { onCanvas, toCanvas, toClient } from './layout.js';
-import { loadApp, refusal, showRefusal, takeLock } from './loading.js';
+import { blocked, insecure, loadApp, refusal, showRefusal, showStop, takeLock } from './loading.js';
 import { setUpMenu } from './menu.js';
 import { FramePacer } from './pacer.js';
-import { Reminders, Sound, WakeLock } from './services.js';
+import { setUpRescue } from './rescue.js';
+import { Reminders, Sound, WakeLock, siteDataBlocked } from './services.js';
 import { element } from './dom.js';
 import { View } from './view.js';
 
@@ -32,6 +33,7 @@ export const korvane = {
     screen: () => '',
     state: () => '',
     saveFile: () => '',
+    rescueText: () => '',
     canvasToClient: (x, y) => ({ x, y }),
     tap: () => {},
 };
@@ -102,7 +104,21 @@ function listen({ app, host, pacer, view, canvas, stage, sound, reminders }) {
     window.addEventListener('resize', layout);
 }
 
+// A page that cannot keep the record safely runs no app, and says why.
+function stop(text) {
+    showStop(text);
+    rejectReady(new Error(text));
+}
+
 async function main() {
+    if (!window.isSecureContext) {
+        stop(insecure);
+        return;
+    }
+    if (siteDataBlocked()) {
+        stop(blocked);
+        return;
+    }
     const lockHeld = await takeLock();
     if (!lockHeld) {
         refuse();
@@ -146,6 +162,7 @@ async function main() {
         screen: () => app.screen(),
         state: () => app.state(),
         saveFile: () => app.saveText(),
+        rescueText: () => app.rescueText(),
         canvasToClient: (x, y) => toClient(canvas, x, y),
         tap: (x, y) => {
             pacer.wake();
@@ -154,6 +171,7 @@ async function main() {
     });
     setUpMenu({ app, reminders });
     keepBack(() => host.showing);
+    setUpRescue({ app, host });
 
     // Frame 0 starts the app and draws nothing; the first picture is frame 1's.
     if (!app.start(Date.now(), zone())) {

@@ -157,3 +157,20 @@ export function showPanel(title, content) {
     openDialog(dialog, done);
     ok.focus();
 }
+
+// A choice of the page's own: Cancel, or the action named by `confirm`; `answered(confirmed)` runs once.
+export function askChoice(title, text, confirm, answered) {
+    const heading = element('h2', { id: `panel-${nextTitle++}`, textContent: title });
+    const cancel = element('button', { type: 'button', textContent: 'Cancel' });
+    const ok = element('button', { type: 'button', class: 'primary', textContent: confirm });
+    const dialog = element('dialog', { class: 'panel page-panel', 'aria-labelledby': heading.id },
+        [heading, element('div', { class: 'dialog-text' }, paragraphs(text)), element('div', { class: 'buttons' }, [cancel, ok])]);
+    const finish = (confirmed) => {
+        close(dialog);
+        answered(confirmed);
+    };
+    cancel.addEventListener('click', () => finish(false));
+    ok.addEventListener('click', () => finish(true));
+    openDialog(dialog, () => finish(false));
+    cancel.focus();
+}

@@ -1,7 +1,8 @@
 // The page's side of the app (PageHost in the C++): the methods the app calls, by name, with texts
 // as strings or byte views and numbers as numbers. It keeps what the page must know between those
 // calls, and tells the rest of the page through its events: 'banner' once the ad strip shows,
-// 'modal-closed' when a modal message was closed.
+// 'modal-closed' when a modal message was closed, 'storage' when whether everything is stored
+// changes (`storageState`: 'stored', 'full', 'blocked', 'failed' or 'unreadable', and its reason).
 import { askInteger, askLogin, showInterstitial, showMessage } from './dialogs.js';
 import { openLink, storage } from './services.js';
 
@@ -17,6 +18,7 @@ export class Host extends EventTarget {
         // What the app says is showing, by name ('record': the training record's pages; 'menu': the
         // main menu).
         this.showing = 'other';
+        this.storageState = { state: 'stored', reason: '' };
     }
 
     // The app these calls come from, once it is made.
@@ -63,4 +65,9 @@ export class Host extends EventTarget {
     askLogin(permissions) { askLogin(permissions, (allowed) => this.app.loginAnswered(allowed)); }
 
     show(name) { this.showing = name; }
+
+    showStorage(state, reason) {
+        this.storageState = { state, reason };
+        this.dispatchEvent(new Event('storage'));
+    }
 }
