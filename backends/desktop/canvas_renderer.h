@@ -5,7 +5,7 @@
 #include "backends/desktop/letterbox.h"
 #include "backends/desktop/overlays.h"
 #include "backends/desktop/tap_ripple.h"
-#include "app/runtime/draw_list.h"
+#include "runtime/draw_list.h"
 
 #include <array>
 #include <cstdint>

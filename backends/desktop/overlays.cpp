@@ -1,6 +1,6 @@
 #include "backends/desktop/overlays.h"
 
-#include "app/runtime/number_text.h"
+#include "runtime/number_text.h"
 #include "backends/desktop/letterbox.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/dialogs.h"
-#include "app/runtime/events.h"
+#include "runtime/events.h"
 
 #include <optional>
 #include <string>

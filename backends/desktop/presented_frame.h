@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/runtime/draw_list.h"
+#include "runtime/draw_list.h"
 #include "backends/desktop/keyboard_focus.h"
 #include "backends/desktop/letterbox.h"
 #include "backends/desktop/overlays.h"

@@ -1,6 +1,6 @@
 #include "backends/desktop/window.h"
 
-#include "app/runtime/number_text.h"
+#include "runtime/number_text.h"
 #include "backends/desktop/canvas_renderer.h"
 #include "backends/desktop/desktop_session.h"
 #include "backends/desktop/presented_frame.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/runtime/events.h"
+#include "runtime/events.h"
 #include "backends/shared/notification_store.h"
 #include "backends/shared/seeded_random.h"
 #include "backends/shared/stand_in_ads.h"

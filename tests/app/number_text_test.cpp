@@ -1,4 +1,4 @@
-#include "app/runtime/number_text.h"
+#include "runtime/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/runtime/number_text.h"
+#include "runtime/number_text.h"
 
 #include <fast_float/fast_float.h>
 #include <fmt/format.h>
