@@ -37,6 +37,9 @@ public:
     // Where a key taps the canvas, if it does.
     std::optional<Point> key(Key);
 
+    // The keyboard went elsewhere, such as to the storage card.
+    void clear() { m_focus.reset(); }
+
     const DrawTarget* focused() const { return m_focus ? &m_targets[*m_focus] : nullptr; }
     std::span<const DrawTarget> order() const { return m_targets; }
 

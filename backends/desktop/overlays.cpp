@@ -154,6 +154,31 @@ OverlayLayout layout_overlay(const Overlay& overlay, const TextMeasure& measure)
     return layout;
 }
 
+StorageNoticeLayout layout_storage_notice(const StorageNotice& notice, const TextMeasure& measure)
+{
+    constexpr double card_x = 16;
+    constexpr double card_w = canvas_width - 2 * card_x;
+    constexpr double card_padding = 20;
+    constexpr double text_w = card_w - 2 * card_padding;
+    constexpr double card_button_h = 56;
+    constexpr double card_button_w = 200;
+    StorageNoticeLayout layout;
+    layout.headline = wrap_text(notice.headline, layout.headline_font, text_w, measure);
+    layout.note = wrap_text(notice.note, layout.note_font, text_w, measure);
+    layout.text_top = card_x + card_padding;
+    layout.note_top = layout.text_top + static_cast<double>(layout.headline.size()) * measure.line_height(layout.headline_font) + 6;
+    double const buttons_top = layout.note_top + static_cast<double>(layout.note.size()) * measure.line_height(layout.note_font) + 14;
+    layout.card = { card_x, card_x, card_w, buttons_top + card_button_h + card_padding - card_x };
+    // Left to right in the keyboard's order, at the card's right; the first is the primary one.
+    auto const choices = notice.choices();
+    double x = layout.card.right() - card_padding - static_cast<double>(choices.size()) * (card_button_w + gap) + gap;
+    for (StorageChoice choice : choices) {
+        layout.buttons.push_back({ { x, buttons_top, card_button_w, card_button_h }, choice, layout.buttons.empty() });
+        x += card_button_w + gap;
+    }
+    return layout;
+}
+
 void Overlays::show_notice(std::string_view text) { m_notice = Notice { std::string(text) }; }
 
 void Overlays::tick()

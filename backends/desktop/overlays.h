@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "runtime/events.h"
+#include "backends/desktop/storage_notice.h"
 
 #include <optional>
 #include <string>
@@ -114,15 +115,42 @@ public:
     OverlayOutcome tap(Point canvas, const TextMeasure&);
     OverlayOutcome key(Key, int digit = 0);
 
+    // Shown under the stack until it is taken away: the stack's overlays take taps and keys first.
+    void set_storage_notice(std::optional<StorageNotice> notice) { m_storage = std::move(notice); }
+    const StorageNotice* storage_notice() const { return m_storage ? &*m_storage : nullptr; }
+    StorageNotice* storage_notice() { return m_storage ? &*m_storage : nullptr; }
+
 private:
     OverlayOutcome press(Control);
     void move_focus(Key);
 
     std::vector<Overlay> m_stack;
     std::optional<Notice> m_notice;
+    std::optional<StorageNotice> m_storage;
 };
 
 OverlayLayout layout_overlay(const Overlay&, const TextMeasure&);
+
+struct StorageNoticeButton {
+    Rect rect;
+    StorageChoice choice { StorageChoice::TryAgain };
+    bool primary { false };
+};
+
+// Where the storage card and its parts are, in canvas units: over the top of
+// the canvas, as tall as its text needs.
+struct StorageNoticeLayout {
+    static constexpr int headline_font = 3;
+    static constexpr int note_font = 4;
+    Rect card;
+    std::vector<std::string> headline;
+    std::vector<std::string> note;
+    double text_top { 0 };
+    double note_top { 0 };
+    std::vector<StorageNoticeButton> buttons;
+};
+
+StorageNoticeLayout layout_storage_notice(const StorageNotice&, const TextMeasure&);
 
 // A typed entry that the question can be confirmed with: a whole number.
 std::optional<long long> whole_number(std::string_view entry);

@@ -8,6 +8,7 @@
 #include "backends/desktop/sound.h"
 #include "backends/posix/data_folder.h"
 #include "backends/posix/posix_file_store.h"
+#include "backends/posix/rescue.h"
 #include "backends/shared/command_line.h"
 
 #include <SDL.h>
@@ -261,7 +262,7 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
 
         if (++frames == 1 && options.report_timing)
             report_first_frame(started);
-        if (options.quit_after_frames > 0 && frames >= options.quit_after_frames)
+        if (session.quit_chosen() || (options.quit_after_frames > 0 && frames >= options.quit_after_frames))
             return;
 
         // After a stall (a window being dragged, a slow disk), start the pace afresh.
@@ -350,7 +351,9 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
         std::cerr << "korvane: " << problem << '\n';
     session.start();
     run_loop(video, platform, session, canvas, options, started);
-    return 0;
+    // Changes that never reached the save file outlive the window in a rescue file.
+    session.app().save_file().retry();
+    return rescue_unstored(options.data_dir, SaveFile::default_name, session.app().save_file().unstored_text(), std::cerr);
 }
 
 }
