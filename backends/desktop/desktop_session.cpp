@@ -59,6 +59,8 @@ void DesktopSession::key(Key key, int digit)
         tap_app(*at);
 }
 
+void DesktopSession::type(std::string_view text) { m_platform.overlays().type(text); }
+
 void DesktopSession::settle(const OverlayOutcome& outcome)
 {
     if (auto event = m_platform.settle(outcome))

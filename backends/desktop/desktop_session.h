@@ -30,6 +30,8 @@ public:
     // Shift+Tab move the focus among the frame's targets, and Enter or Space
     // taps the focused one.
     void key(Key, int digit = 0);
+    // Text typed or pasted, as UTF-8: it goes to the question's entry while one is shown.
+    void type(std::string_view text);
     const KeyboardFocus& focus() const { return m_focus; }
 
     App& app() { return m_app; }

@@ -49,8 +49,8 @@ struct Overlay {
     MessageKind message_kind { MessageKind::Asynchronous };
     std::string text; // the message, the question's prompt, the login's permissions
     int question_id { 0 };
-    std::string entry; // the question's number as typed
-    bool entry_fresh { true }; // the preset is shown; the first digit typed replaces it
+    std::string entry; // the question's number as typed or pasted, kept as it is: UTF-8
+    bool entry_fresh { true }; // the preset is shown; the first digit or text typed replaces it
     std::optional<Control> focus; // the button the keyboard is on
 
     bool operator==(const Overlay&) const = default;
@@ -72,6 +72,10 @@ struct OverlayLayout {
     std::vector<std::string> lines;
     double text_top { 0 };
     std::optional<Rect> entry;
+    // The line under the entry, kept free when there is nothing to say so
+    // that no button moves while the user types.
+    std::optional<Rect> hint_row;
+    std::string_view hint;
     std::vector<OverlayButton> buttons;
 };
 
@@ -113,6 +117,9 @@ public:
 
     OverlayOutcome tap(Point canvas, const TextMeasure&);
     OverlayOutcome key(Key, int digit = 0);
+    // Text typed or pasted into the question's entry, as UTF-8, kept as it
+    // is up to the entry's length; other overlays take no text.
+    void type(std::string_view text);
 
 private:
     OverlayOutcome press(Control);
@@ -123,8 +130,5 @@ private:
 };
 
 OverlayLayout layout_overlay(const Overlay&, const TextMeasure&);
-
-// A typed entry that the question can be confirmed with: a whole number.
-std::optional<long long> whole_number(std::string_view entry);
 
 }
