@@ -121,7 +121,7 @@ async function main() {
         seed: crypto.getRandomValues(new Uint32Array(2)).reduce((a, b) => a * 2 ** 21 + (b >>> 11), 0),
         lockHeld,
     });
-    host.attach(app);
+    host.attach(app, module.readTypedWhole);
     const view = new View({ canvas, stage, app, art, host, events });
     const pacer = new FramePacer({ step: () => app.frame(Date.now(), zone()), held: () => host.held(), view });
     view.picturesLoaded = () => pacer.wake();
