@@ -203,6 +203,30 @@ TEST(Question, NumberPadKeysWorkOnTypedText)
     EXPECT_EQ(overlays.stack().back().entry, std::string(63, '1')) << "a long paste is cut to the entry's 64 bytes, between characters";
 }
 
+TEST(Question, TheHintIsDrawnUnderTheEntryOnlyWhileTheEntryIsRefused)
+{
+    auto canvas = make_canvas();
+    ASSERT_TRUE(canvas);
+    // How many pixels of the hint's row are darker than the white panel.
+    auto const inked = [&](std::string_view typed) {
+        Overlays overlays;
+        overlays.push_question(1, "How many situps can you do?", 10);
+        overlays.type(typed);
+        canvas->render(DrawList {}, false, &overlays);
+        Rect const row = *layout_overlay(overlays.stack().back(), canvas->renderer()).hint_row;
+        double const sx = canvas->width() / canvas_width;
+        double const sy = canvas->height() / canvas_height;
+        int count = 0;
+        for (int y = static_cast<int>(row.y * sy); y < static_cast<int>(row.bottom() * sy); ++y) {
+            for (int x = static_cast<int>(row.x * sx); x < static_cast<int>(row.right() * sx); ++x)
+                count += (canvas->pixel(x, y) & 0xFF) < 200;
+        }
+        return count;
+    };
+    EXPECT_EQ(inked("42"), 0);
+    EXPECT_GT(inked("10.5"), 50);
+}
+
 TEST(Dialogs, LongTextWrapsInsideItsPanel)
 {
     auto canvas = make_canvas();
