@@ -148,6 +148,8 @@ void DesktopSession::choose(StorageChoice choice)
     }
 }
 
+void DesktopSession::type(std::string_view text) { m_platform.overlays().type(text); }
+
 void DesktopSession::settle(const OverlayOutcome& outcome)
 {
     if (auto event = m_platform.settle(outcome))

@@ -32,6 +32,8 @@ public:
     // frame's targets, Enter or Space takes the focused one, and Escape takes
     // the keyboard off the card.
     void key(Key, int digit = 0);
+    // Text typed or pasted, as UTF-8: it goes to the question's entry while one is shown.
+    void type(std::string_view text);
     const KeyboardFocus& focus() const { return m_focus; }
     // The user chose to quit on the storage card: the window closes.
     bool quit_chosen() const { return m_quit_chosen; }

@@ -17,6 +17,7 @@ constexpr int label_font = 2;
 constexpr Colour focus_ink { 24, 44, 120 };
 constexpr Colour held_ink { 150, 154, 164 };
 constexpr Colour note_ink { 206, 209, 216 };
+constexpr Colour warning_ink { 178, 34, 34 };
 
 }
 
@@ -56,6 +57,8 @@ void CanvasRenderer::draw_overlays(const Overlays& overlays)
             text(label_font, canvas_width / 2, field.y + (field.h - line_height(label_font)) / 2, Align::Center,
                 overlay.entry_fresh ? accent() : ink, overlay.entry);
         }
+        if (layout.hint_row && !layout.hint.empty())
+            text(layout.font, canvas_width / 2, layout.hint_row->y, Align::Center, warning_ink, layout.hint);
         for (auto const& button : layout.buttons) {
             Colour const fill_colour = button.primary ? accent() : (advert ? colours::white : key_fill);
             Colour const label_colour = button.primary ? colours::white : ink;

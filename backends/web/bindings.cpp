@@ -1,5 +1,6 @@
 // The one place where C++ meets the page's script: the page's services as a
 // PageHost, and the app as the class `WebApp` the script drives.
+#include "runtime/number_text.h"
 #include "backends/web/page_host.h"
 #include "backends/web/web_session.h"
 
@@ -142,10 +143,22 @@ private:
     WebSession m_session;
 };
 
+// A field's text checked by the app's rule for a typed whole number:
+// { value: the number, or null; message: what the field says, or "" }.
+val read_typed_whole_for_page(const std::string& text)
+{
+    TypedWhole const typed = read_typed_whole(text);
+    val out = val::object();
+    out.set("value", typed.whole() ? val(typed.value) : val::null());
+    out.set("message", typed.refused() ? std::string(not_whole_text) : std::string());
+    return out;
+}
+
 }
 
 EMSCRIPTEN_BINDINGS(korvane)
 {
+    emscripten::function("readTypedWhole", &read_typed_whole_for_page);
     emscripten::class_<WebApp>("WebApp")
         .constructor<emscripten::val, emscripten::val>()
         .function("start", &WebApp::start)

@@ -139,7 +139,7 @@ async function main() {
         seed: crypto.getRandomValues(new Uint32Array(2)).reduce((a, b) => a * 2 ** 21 + (b >>> 11), 0),
         lockHeld,
     });
-    host.attach(app);
+    host.attach(app, module.readTypedWhole);
     const view = new View({ canvas, stage, app, art, host, events });
     // A phone lying down pauses the app behind a notice; upright, the frames it missed run at once.
     const upright = new UprightWatch();

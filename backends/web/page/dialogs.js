@@ -3,8 +3,6 @@
 
 import { element } from './dom.js';
 
-const maxDigits = 15;
-
 // Texts of several lines use CR LF; each line becomes a paragraph.
 function paragraphs(text) {
     return text.split(/\r?\n/).map((line) => element('p', { textContent: line || '\u00a0' }));
@@ -63,38 +61,31 @@ export function showMessage(text, closed) {
     ok.focus();
 }
 
-// A typed entry that the question can be confirmed with: a whole number.
-export function wholeNumber(entry) {
-    return new RegExp(`^-?[0-9]{1,${maxDigits}}$`).test(entry) ? Number(entry) : null;
-}
-
-// Keeps what can become a whole number: one leading minus and digits.
-function sanitise(entry) {
-    const sign = entry.trimStart().startsWith('-') ? '-' : '';
-    return sign + entry.replace(/[^0-9]/g, '').slice(0, maxDigits);
-}
-
-// The integer question; `answered(confirmed, value)` runs once.
-export function askInteger(prompt, preset, answered) {
+// The integer question; `answered(confirmed, value)` runs once. `read(text)` is the app's rule for a
+// typed whole number, { value, message }: the field keeps what was typed, says what is wrong with it
+// and confirms only the number the rule reads.
+export function askInteger(prompt, preset, read, answered) {
     const { id, body } = titled(prompt);
+    const hintId = `${id}-hint`;
     const input = element('input', {
         type: 'text', inputMode: 'numeric', autocomplete: 'off', enterKeyHint: 'done', value: String(preset),
-        'aria-labelledby': id, class: 'entry',
+        'aria-labelledby': id, 'aria-describedby': hintId, class: 'entry',
     });
     input.setAttribute('inputmode', 'numeric');
+    const hint = element('p', { id: hintId, class: 'entry-hint', 'aria-live': 'polite' });
     const cancel = element('button', { type: 'button', textContent: 'Cancel' });
     const ok = element('button', { type: 'submit', class: 'primary', textContent: 'OK' });
-    const form = element('form', { method: 'dialog' }, [body, input, element('div', { class: 'buttons' }, [cancel, ok])]);
+    const form = element('form', { method: 'dialog' }, [body, input, hint, element('div', { class: 'buttons' }, [cancel, ok])]);
     const dialog = element('dialog', { class: 'panel', 'aria-labelledby': id }, [form]);
     const update = () => {
-        const cleaned = sanitise(input.value);
-        if (cleaned !== input.value)
-            input.value = cleaned;
-        ok.disabled = wholeNumber(cleaned) === null;
+        const { value, message } = read(input.value);
+        hint.textContent = message;
+        input.setAttribute('aria-invalid', message ? 'true' : 'false');
+        ok.disabled = value === null;
     };
     let settled = false;
     const finish = (confirmed) => {
-        const value = wholeNumber(input.value);
+        const { value } = read(input.value);
         if (settled || (confirmed && value === null))
             return;
         settled = true;

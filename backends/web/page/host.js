@@ -21,8 +21,11 @@ export class Host extends EventTarget {
         this.storageState = { state: 'stored', reason: '' };
     }
 
-    // The app these calls come from, once it is made.
-    attach(app) { this.app = app; }
+    // The app these calls come from, once it is made, and its module's rule for a typed whole number.
+    attach(app, readTypedWhole) {
+        this.app = app;
+        this.readTypedWhole = readTypedWhole;
+    }
 
     // Whether the frames wait for a modal message: one the page opened, or one the app has open.
     held() {
@@ -50,7 +53,7 @@ export class Host extends EventTarget {
     }
 
     askInteger(id, prompt, preset) {
-        askInteger(prompt, preset, (confirmed, value) => this.app.answer(id, confirmed, value));
+        askInteger(prompt, preset, this.readTypedWhole, (confirmed, value) => this.app.answer(id, confirmed, value));
     }
 
     showNotification(id, title, body) { this.reminders.show(id, title, body); }
