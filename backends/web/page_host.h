@@ -12,10 +12,22 @@
 namespace korvane {
 
 // What the page is told of the screen, so that it acts on it without naming
-// a scene: the training record's pages, where it offers reminders, or any other.
-enum class Showing { Other, Record };
+// a scene: the training record's pages, visited from the main menu or reached
+// at the end of a training day (where the page offers reminders), or any other.
+enum class Showing { Other, Record, DayRecord };
 
-constexpr std::string_view name_of(Showing showing) { return showing == Showing::Record ? "record" : "other"; }
+constexpr std::string_view name_of(Showing showing)
+{
+    switch (showing) {
+    case Showing::Record:
+        return "record";
+    case Showing::DayRecord:
+        return "day-record";
+    case Showing::Other:
+        break;
+    }
+    return "other";
+}
 
 // Everything the web platform asks of the page it runs in, the advert's
 // placeholders and the login's dialog among them. The bindings
