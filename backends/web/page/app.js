@@ -1,11 +1,12 @@
 // Korvane in a browser page: loads the app's module and art, runs its frames at 30 a second on the
 // clock (pacer.js), draws what changed (view.js), and turns presses into taps. `korvane` is the
 // running app for the rest of the page (shell.js) and for the tests, as window.korvane too.
-import { Host } from './host.js';
+import { Host, notificationsKey } from './host.js';
 import { onCanvas, toCanvas, toClient } from './layout.js';
 import { loadApp, refusal, showRefusal, takeLock } from './loading.js';
 import { setUpMenu } from './menu.js';
 import { FramePacer } from './pacer.js';
+import { offerReminders } from './reminder_card.js';
 import { Reminders, Sound, WakeLock } from './services.js';
 import { element } from './dom.js';
 import { View } from './view.js';
@@ -63,7 +64,7 @@ function imagesOf(manifest) {
 
 // Presses become taps; the page's visibility, its reminders and the service worker's word of a
 // tapped one reach the app.
-function listen({ app, host, pacer, view, canvas, stage, sound, reminders }) {
+function listen({ app, pacer, view, canvas, stage, sound }) {
     canvas.addEventListener('pointerdown', (event) => {
         if (!event.isPrimary || (event.pointerType === 'mouse' && event.button !== 0))
             return;
@@ -75,9 +76,6 @@ function listen({ app, host, pacer, view, canvas, stage, sound, reminders }) {
             return;
         ripple(stage, event.clientX, event.clientY);
         app.tap(at.x, at.y);
-        // Reminders are asked for where they make sense: on the training record.
-        if (host.showing === 'record')
-            reminders.ask().catch(() => {});
     });
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
@@ -127,7 +125,8 @@ async function main() {
     view.picturesLoaded = () => pacer.wake();
     host.addEventListener('banner', () => view.invalidate());
     host.addEventListener('modal-closed', () => pacer.restart());
-    listen({ app, host, pacer, view, canvas, stage, sound, reminders });
+    listen({ app, pacer, view, canvas, stage, sound });
+    offerReminders({ host, reminders });
 
     Object.assign(korvane, {
         manifest: imagesOf(art.manifest),
@@ -150,6 +149,10 @@ async function main() {
         refuse();
         return;
     }
+    // The worker's copy of the reminders as the launch left them; what was tapped meanwhile.
+    const pending = localStorage.getItem(notificationsKey);
+    reminders.start(pending).catch(() => {});
+    reminders.settle(pending, (id) => app.notificationClicked(id)).catch(() => {});
     app.frame(Date.now(), zone());
     await Promise.all([art.fonts, art.pictures.load(view.commands())]);
     pacer.restart();

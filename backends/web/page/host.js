@@ -1,9 +1,12 @@
 // The page's side of the app (PageHost in the C++): the methods the app calls, by name, with texts
 // as strings or byte views and numbers as numbers. It keeps what the page must know between those
 // calls, and tells the rest of the page through its events: 'banner' once the ad strip shows,
-// 'modal-closed' when a modal message was closed.
+// 'modal-closed' when a modal message was closed, 'showing' when what shows changed.
 import { askInteger, askLogin, showInterstitial, showMessage } from './dialogs.js';
 import { openLink, storage } from './services.js';
+
+// The pending reminders, also copied where the service worker reads them.
+export const notificationsKey = 'korvane/notifications.txt';
 
 export class Host extends EventTarget {
     constructor({ sound, wakeLock, reminders }) {
@@ -14,7 +17,8 @@ export class Host extends EventTarget {
         this.app = null;
         this.modalOpen = false;
         this.bannerShown = false;
-        // What the app says is showing, by name ('record': the training record's pages).
+        // What the app says is showing, by name ('record': the training record's pages;
+        // 'day-record': the same, reached at the end of a training day).
         this.showing = 'other';
     }
 
@@ -28,8 +32,19 @@ export class Host extends EventTarget {
     }
 
     load(key) { return storage.load(key); }
-    store(key, bytes) { return storage.store(key, bytes); }
-    erase(key) { storage.erase(key); }
+    store(key, bytes) {
+        const stored = storage.store(key, bytes);
+        if (stored && key === notificationsKey)
+            this.reminders.mirror(storage.load(key));
+        return stored;
+    }
+
+    erase(key) {
+        storage.erase(key);
+        if (key === notificationsKey)
+            this.reminders.mirror(null);
+    }
+
     keepAwake() { this.wakeLock.keep(); }
     playSound(name) { this.sound.play(name); }
     openLink(url) { openLink(url); }
@@ -61,5 +76,8 @@ export class Host extends EventTarget {
 
     askLogin(permissions) { askLogin(permissions, (allowed) => this.app.loginAnswered(allowed)); }
 
-    show(name) { this.showing = name; }
+    show(name) {
+        this.showing = name;
+        this.dispatchEvent(new Event('showing'));
+    }
 }

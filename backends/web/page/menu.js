@@ -1,5 +1,5 @@
 // The page's menu, outside the app's canvas: the save file out and back in,
-// the outbox of wall posts, and the reminders' permission.
+// the outbox of wall posts, the reminders' permission and their setting.
 import { showPanel } from './dialogs.js';
 import { element } from './dom.js';
 
@@ -44,13 +44,23 @@ export function setUpMenu({ app, reminders }) {
     const menu = document.getElementById('menu');
     const picker = document.getElementById('restore-file');
     const remindersItem = document.getElementById('menu-reminders');
+    const remindersState = document.getElementById('menu-reminders-state');
+    const remindersNote = document.getElementById('menu-reminders-note');
+    const showReminders = () => {
+        remindersItem.hidden = reminders.permission() !== 'default';
+        remindersState.textContent = `Reminders: ${reminders.enabled() ? 'on' : 'off'}`;
+        // Said only once the browser has answered: where it refused to wake the worker.
+        remindersNote.hidden = reminders.closedDelivery() !== false;
+    };
+    reminders.addEventListener('change', showReminders);
+    showReminders();
 
     const items = () => [...menu.querySelectorAll('[role="menuitem"]')].filter((item) => !item.hidden);
     const setOpen = (open) => {
         menu.hidden = !open;
         button.setAttribute('aria-expanded', String(open));
         if (open) {
-            remindersItem.hidden = reminders.permission() !== 'default';
+            showReminders();
             items()[0]?.focus();
         }
     };
@@ -76,6 +86,7 @@ export function setUpMenu({ app, reminders }) {
         restore: () => picker.click(),
         outbox: () => showPanel('Outbox', outboxContent(app.outbox())),
         reminders: () => reminders.ask().catch(() => {}),
+        'reminders-setting': () => reminders.setEnabled(!reminders.enabled()),
     };
     for (const item of menu.querySelectorAll('[data-action]')) {
         item.addEventListener('click', () => {
