@@ -222,6 +222,9 @@ describe('reminders offered after a finished day', { skip: skip ?? false, timeou
 
     // The first day, every set done and every rest cut short, through to the record.
     async function finishDay(app) {
+        // The advert stand-in covers the app once, a few seconds in: closed first, not mid-tap.
+        await app.page.getByRole('button', { name: 'Close advert' }).waitFor();
+        await app.closeAdvert();
         await app.tapAfterLock(320, 500); // the training
         const question = app.page.getByRole('dialog', { name: /how fit you are/ });
         await question.locator('input[inputmode="numeric"]').fill('5');
