@@ -13,14 +13,16 @@
 namespace korvane {
 
 // What the page is told of the screen, so that it acts on it without naming
-// a scene: the training record's pages, where it offers reminders; the main
+// a scene: the training record's pages, visited from the main menu or reached
+// at the end of a training day (where the page offers reminders); the main
 // menu, where Back leaves the app; or any other.
-enum class Showing { Other, Record, Menu };
+enum class Showing { Other, Record, DayRecord, Menu };
 
 constexpr std::string_view name_of(Showing showing)
 {
     switch (showing) {
     case Showing::Record: return "record";
+    case Showing::DayRecord: return "day-record";
     case Showing::Menu: return "menu";
     case Showing::Other: break;
     }

@@ -152,7 +152,16 @@ bool WebSession::frame(double epoch_ms, int zone_offset_minutes)
 void WebSession::tell_showing()
 {
     auto const scene = m_app.runtime().scene();
-    auto const showing = scene == scenes::rm_record ? Showing::Record : scene == scenes::rm_start ? Showing::Menu : Showing::Other;
+    if (scene != m_scene) {
+        m_came_from = m_scene;
+        m_scene = scene;
+    }
+    // The record follows a finished day when it opens straight from the training.
+    auto showing = Showing::Other;
+    if (scene == scenes::rm_record)
+        showing = m_came_from == scenes::rm_training ? Showing::DayRecord : Showing::Record;
+    else if (scene == scenes::rm_start)
+        showing = Showing::Menu;
     if (showing == m_showing)
         return;
     m_showing = showing;

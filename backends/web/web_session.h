@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app.h"
+#include "runtime/scene_id.h"
 #include "backends/web/page_host.h"
 #include "backends/web/web_platform.h"
 
@@ -92,6 +93,8 @@ private:
     std::uint64_t m_draw_version { 0 };
     bool m_started { false };
     std::optional<Showing> m_showing;
+    std::optional<SceneId> m_scene;
+    std::optional<SceneId> m_came_from;
 };
 
 // Whether a text is a save file as the app writes one: it parses and holds

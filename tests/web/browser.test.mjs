@@ -172,7 +172,7 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
         }
     });
 
-    test('reminders are asked for by a tap on the record pages, and not before', { timeout: 60_000 }, async () => {
+    test('taps on the main menu and the record pages never ask for reminders', { timeout: 60_000 }, async () => {
         const server = await serveSite();
         const context = await newContext();
         await context.addInitScript(() => {
@@ -191,7 +191,7 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
             assert.equal(await app.waitForScene('rm_record'), 'rm_record');
             assert.equal(await asks(), 0, 'asked on the main menu');
             await app.tapAfterLock(510, 630); // the next record page
-            assert.equal(await asks(), 1);
+            assert.equal(await asks(), 0, 'asked on the record');
         } finally {
             await context.close();
             await server.close();

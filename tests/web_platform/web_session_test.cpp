@@ -147,6 +147,35 @@ TEST(WebSession, ThePageIsToldOfTheMainMenuAndTheRecordPagesOnceEachTheyComeOrGo
     EXPECT_EQ(page.showings, (std::vector { Showing::Menu, Showing::Record, Showing::Menu, Showing::Other }));
 }
 
+TEST(WebSession, TheRecordAfterAFinishedDayIsToldApartFromAVisitFromTheMenu)
+{
+    FakePage page;
+    WebRun web(page, start);
+    web.frames(20);
+    web.tap(320, 500); // the training
+    web.answer(25);
+    web.tap(320, 750); // start today
+    for (int set = 0; set < 3; ++set) {
+        web.frames(20);
+        web.tap(320, 850); // done; on a rest, continue cuts it short
+        web.frames(20);
+        if (set < 2)
+            web.tap(320, 850);
+    }
+    web.tap(320, 850); // too easy
+    web.frames(20);
+    web.tap(320, 850); // the completion screen's continue
+    web.frames(20);
+    ASSERT_EQ(web.session().scene(), "rm_record");
+    web.tap(510, 630); // the next record page: still after the day
+    web.frames(20);
+    web.tap(320, 850); // continue, to the main menu
+    web.frames(20);
+    web.tap(320, 710); // the record, from the menu
+    web.frames(20);
+    EXPECT_EQ(page.showings, (std::vector { Showing::Menu, Showing::Other, Showing::DayRecord, Showing::Menu, Showing::Record }));
+}
+
 TEST(WebSession, TapsOnTheBannerStripStayThere)
 {
     FakePage page;

@@ -3,11 +3,12 @@
 // running app for the rest of the page (shell.js) and for the tests, as window.korvane too.
 import { keepBack } from './back.js';
 import { UprightWatch } from './cards.js';
-import { Host } from './host.js';
+import { Host, notificationsKey } from './host.js';
 import { onCanvas, toCanvas, toClient } from './layout.js';
 import { blocked, insecure, loadApp, refusal, showRefusal, showStop, takeLock } from './loading.js';
 import { setUpMenu } from './menu.js';
 import { FramePacer } from './pacer.js';
+import { offerReminders } from './reminder_card.js';
 import { setUpRescue } from './rescue.js';
 import { Reminders, Sound, WakeLock, siteDataBlocked } from './services.js';
 import { element } from './dom.js';
@@ -67,7 +68,7 @@ function imagesOf(manifest) {
 
 // Presses become taps; the page's visibility, its reminders and the service worker's word of a
 // tapped one reach the app.
-function listen({ app, host, pacer, view, canvas, stage, sound, reminders }) {
+function listen({ app, pacer, view, canvas, stage, sound }) {
     canvas.addEventListener('pointerdown', (event) => {
         if (!event.isPrimary || (event.pointerType === 'mouse' && event.button !== 0))
             return;
@@ -79,9 +80,6 @@ function listen({ app, host, pacer, view, canvas, stage, sound, reminders }) {
             return;
         ripple(stage, event.clientX, event.clientY);
         app.tap(at.x, at.y);
-        // Reminders are asked for where they make sense: on the training record.
-        if (host.showing === 'record')
-            reminders.ask().catch(() => {});
     });
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
@@ -152,7 +150,8 @@ async function main() {
     view.picturesLoaded = () => pacer.wake();
     host.addEventListener('banner', () => view.invalidate());
     host.addEventListener('modal-closed', () => pacer.restart());
-    listen({ app, host, pacer, view, canvas, stage, sound, reminders });
+    listen({ app, pacer, view, canvas, stage, sound });
+    offerReminders({ host, reminders });
 
     Object.assign(korvane, {
         manifest: imagesOf(art.manifest),
@@ -178,6 +177,10 @@ async function main() {
         refuse();
         return;
     }
+    // The worker's copy of the reminders as the launch left them; what was tapped meanwhile.
+    const pending = localStorage.getItem(notificationsKey);
+    reminders.start(pending).catch(() => {});
+    reminders.settle(pending, (id) => app.notificationClicked(id)).catch(() => {});
     app.frame(Date.now(), zone());
     await Promise.all([art.fonts, art.pictures.load(view.commands())]);
     pacer.restart();

@@ -1,10 +1,14 @@
 // The page's side of the app (PageHost in the C++): the methods the app calls, by name, with texts
 // as strings or byte views and numbers as numbers. It keeps what the page must know between those
 // calls, and tells the rest of the page through its events: 'banner' once the ad strip shows,
-// 'modal-closed' when a modal message was closed, 'storage' when whether everything is stored
-// changes (`storageState`: 'stored', 'full', 'blocked', 'failed' or 'unreadable', and its reason).
+// 'modal-closed' when a modal message was closed, 'showing' when what shows changed, 'storage' when
+// whether everything is stored changes (`storageState`: 'stored', 'full', 'blocked', 'failed' or
+// 'unreadable', and its reason).
 import { askInteger, askLogin, showInterstitial, showMessage } from './dialogs.js';
 import { openLink, storage } from './services.js';
+
+// The pending reminders, also copied where the service worker reads them.
+export const notificationsKey = 'korvane/notifications.txt';
 
 export class Host extends EventTarget {
     constructor({ sound, wakeLock, reminders }) {
@@ -15,8 +19,8 @@ export class Host extends EventTarget {
         this.app = null;
         this.modalOpen = false;
         this.bannerShown = false;
-        // What the app says is showing, by name ('record': the training record's pages; 'menu': the
-        // main menu).
+        // What the app says is showing, by name ('record': the training record's pages; 'day-record':
+        // the same, reached at the end of a training day; 'menu': the main menu).
         this.showing = 'other';
         this.storageState = { state: 'stored', reason: '' };
     }
@@ -34,8 +38,19 @@ export class Host extends EventTarget {
     }
 
     load(key) { return storage.load(key); }
-    store(key, bytes) { return storage.store(key, bytes); }
-    erase(key) { storage.erase(key); }
+    store(key, bytes) {
+        const stored = storage.store(key, bytes);
+        if (stored && key === notificationsKey)
+            this.reminders.mirror(storage.load(key));
+        return stored;
+    }
+
+    erase(key) {
+        storage.erase(key);
+        if (key === notificationsKey)
+            this.reminders.mirror(null);
+    }
+
     keepAwake() { this.wakeLock.keep(); }
     playSound(name) { this.sound.play(name); }
     openLink(url) { openLink(url); }
@@ -67,7 +82,10 @@ export class Host extends EventTarget {
 
     askLogin(permissions) { askLogin(permissions, (allowed) => this.app.loginAnswered(allowed)); }
 
-    show(name) { this.showing = name; }
+    show(name) {
+        this.showing = name;
+        this.dispatchEvent(new Event('showing'));
+    }
 
     showStorage(state, reason) {
         this.storageState = { state, reason };

@@ -1,6 +1,6 @@
 // The page's menu, outside the app's canvas: the save file out and back in
-// (a restore asked first and undoable), the outbox of wall posts, and the
-// reminders' permission.
+// (a restore asked first and undoable), the outbox of wall posts, the
+// reminders' permission and their setting.
 import { askChoice, showPanel } from './dialogs.js';
 import { element } from './dom.js';
 
@@ -90,13 +90,23 @@ export function setUpMenu({ app, reminders }) {
     const picker = document.getElementById('restore-file');
     const remindersItem = document.getElementById('menu-reminders');
     const undoItem = document.getElementById('menu-undo-restore');
+    const remindersState = document.getElementById('menu-reminders-state');
+    const remindersNote = document.getElementById('menu-reminders-note');
+    const showReminders = () => {
+        remindersItem.hidden = reminders.permission() !== 'default';
+        remindersState.textContent = `Reminders: ${reminders.enabled() ? 'on' : 'off'}`;
+        // Said only once the browser has answered: where it refused to wake the worker.
+        remindersNote.hidden = reminders.closedDelivery() !== false;
+    };
+    reminders.addEventListener('change', showReminders);
+    showReminders();
 
     const items = () => [...menu.querySelectorAll('[role="menuitem"]')].filter((item) => !item.hidden);
     const setOpen = (open) => {
         menu.hidden = !open;
         button.setAttribute('aria-expanded', String(open));
         if (open) {
-            remindersItem.hidden = reminders.permission() !== 'default';
+            showReminders();
             undoItem.hidden = !app.canUndoRestore();
             items()[0]?.focus();
         }
@@ -124,6 +134,7 @@ export function setUpMenu({ app, reminders }) {
         'undo-restore': () => undoRestore(app),
         outbox: () => showPanel('Outbox', outboxContent(app.outbox())),
         reminders: () => reminders.ask().catch(() => {}),
+        'reminders-setting': () => reminders.setEnabled(!reminders.enabled()),
     };
     for (const item of menu.querySelectorAll('[data-action]')) {
         item.addEventListener('click', () => {

@@ -1,5 +1,6 @@
 // The browser's services the app's platform uses: storage, sound, the screen
 // wake lock, links, notifications.
+import './reminder_store.js';
 
 // Storage is localStorage: it is synchronous, so a write is in the browser's hands when the app's
 // frame returns, and closing the tab right after loses nothing; texts of a few hundred kilobytes go
@@ -124,29 +125,99 @@ export function openLink(url) {
 }
 
 // Reminders go through the service worker's registration, so that the
-// system shows them and a tap on one reaches the app.
-export class Reminders {
+// system shows them and a tap on one reaches the app. The worker shows them
+// while the page is closed, from a copy of the pending ones in IndexedDB
+// that the page writes with every change, where the browser lets it wake
+// the worker (periodic background sync: Chromium-based, installed).
+const reminderStore = globalThis.korvaneReminderStore;
+const settingKey = 'korvane/reminders';
+const periodicTag = 'korvane-reminders';
+const periodicInterval = 12 * 60 * 60 * 1000;
+const workerWait = 10_000;
+
+export class Reminders extends EventTarget {
     constructor(icon) {
+        super();
         this.icon = icon;
         this.asked = false;
+        this.mirrorFailed = false;
+        // Whether the worker can show reminders with the page closed: null until it was tried.
+        this.background = null;
+        this.writes = Promise.resolve();
     }
 
     supported() { return typeof Notification === 'function'; }
     permission() { return this.supported() ? Notification.permission : 'denied'; }
 
-    // Asked on a tap, in context, once a visit.
-    ask() {
-        if (this.asked || this.permission() !== 'default')
-            return Promise.resolve(this.permission());
-        this.asked = true;
-        return Notification.requestPermission();
+    // The user's setting, on unless turned off; off, neither the page nor the worker shows any.
+    enabled() { return localStorage.getItem(settingKey) !== 'off'; }
+    setEnabled(on) {
+        localStorage.setItem(settingKey, on ? 'on' : 'off');
+        this.queue(() => reminderStore.setEnabled(on));
+        this.changed();
     }
 
+    // Asked on a tap, in context, once a visit.
+    async ask() {
+        if (this.asked || this.permission() !== 'default')
+            return this.permission();
+        this.asked = true;
+        const answer = await Notification.requestPermission();
+        if (answer === 'granted')
+            await this.registerBackground();
+        this.changed();
+        return answer;
+    }
+
+    // At the start: the worker's copy brought up to date, and its wake-ups asked for again.
+    async start(notificationsText) {
+        this.mirror(notificationsText);
+        this.queue(() => reminderStore.setEnabled(this.enabled()));
+        if (this.permission() === 'granted')
+            await this.registerBackground();
+    }
+
+    // Told by whether registering works, not by what the browser names: Chromium has
+    // periodicSync even where it refuses it (not installed, or turned off).
+    async registerBackground() {
+        try {
+            const registration = await Promise.race([navigator.serviceWorker.ready,
+                new Promise((resolve, reject) => setTimeout(() => reject(new Error('no service worker')), workerWait))]);
+            await registration.periodicSync.register(periodicTag, { minInterval: periodicInterval });
+            this.background = true;
+        } catch (error) {
+            console.log(`korvane: reminders show only while the app is open: ${error}`);
+            this.background = false;
+        }
+        this.changed();
+    }
+
+    // Whether reminders can be shown with the page closed; false says why not in the menu.
+    closedDelivery() { return this.background === null ? null : this.background && !this.mirrorFailed; }
+
+    mirror(text) { this.queue(() => reminderStore.writeNotifications(text)); }
+
+    // The worker's copy is written in the order of the page's writes.
+    queue(write) {
+        this.writes = this.writes.then(write).catch((error) => {
+            if (!this.mirrorFailed)
+                console.warn(`korvane: the reminders' copy for the service worker failed: ${error}`);
+            this.mirrorFailed = true;
+            this.changed();
+        });
+        return this.writes;
+    }
+
+    changed() { this.dispatchEvent(new Event('change')); }
+
     async show(id, title, body) {
-        if (this.permission() !== 'granted')
+        if (this.permission() !== 'granted' || !this.enabled())
             return;
         const options = { body, tag: `korvane-${id}`, data: { id }, icon: this.icon };
         try {
+            // One the worker showed already is not shown again.
+            if (!(await reminderStore.markShown(id).catch(() => true)))
+                return;
             if (navigator.serviceWorker) {
                 const registration = await navigator.serviceWorker.ready;
                 await registration.showNotification(title, options);
@@ -155,6 +226,26 @@ export class Reminders {
             }
         } catch (error) {
             console.warn(`korvane: reminder not shown: ${error}`);
+        }
+    }
+
+    // At the start, after the launch rule: what was tapped while the page was closed goes to
+    // `clicked` (the app pays only for a reminder still pending), and the reminders on the
+    // screen that the app no longer holds are taken away.
+    async settle(notificationsText, clicked) {
+        try {
+            for (const id of await reminderStore.takeTapped())
+                clicked(id);
+        } catch {
+            // no copy: the launch rule alone
+        }
+        if (!navigator.serviceWorker || this.permission() !== 'granted')
+            return;
+        const pending = new Set(reminderStore.parse(notificationsText).map((reminder) => reminder.id));
+        const registration = await navigator.serviceWorker.getRegistration();
+        for (const notification of await registration?.getNotifications() ?? []) {
+            if (!pending.has(Number(notification.data?.id)))
+                notification.close();
         }
     }
 }

@@ -8,6 +8,10 @@ const version = new URL(self.location.href).searchParams.get('v');
 const cacheName = prefix + version;
 const scopePath = new URL(self.registration.scope).pathname;
 const buildManifest = 'build-manifest.json';
+const reminderTag = 'korvane-reminders';
+
+importScripts('reminder_store.js');
+const reminderStore = self.korvaneReminderStore;
 
 async function readManifest() {
     const response = await fetch(buildManifest, { cache: 'no-store' });
@@ -83,7 +87,41 @@ async function openApp(id) {
     client?.postMessage({ type: 'notification-click', id });
 }
 
+// A tap is also kept for the page's next start, in case no window hears the message.
+function reminderTapped(id) {
+    const recorded = id === undefined ? Promise.resolve() : reminderStore.recordTap(Number(id)).catch(() => {});
+    return Promise.all([recorded, openApp(id)]);
+}
+
 self.addEventListener('notificationclick', (event) => {
     event.notification.close();
-    event.waitUntil(openApp(event.notification.data?.id));
+    event.waitUntil(reminderTapped(event.notification.data?.id));
 });
+
+// With the app closed: the reminder that came due most recently, from the page's copy of the
+// pending ones, shown once. Opening the app delivers it (the launch rule), or a tap on it does.
+async function showDueReminder() {
+    if (self.Notification?.permission !== 'granted' || !(await reminderStore.enabled()))
+        return;
+    const latest = reminderStore.latestDue(reminderStore.parse(await reminderStore.notifications()), reminderStore.localNow());
+    if (!latest || !(await reminderStore.markShown(latest.id)))
+        return;
+    await self.registration.showNotification(latest.title, {
+        body: latest.body, tag: `korvane-${latest.id}`, data: { id: latest.id }, icon: 'icon-192.png',
+    });
+}
+
+// One check at a time, so that two wake-ups close together show a reminder once.
+let checking = Promise.resolve();
+function checkReminders() {
+    checking = checking.then(showDueReminder).catch((error) => console.warn(`korvane: reminders not checked: ${error}`));
+    return checking;
+}
+
+for (const type of ['periodicsync', 'sync']) {
+    self.addEventListener(type, (event) => {
+        if (event.tag === reminderTag)
+            event.waitUntil(checkReminders());
+    });
+}
+checkReminders();

@@ -1,0 +1,272 @@
+// Reminders with the app closed: the service worker, woken by periodic background sync, shows the
+// one that came due from the page's copy in IndexedDB; the next open or a tap delivers it, once.
+// And reminders are offered on the record after a finished day, where only "Turn on" asks.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { App, launchBrowser, phone, prepareContext, serveSite, stored, whyNoChromium } from './support.mjs';
+
+const skip = await whyNoChromium();
+if (skip)
+    console.log(`web tests skipped: ${skip}`);
+
+const notificationsKey = 'korvane/notifications.txt';
+const bonus = 'Revisit Bonus';
+const note = 'Reminders show while Korvane is open, and when you open it again. Install Korvane to get them when it is closed.';
+
+describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_000 }, () => {
+    let browser;
+    let server;
+    let origin;
+
+    before(async () => {
+        browser = await launchBrowser();
+        server = await serveSite();
+        origin = new URL(server.url).origin;
+    });
+
+    after(async () => {
+        await browser?.close();
+        await server?.close();
+    });
+
+    // A context whose site may notify, and may be woken in the background unless `periodic` is false
+    // (headless Chromium allows it once granted, as for an installed app).
+    async function newContext({ periodic = true } = {}) {
+        const context = await browser.newContext(phone);
+        await prepareContext(context);
+        await context.grantPermissions(['notifications'], { origin });
+        if (periodic) {
+            const page = await context.newPage();
+            const { targetInfo } = await (await context.newCDPSession(page)).send('Target.getTargetInfo');
+            const session = await browser.newBrowserCDPSession();
+            await session.send('Browser.setPermission', {
+                permission: { name: 'periodic-background-sync' }, setting: 'granted', origin, browserContextId: targetInfo.browserContextId,
+            });
+            await page.close();
+        }
+        return context;
+    }
+
+    // The app opened once and closed again, leaving its reminders and the worker's copy of them.
+    // What stays open is a page of the origin that is not the app, to look at the worker from.
+    async function openedAndClosed(context, { menuItem } = {}) {
+        const app = await App.open(context, server.url);
+        await app.page.evaluate(() => navigator.serviceWorker.ready);
+        await app.page.waitForFunction(async (key) => {
+            const copy = await globalThis.korvaneReminderStore.notifications();
+            return copy && copy === localStorage.getItem(key);
+        }, notificationsKey);
+        if (menuItem) {
+            await app.page.getByRole('button', { name: 'Menu', exact: true }).click();
+            await app.page.getByRole('menuitem', { name: menuItem }).click();
+        }
+        await app.page.goto(`${server.url}build-manifest.json`);
+        await app.page.evaluate(() => import('/reminder_store.js'));
+        return app.page;
+    }
+
+    // Reminder 1 of the set made due an hour ago, where the app and the worker each read it.
+    async function makeDue(page) {
+        await page.evaluate(async (key) => {
+            const hourAgo = globalThis.korvaneReminderStore.localNow(new Date(Date.now() - 3_600_000));
+            const text = localStorage.getItem(key).replace(/^1\t-?[0-9]+\t/m, `1\t${hourAgo}\t`);
+            localStorage.setItem(key, text);
+            await globalThis.korvaneReminderStore.writeNotifications(text);
+        }, notificationsKey);
+    }
+
+    // The browser's periodic wake-up of the worker, then what it shows once it has settled.
+    async function wake(page) {
+        const session = await page.context().newCDPSession(page);
+        const registered = new Promise((resolve) => session.on('ServiceWorker.workerRegistrationUpdated', ({ registrations }) => {
+            const found = registrations.find((r) => !r.isDeleted && r.scopeURL.startsWith(origin));
+            if (found)
+                resolve(found.registrationId);
+        }));
+        await session.send('ServiceWorker.enable');
+        const registrationId = await registered;
+        await session.send('ServiceWorker.dispatchPeriodicSyncEvent', { origin, registrationId, tag: 'korvane-reminders' });
+        await page.waitForTimeout(1000);
+        await session.detach();
+        return shownNotifications(page);
+    }
+
+    const shownNotifications = (page) => page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.ready;
+        return (await registration.getNotifications()).map((n) => ({ title: n.title, body: n.body, id: n.data?.id }));
+    });
+
+    const clearNotifications = (page) => page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.ready;
+        for (const notification of await registration.getNotifications())
+            notification.close();
+    });
+
+    // The app started again; true when it paid the revisit bonus.
+    async function openAgain(page) {
+        const app = new App(page);
+        if (page.url() !== server.url)
+            await page.goto(server.url);
+        await app.ready();
+        await app.wait(500);
+        const message = page.getByRole('dialog').filter({ hasText: bonus });
+        const paid = await message.count() > 0;
+        if (paid)
+            await message.getByRole('button', { name: 'OK' }).tap();
+        return { paid, credit: stored(await app.saveFile(), 'save1', 'Credit') };
+    }
+
+    test('a due reminder is shown once, and the next open pays its bonus once', async () => {
+        const context = await newContext();
+        try {
+            const page = await openedAndClosed(context);
+            assert.deepEqual(await wake(page), [], 'shown before it was due');
+            await makeDue(page);
+            const [shown, ...more] = await wake(page);
+            assert.deepEqual(more, []);
+            assert.equal(shown.title, 'Time to Workout!');
+            assert.ok(shown.body.length > 0);
+            assert.equal(shown.id, 1);
+
+            await clearNotifications(page);
+            assert.deepEqual(await wake(page), [], 'shown a second time');
+
+            assert.deepEqual(await openAgain(page), { paid: true, credit: '1000' });
+            await page.reload();
+            assert.deepEqual(await openAgain(page), { paid: false, credit: '1000' });
+        } finally {
+            await context.close();
+        }
+    });
+
+    test('a reminder tapped with the app closed is paid at the open it brings, not again at the next', async () => {
+        const context = await newContext();
+        try {
+            const page = await openedAndClosed(context);
+            await makeDue(page);
+            const [shown] = await wake(page);
+            // What the worker does when the reminder is tapped (a test cannot tap one); the window
+            // it opens is this page, starting the app.
+            await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+            const [worker] = context.serviceWorkers();
+            await worker.evaluate((id) => reminderTapped(id), shown.id);
+            assert.deepEqual(await openAgain(page), { paid: true, credit: '1000' });
+            assert.deepEqual(await shownNotifications(page), [], 'a delivered reminder left on the screen');
+            await page.reload();
+            assert.deepEqual(await openAgain(page), { paid: false, credit: '1000' });
+        } finally {
+            await context.close();
+        }
+    });
+
+    test('with reminders turned off in the menu, the worker shows none', async () => {
+        const context = await newContext();
+        try {
+            const page = await openedAndClosed(context, { menuItem: 'Reminders: on' });
+            await makeDue(page);
+            assert.deepEqual(await wake(page), []);
+            assert.deepEqual(await openAgain(page), { paid: true, credit: '1000' }, 'the launch rule stays');
+        } finally {
+            await context.close();
+        }
+    });
+
+    test('the menu says so where the browser will not wake the app while it is closed', async () => {
+        for (const periodic of [true, false]) {
+            const context = await newContext({ periodic });
+            try {
+                const app = await App.open(context, server.url);
+                await app.page.getByRole('button', { name: 'Menu', exact: true }).click();
+                const said = app.page.getByRole('menuitem', { name: /^Reminders: on/ }).getByText(note);
+                if (periodic) {
+                    await app.wait(1000);
+                    assert.equal(await said.isVisible(), false, 'said where it works');
+                } else {
+                    await said.waitFor();
+                }
+            } finally {
+                await context.close();
+            }
+        }
+    });
+});
+
+describe('reminders offered after a finished day', { skip: skip ?? false, timeout: 180_000 }, () => {
+    let browser;
+    let server;
+
+    before(async () => {
+        browser = await launchBrowser();
+        server = await serveSite();
+    });
+
+    after(async () => {
+        await browser?.close();
+        await server?.close();
+    });
+
+    // The browser's question, counted and never answered.
+    async function newContext() {
+        const context = await browser.newContext(phone);
+        await prepareContext(context);
+        await context.addInitScript(() => {
+            window.permissionAsks = 0;
+            Object.defineProperty(Notification, 'permission', { configurable: true, get: () => 'default' });
+            Notification.requestPermission = () => {
+                ++window.permissionAsks;
+                return new Promise(() => {});
+            };
+        });
+        return context;
+    }
+
+    // The first day, every set done and every rest cut short, through to the record.
+    async function finishDay(app) {
+        // The advert stand-in covers the app once, a few seconds in: closed first, not mid-tap.
+        await app.page.getByRole('button', { name: 'Close advert' }).waitFor();
+        await app.closeAdvert();
+        await app.tapAfterLock(320, 500); // the training
+        const question = app.page.getByRole('dialog', { name: /how fit you are/ });
+        await question.locator('input[inputmode="numeric"]').fill('5');
+        await question.getByRole('button', { name: 'OK' }).tap();
+        await app.tapAfterLock(320, 750); // start today
+        for (let set = 0; set < 3; ++set) {
+            await app.tapAfterLock(320, 850); // done
+            await app.tapAfterLock(320, 850); // continue on the rest; too easy after the last set
+        }
+        await app.tapAfterLock(320, 850); // the completion screen's continue
+        assert.equal(await app.waitForScene('rm_record'), 'rm_record', (await app.texts()).join('|'));
+    }
+
+    const card = (app) => app.page.getByRole('dialog').filter({ hasText: 'Turn on reminders?' });
+    const asks = (app) => app.page.evaluate(() => window.permissionAsks);
+
+    test('the card shows once, after a finished day only, and only its Turn on asks', async () => {
+        for (const choice of ['Not now', 'Turn on']) {
+            const context = await newContext();
+            try {
+                const app = await App.open(context, server.url);
+                await finishDay(app);
+                await card(app).waitFor();
+                await app.tapAfterLock(510, 630); // the next record page, under the card
+                assert.equal(await asks(app), 0, 'a tap on the record asked');
+                await card(app).getByRole('button', { name: choice }).tap();
+                assert.equal(await card(app).count(), 0);
+                assert.equal(await asks(app), choice === 'Turn on' ? 1 : 0, choice);
+
+                await app.tapAfterLock(320, 850); // continue, to the main menu
+                await app.tapAfterLock(320, 710); // the record, from the menu
+                assert.equal(await app.waitForScene('rm_record'), 'rm_record');
+                await app.page.reload();
+                await app.ready();
+                await app.tapAfterLock(320, 710);
+                assert.equal(await app.waitForScene('rm_record'), 'rm_record');
+                await app.wait(300);
+                assert.equal(await card(app).count(), 0, 'offered again');
+                assert.equal(await asks(app), 0, 'asked after the reload');
+            } finally {
+                await context.close();
+            }
+        }
+    });
+});
