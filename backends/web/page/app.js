@@ -4,7 +4,7 @@
 import { keepBack } from './back.js';
 import { UprightWatch } from './cards.js';
 import { Host } from './host.js';
-import { onCanvas, toCanvas, toClient } from './layout.js';
+import { boxToClient, onCanvas, toCanvas, toClient } from './layout.js';
 import { loadApp, refusal, showRefusal, takeLock } from './loading.js';
 import { setUpMenu } from './menu.js';
 import { FramePacer } from './pacer.js';
@@ -34,6 +34,7 @@ export const korvane = {
     saveFile: () => '',
     canvasToClient: (x, y) => ({ x, y }),
     tap: () => {},
+    redrawWhole: () => {},
 };
 window.korvane = korvane;
 
@@ -127,7 +128,7 @@ async function main() {
     const view = new View({ canvas, stage, app, art, host, events });
     // A phone lying down pauses the app behind a notice; upright, the frames it missed run at once.
     const upright = new UprightWatch();
-    const pacer = new FramePacer({ step: () => app.frame(Date.now(), zone()), held: () => host.held(), view, paused: () => upright.sideways() });
+    const pacer = new FramePacer({ step: () => view.stepped(app.frame(Date.now(), zone())), held: () => host.held(), view, paused: () => upright.sideways() });
     // The turned canvas is drawn at once, as the paused app runs no frame to draw it.
     upright.changed = () => {
         pacer.draw();
@@ -147,9 +148,16 @@ async function main() {
         state: () => app.state(),
         saveFile: () => app.saveText(),
         canvasToClient: (x, y) => toClient(canvas, x, y),
+        // The same from the canvas's box as the last layout read it: no layout is forced.
+        laidOutToClient: (x, y) => boxToClient(view.box, x, y),
         tap: (x, y) => {
             pacer.wake();
             app.tap(x, y);
+        },
+        // The whole picture drawn again at once, as after a resize.
+        redrawWhole: () => {
+            view.invalidate();
+            view.draw();
         },
     });
     setUpMenu({ app, reminders });
@@ -160,7 +168,7 @@ async function main() {
         refuse();
         return;
     }
-    app.frame(Date.now(), zone());
+    view.stepped(app.frame(Date.now(), zone()));
     await Promise.all([art.fonts, art.pictures.load(view.commands())]);
     pacer.restart();
     view.layout();
