@@ -94,7 +94,13 @@ public:
     }
 
     bool start(double epoch_ms, int zone) { return m_session.start(epoch_ms, zone); }
-    bool frame(double epoch_ms, int zone) { return m_session.frame(epoch_ms, zone); }
+    // The frame's number after it, doubled, plus one when its draw list changed: the page learns
+    // both from its one call a frame.
+    double frame(double epoch_ms, int zone)
+    {
+        bool const changed = m_session.frame(epoch_ms, zone);
+        return static_cast<double>(m_session.frame_number()) * 2 + (changed ? 1 : 0);
+    }
     void tap(double x, double y) { m_session.tap(x, y); }
     void answer(int id, bool confirmed, double value) { m_session.answer(id, confirmed, value); }
     void message_closed(bool modal) { m_session.message_closed(modal ? MessageKind::Modal : MessageKind::Asynchronous); }

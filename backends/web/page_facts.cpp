@@ -3,8 +3,10 @@
 #include "runtime/number_text.h"
 #include "backends/shared/canvas_layout.h"
 #include "backends/web/draw_format.h"
+#include "backends/web/web_session.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace korvane {
@@ -42,6 +44,26 @@ std::string colour(const Colour& c)
 }
 
 std::string colour_or_null(const std::optional<Colour>& c) { return c ? colour(*c) : "null"; }
+
+// A page with nothing stored that answers nothing: the app as a new user first sees it.
+class BlankPage final : public PageHost {
+public:
+    std::optional<std::string> load(std::string_view) override { return std::nullopt; }
+    ErrorOr<void> store(std::string_view, std::string_view) override { return {}; }
+    void erase(std::string_view) override { }
+    void keep_awake() override { }
+    void play_sound(std::string_view) override { }
+    void open_link(std::string_view) override { }
+    void log(std::string_view) override { }
+    void show_message(MessageKind, std::string_view) override { }
+    void ask_integer(int, std::string_view, long long) override { }
+    void show_notification(int, std::string_view, std::string_view) override { }
+    void show(Showing) override { }
+    void show_storage(StorageState, std::string_view) override { }
+    void show_banner() override { }
+    void show_interstitial() override { }
+    void ask_login(std::string_view) override { }
+};
 
 int kind(draw_format::Kind k) { return static_cast<int>(k); }
 
@@ -120,6 +142,23 @@ std::string manifest_json(const AssetManifest& manifest)
     return out;
 }
 
+std::vector<std::string> first_screen_pictures(const AssetManifest& manifest)
+{
+    BlankPage page;
+    WebSession session(page, WebPlatform::Options { {}, 0, 1, FolderClaim::Held });
+    constexpr double noon_1_march_2026 = 1772366400000.0;
+    session.start(noon_1_march_2026, 0);
+    session.frame(noon_1_march_2026, 0);
+    std::set<std::string> files;
+    for (auto const& command : session.app().runtime().draw_list().commands()) {
+        if (command.kind != DrawCommand::Kind::Image)
+            continue;
+        if (auto sprite = manifest.sprites.find(std::string(command.image.text())); sprite != manifest.sprites.end())
+            files.insert(sprite->second.frames.begin(), sprite->second.frames.end());
+    }
+    return { files.begin(), files.end() };
+}
+
 ErrorOr<void> write_page_facts(const std::string& assets_folder, const std::string& out_folder)
 {
     auto text = read_text(assets_folder + "/assets.ini");
@@ -130,7 +169,12 @@ ErrorOr<void> write_page_facts(const std::string& assets_folder, const std::stri
         return manifest.error();
     if (auto written = write_text(out_folder + "/constants.js", constants_module()); written.is_error())
         return written;
-    return write_text(out_folder + "/assets.json", manifest_json(manifest.value()));
+    if (auto written = write_text(out_folder + "/assets.json", manifest_json(manifest.value())); written.is_error())
+        return written;
+    std::string list;
+    for (auto const& file : first_screen_pictures(manifest.value()))
+        list += file + "\n";
+    return write_text(out_folder + "/first-screen.txt", list);
 }
 
 }

@@ -4,6 +4,7 @@
 #include "platform/result.h"
 
 #include <string>
+#include <vector>
 
 namespace korvane {
 
@@ -13,7 +14,11 @@ namespace korvane {
 std::string constants_module();
 std::string manifest_json(const AssetManifest&);
 
-// Reads ASSETS/assets.ini and writes OUT/constants.js and OUT/assets.json.
+// The picture files of the app's first screen for a new user, which the page brings in one sheet.
+std::vector<std::string> first_screen_pictures(const AssetManifest&);
+
+// Reads ASSETS/assets.ini and writes OUT/constants.js, OUT/assets.json and OUT/first-screen.txt
+// (the first screen's picture files, one a line).
 ErrorOr<void> write_page_facts(const std::string& assets_folder, const std::string& out_folder);
 
 }

@@ -1,6 +1,9 @@
 // The web app's speed and size figures, measured in headless Chromium on this machine, with the
 // site served by Caddy as make serve serves it (compressed), on port PORT or a free one.
 // Usage: PORT=8080 node tools/web/bench.mjs (make bench-web builds the site first).
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { serveWithCaddy, whyNoCaddy } from '../../tests/web/caddy.mjs';
 import { App, launchBrowser, phone, prepareContext, whyNoChromium } from '../../tests/web/support.mjs';
 
@@ -52,6 +55,69 @@ const frameTimer = () => {
         },
     });
 };
+
+// The floors, served by Caddy as the site is but apart from it: a page that fills a canvas of the
+// app's size in its first frame, and nothing else.
+function floorSite() {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-floor-'));
+    fs.writeFileSync(path.join(dir, 'index.html'), '<!doctype html><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">'
+        + '<link rel="stylesheet" href="floor.css"><main id="stage"><canvas id="canvas"></canvas></main><script type="module" src="floor.js"></script>\n');
+    fs.writeFileSync(path.join(dir, 'floor.css'), 'html, body { margin: 0; height: 100%; } #stage { height: calc(100% - 56px); margin-top: 56px; }\n');
+    fs.writeFileSync(path.join(dir, 'floor.js'), `const canvas = document.getElementById('canvas');
+const box = document.getElementById('stage').getBoundingClientRect();
+const fit = Math.min(box.width / 640, box.height / 1000);
+canvas.width = Math.floor(640 * fit * devicePixelRatio);
+canvas.height = Math.floor(1000 * fit * devicePixelRatio);
+canvas.style.width = canvas.width / devicePixelRatio + 'px';
+const ctx = canvas.getContext('2d', { alpha: false });
+ctx.fillStyle = '#fff';
+ctx.fillRect(0, 0, canvas.width, canvas.height);
+ctx.getImageData(0, 0, 1, 1);
+window.firstFrameAt = performance.now();
+`);
+    return dir;
+}
+
+// The floor page's first frame, cold and reloaded (median of `loads`).
+async function floorLoads(browser, floor) {
+    const cold = [];
+    const warm = [];
+    for (let i = 0; i < loads; ++i) {
+        const context = await browser.newContext(phone);
+        const page = await context.newPage();
+        await page.goto(floor.url);
+        cold.push(await page.waitForFunction(() => window.firstFrameAt).then((h) => h.jsonValue()));
+        await page.reload();
+        warm.push(await page.waitForFunction(() => window.firstFrameAt).then((h) => h.jsonValue()));
+        await context.close();
+    }
+    return { cold: median(cold), warm: median(warm) };
+}
+
+// A blank fill of the app's canvas at DPR 3, flushed as the frame timer flushes the app's.
+async function blankFill(browser, size) {
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    await page.setContent('<canvas></canvas>');
+    const times = await page.evaluate(async ([width, height]) => {
+        const canvas = document.querySelector('canvas');
+        canvas.width = width;
+        canvas.height = height;
+        const ctx = canvas.getContext('2d', { alpha: false });
+        const took = [];
+        for (let i = 0; i < 15; ++i) {
+            await new Promise((resolve) => requestAnimationFrame(resolve));
+            const start = performance.now();
+            ctx.fillStyle = i % 2 ? '#fff' : '#fefefe';
+            ctx.fillRect(0, 0, width, height);
+            ctx.getImageData(0, 0, 1, 1);
+            took.push(performance.now() - start);
+        }
+        return took;
+    }, size);
+    await context.close();
+    return median(times);
+}
 
 async function firstLoads(browser, server) {
     const transfers = [];
@@ -121,8 +187,9 @@ async function recordPage(browser, server) {
             throw new Error(`the record page did not open: ${await app.scene()}`);
         await app.tapAfterLock(320, 850); // continue
     }
+    const size = await app.page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
     await context.close();
-    return { recordFrame: median(frames), recordFrameMax: Math.max(...frames) };
+    return { recordFrame: median(frames), recordFrameMax: Math.max(...frames), firstVisit: frames[0], size };
 }
 
 // A screen that does not change: the main thread's busy share over 10 s on the record page, with
@@ -157,6 +224,12 @@ async function staticScreen(browser, server) {
     });
     share.framesOnly = (await busyShare(empty, blank)).all;
     await empty.close();
+
+    const still = await browser.newContext(phone);
+    const idle = await still.newPage();
+    await idle.setContent('<p>idle</p>');
+    share.idle = (await busyShare(still, idle)).all;
+    await still.close();
     return share;
 }
 
@@ -202,20 +275,30 @@ if (skip) {
     process.exit(0);
 }
 const server = await serveWithCaddy({ port: Number(process.env.PORT) || undefined });
+const floorDir = floorSite();
+const floor = await serveWithCaddy({ dir: floorDir });
 const browser = await launchBrowser();
 try {
     const load = await firstLoads(browser, server);
+    const floorLoad = await floorLoads(browser, floor);
     const record = await recordPage(browser, server);
+    const fill = await blankFill(browser, record.size);
     const staticShare = await staticScreen(browser, server);
     const access = await changingAccess(browser, server);
+    const times = (figure, base) => `${(figure / base).toFixed(1)}x`;
     const rows = [
         ['Everything the first load transfers, compressed (page and service worker)', kb(load.transfer), 'under 1 MB'],
         [`  in ${load.requests} requests (the worker's are mostly 304s); of which fonts`, kb(load.fonts), ''],
         ['Navigation to the first frame drawn, cold (median of 10)', ms(load.firstFrame), 'under 500 ms'],
+        [`  against a page that fills the same canvas in its first frame, ${ms(floorLoad.cold)}`, times(load.firstFrame, floorLoad.cold), 'at most 2.5x'],
         ['The same from the service worker\'s cache', ms(load.warmFirstFrame), ''],
+        [`  against that page reloaded, ${ms(floorLoad.warm)}`, times(load.warmFirstFrame, floorLoad.warm), 'at most 2x'],
         ['Record page, 10,000 days: app frame plus drawing at DPR 3 (median / max of 15)', `${ms(record.recordFrame)} / ${ms(record.recordFrameMax)}`, 'under 4 ms'],
-        ['A screen that does not change (record page): main-thread share over 10 s', percent(staticShare.all), 'under 2 %'],
+        [`  against a blank fill of the ${record.size.join(' x ')} canvas and its flush, ${ms(fill)}`, times(record.recordFrame, fill), 'at most 2.5x'],
+        [`  its first visit, ${ms(record.firstVisit)}, against the same fill`, times(record.firstVisit, fill), 'at most 6x'],
+        ['A screen that does not change (record page): main-thread share over 10 s', percent(staticShare.all), 'at most 0.5 %'],
         ['  of which JavaScript and WebAssembly', percent(staticShare.script), ''],
+        [`  against an idle page, ${percent(staticShare.idle)}`, times(staticShare.all, Math.max(staticShare.idle, 1e-6)), ''],
         ['  a blank page that only asks for animation frames, for comparison', percent(staticShare.framesOnly), ''],
         ['A changing access, 10,000 days, made durable: frame start to file stored (median / max of 10)', `${ms(access.access)} / ${ms(access.accessMax)}`, 'under 4 ms'],
         ['  of which localStorage.setItem of the file', ms(access.store), ''],
@@ -226,4 +309,6 @@ try {
 } finally {
     await browser.close();
     await server.close();
+    await floor.close();
+    fs.rmSync(floorDir, { recursive: true, force: true });
 }

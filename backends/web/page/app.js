@@ -4,7 +4,7 @@
 import { keepBack } from './back.js';
 import { UprightWatch } from './cards.js';
 import { Host, notificationsKey } from './host.js';
-import { onCanvas, toCanvas, toClient } from './layout.js';
+import { boxToClient, onCanvas, toCanvas, toClient } from './layout.js';
 import { blocked, insecure, loadApp, refusal, showRefusal, showStop, takeLock } from './loading.js';
 import { setUpMenu } from './menu.js';
 import { FramePacer } from './pacer.js';
@@ -37,6 +37,7 @@ export const korvane = {
     rescueText: () => '',
     canvasToClient: (x, y) => ({ x, y }),
     tap: () => {},
+    redrawWhole: () => {},
 };
 window.korvane = korvane;
 
@@ -141,7 +142,7 @@ async function main() {
     const view = new View({ canvas, stage, app, art, host, events });
     // A phone lying down pauses the app behind a notice; upright, the frames it missed run at once.
     const upright = new UprightWatch();
-    const pacer = new FramePacer({ step: () => app.frame(Date.now(), zone()), held: () => host.held(), view, paused: () => upright.sideways() });
+    const pacer = new FramePacer({ step: () => view.stepped(app.frame(Date.now(), zone())), held: () => host.held(), view, paused: () => upright.sideways() });
     // The turned canvas is drawn at once, as the paused app runs no frame to draw it.
     upright.changed = () => {
         pacer.draw();
@@ -163,9 +164,16 @@ async function main() {
         saveFile: () => app.saveText(),
         rescueText: () => app.rescueText(),
         canvasToClient: (x, y) => toClient(canvas, x, y),
+        // The same from the canvas's box as the last layout read it: no layout is forced.
+        laidOutToClient: (x, y) => boxToClient(view.box, x, y),
         tap: (x, y) => {
             pacer.wake();
             app.tap(x, y);
+        },
+        // The whole picture drawn again at once, as after a resize.
+        redrawWhole: () => {
+            view.invalidate();
+            view.draw();
         },
     });
     setUpMenu({ app, reminders });
@@ -181,7 +189,7 @@ async function main() {
     const pending = localStorage.getItem(notificationsKey);
     reminders.start(pending).catch(() => {});
     reminders.settle(pending, (id) => app.notificationClicked(id)).catch(() => {});
-    app.frame(Date.now(), zone());
+    view.stepped(app.frame(Date.now(), zone()));
     await Promise.all([art.fonts, art.pictures.load(view.commands())]);
     pacer.restart();
     view.layout();

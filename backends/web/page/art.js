@@ -8,9 +8,20 @@ export class Pictures {
         this.loaded = new Map();
         this.settled = new Set(); // loaded, or failed and left to the placeholder
         this.loading = new Map();
+        this.sheetLoading = null;
     }
 
-    get(file) { return this.loaded.get(file); }
+    // Draws the picture `file` over the whole of a width x height canvas; false when it is not in.
+    draw(ctx, file, width, height) {
+        const picture = this.loaded.get(file);
+        if (!picture)
+            return false;
+        if (picture.sheet)
+            ctx.drawImage(picture.sheet, picture.x, picture.y, picture.width, picture.height, 0, 0, width, height);
+        else
+            ctx.drawImage(picture, 0, 0, width, height);
+        return true;
+    }
 
     filesOf(commands) {
         const files = new Set();
@@ -40,7 +51,26 @@ export class Pictures {
         return Promise.all([...files].map((file) => this.loadFile(file)));
     }
 
-    loadFile(file) {
+    // The first screen's pictures come in one sheet (assets.json's "sheet"); should it fail,
+    // each is asked for on its own.
+    loadSheet() {
+        if (!this.sheetLoading) {
+            const { file, pictures } = this.manifest.sheet;
+            const sheet = new Image();
+            sheet.src = file;
+            this.sheetLoading = sheet.decode().then(() => {
+                for (const [name, [x, y, width, height]] of Object.entries(pictures)) {
+                    this.loaded.set(name, { sheet, x, y, width, height });
+                    this.settled.add(name);
+                }
+            }, () => Promise.all(Object.keys(pictures).map((name) => this.loadFile(name, 'alone'))));
+        }
+        return this.sheetLoading;
+    }
+
+    loadFile(file, alone) {
+        if (!alone && this.manifest.sheet?.pictures[file])
+            return this.loadSheet();
         let loading = this.loading.get(file);
         if (!loading) {
             const picture = new Image();
@@ -60,21 +90,19 @@ export async function loadArt() {
         fetch('assets.json').then((r) => r.json()),
         fetch('fonts/metrics.json').then((r) => r.json()),
     ]);
-    // Each font of the art as a face of the page, under one family per file.
-    const families = new Map();
+    // Each font of the art is a face style.css declares (Lato, bold or regular by its file's name),
+    // so that the page's own texts and the canvas's share one download of each file.
+    const loads = new Map();
     const faces = [];
     for (let i = 0; i < manifest.fonts.length; ++i) {
         const file = manifest.fonts[i]?.file ?? manifest.fonts[2]?.file;
         const web = file.replace(/\.ttf$/, '.woff2');
-        if (!families.has(web)) {
-            const family = `korvane-${families.size}`;
-            const face = new FontFace(family, `url(${web})`);
-            document.fonts.add(face);
-            families.set(web, { family, load: face.load(), metrics: metrics[web] });
-        }
-        const { family, metrics: m } = families.get(web);
-        faces.push({ family: `${family}, sans-serif`, weight: 'normal', ascent: m.ascent, descent: m.descent, lineGap: m.lineGap });
+        const weight = /bold/i.test(web) ? 'bold' : 'normal';
+        if (!loads.has(web))
+            loads.set(web, document.fonts.load(`${weight} 16px Lato`));
+        const m = metrics[web];
+        faces.push({ family: 'Lato, sans-serif', weight, ascent: m.ascent, descent: m.descent, lineGap: m.lineGap });
     }
-    const fonts = Promise.all([...families.values()].map((f) => f.load.catch(() => {})));
+    const fonts = Promise.all([...loads.values()].map((load) => load.catch(() => {})));
     return { manifest, faces, fonts, pictures: new Pictures(manifest) };
 }

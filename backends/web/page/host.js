@@ -31,11 +31,9 @@ export class Host extends EventTarget {
         this.readTypedWhole = readTypedWhole;
     }
 
-    // Whether the frames wait for a modal message: one the page opened, or one the app has open.
-    held() {
-        this.modalOpen ||= this.app.modalOpen();
-        return this.modalOpen;
-    }
+    // Whether the frames wait for a modal message. The app opens each one through showMessage,
+    // so the page knows without asking the module every frame.
+    held() { return this.modalOpen; }
 
     load(key) { return storage.load(key); }
     store(key, bytes) {

@@ -24,8 +24,10 @@ export function toCanvas(canvas, clientX, clientY) {
     return { x: (clientX - box.left) * canvasWidth / box.width, y: (clientY - box.top) * canvasHeight / box.height };
 }
 
-export function toClient(canvas, x, y) {
-    const box = canvas.getBoundingClientRect();
+export function toClient(canvas, x, y) { return boxToClient(canvas.getBoundingClientRect(), x, y); }
+
+// A point in canvas units on the page, given the canvas's client box read earlier.
+export function boxToClient(box, x, y) {
     return { x: box.left + x * box.width / canvasWidth, y: box.top + y * box.height / canvasHeight };
 }
 

@@ -106,6 +106,8 @@ export class Renderer {
         this.faces = faces;
         this.scale = 0;
         this.sprites = new Map();
+        this.textBoxes = new Map();
+        this.drawnMarks = null;
         this.background = manifest.style.background ?? defaultBackground;
         this.accent = manifest.style.accent ?? defaultAccent;
     }
@@ -116,6 +118,8 @@ export class Renderer {
             return;
         this.scale = scale;
         this.sprites.clear();
+        this.textBoxes.clear();
+        this.drawnMarks = null;
         this.fonts = this.faces.map((face, i) => {
             const size = (this.manifest.fonts[i]?.size ?? fallbackFontSizes[i]) * scale;
             return {
@@ -151,30 +155,30 @@ export class Renderer {
         return sprite;
     }
 
-    // Each frame of the image at its pixel size, its label drawn on it.
+    // The image at its pixel size; each of its frames is baked, its label drawn on it, when first drawn.
     bake(name) {
         const sprite = this.manifest.images[name];
         const width = toPixels(sprite?.width ?? placeholder.width, this.scale);
         const height = toPixels(sprite?.height ?? placeholder.height, this.scale);
-        const frames = [];
-        for (const file of sprite?.frames ?? []) {
-            const picture = this.pictures.get(file);
-            const surface = makeCanvas(width, height);
-            const ctx = surface.getContext('2d');
-            if (picture)
-                ctx.drawImage(picture, 0, 0, width, height);
-            else
-                this.placeholder(ctx, name, width, height);
-            if (sprite.label)
-                this.label(ctx, sprite.label, sprite.labelFont, sprite.labelColour, width, height);
-            frames.push(surface);
-        }
-        if (frames.length === 0) {
-            const surface = makeCanvas(width, height);
-            this.placeholder(surface.getContext('2d'), name, width, height);
-            frames.push(surface);
-        }
-        return { frames, width, height, fps: sprite?.fps ?? 8 };
+        const files = sprite?.frames.length ? sprite.frames : [null];
+        return { files, frames: files.map(() => null), width, height, fps: sprite?.fps ?? 8 };
+    }
+
+    frame(name, sprite, index) {
+        let surface = sprite.frames[index];
+        if (surface)
+            return surface;
+        const image = this.manifest.images[name];
+        const { width, height } = sprite;
+        surface = makeCanvas(width, height);
+        const ctx = surface.getContext('2d');
+        const file = sprite.files[index];
+        if (!file || !this.pictures.draw(ctx, file, width, height))
+            this.placeholder(ctx, name, width, height);
+        if (file && image.label)
+            this.label(ctx, image.label, image.labelFont, image.labelColour, width, height);
+        sprite.frames[index] = surface;
+        return surface;
     }
 
     label(ctx, words, fontIndex, colour, width, height) {
@@ -203,45 +207,124 @@ export class Renderer {
         return key;
     }
 
-    // The pixel boxes of the animated images, which alone change while the list stays the same.
-    animatedBoxes(commands) {
-        const boxes = [];
-        for (const command of commands) {
-            if (command.kind === 'image' && command.frame === -1) {
-                const sprite = this.sprite(command.name);
-                boxes.push([Math.round(command.x * this.scale - sprite.width / 2), Math.round(command.y * this.scale - sprite.height / 2),
-                    sprite.width, sprite.height]);
-            }
-        }
-        return boxes;
+    frameIndex(command, sprite, frameNumber) {
+        const count = sprite.frames.length;
+        return command.frame === -1 ? animationFrame(frameNumber, sprite.fps, count) : ((command.frame % count) + count) % count;
     }
 
-    // The whole list, or only what falls in the given pixel boxes.
-    draw(commands, frameNumber, banner, boxes = null) {
+    // What the list puts on the canvas: each text or image with the pixel box it may touch, and a
+    // key that is equal only for equal marks in equal places.
+    marks(commands, frameNumber) {
+        const marks = [];
+        const seen = new Map();
+        for (const command of commands) {
+            let key;
+            let box;
+            if (command.kind === 'text') {
+                key = `t${command.font}|${command.align}|${command.colour}|${command.x}|${command.y}|${command.text}`;
+                box = this.textBox(key, command);
+            } else if (command.kind === 'image') {
+                const sprite = this.sprite(command.name);
+                const frame = this.frameIndex(command, sprite, frameNumber);
+                const x = Math.round(command.x * this.scale - sprite.width / 2);
+                const y = Math.round(command.y * this.scale - sprite.height / 2);
+                key = `i${command.name}|${frame}|${x}|${y}`;
+                box = [x, y, x + sprite.width, y + sprite.height];
+            } else {
+                continue; // a target is a place to tap, not a picture
+            }
+            // The same mark twice is two marks.
+            const count = seen.get(key) ?? 0;
+            seen.set(key, count + 1);
+            marks.push({ key: count === 0 ? key : `${key}#${count}`, box, command });
+        }
+        return marks;
+    }
+
+    // The pixels a text may touch, its glyphs' overhang and smoothing included.
+    textBox(key, command) {
+        let box = this.textBoxes.get(key);
+        if (box)
+            return box;
         const { ctx, scale } = this;
+        const font = this.font(command.font);
+        ctx.font = font.css;
+        ctx.textAlign = command.align === 'center' ? 'center' : 'left';
+        const x = command.x * scale;
+        const top = Math.round(command.y * scale);
+        box = [Infinity, Infinity, -Infinity, -Infinity];
+        command.text.split('\n').forEach((raw, i) => {
+            const line = raw.endsWith('\r') ? raw.slice(0, -1) : raw;
+            if (line === '')
+                return;
+            const m = ctx.measureText(line);
+            const baseline = top + i * font.skip + font.ascent;
+            box = [Math.min(box[0], x - m.actualBoundingBoxLeft), Math.min(box[1], baseline - Math.max(m.actualBoundingBoxAscent, font.ascent)),
+                Math.max(box[2], x + m.actualBoundingBoxRight), Math.max(box[3], baseline + Math.max(m.actualBoundingBoxDescent, font.height - font.ascent))];
+        });
+        const pad = 2 + Math.ceil(scale);
+        box = box[0] === Infinity ? [0, 0, 0, 0]
+            : [Math.floor(box[0]) - pad, Math.floor(box[1]) - pad, Math.ceil(box[2]) + pad, Math.ceil(box[3]) + pad];
+        if (this.textBoxes.size > 4000)
+            this.textBoxes.clear();
+        this.textBoxes.set(key, box);
+        return box;
+    }
+
+    // The boxes where the new marks and the last ones differ, or null when the whole canvas is to
+    // be drawn again: the marks both share, in the same order, stand as they are.
+    damage(before, after) {
+        if (!before)
+            return null;
+        const keysBefore = new Set(before.map((m) => m.key));
+        const keysAfter = new Set(after.map((m) => m.key));
+        const keptBefore = before.filter((m) => keysAfter.has(m.key));
+        const keptAfter = after.filter((m) => keysBefore.has(m.key));
+        if (keptBefore.some((m, i) => m.key !== keptAfter[i].key))
+            return null;
+        const boxes = [...before.filter((m) => !keysAfter.has(m.key)), ...after.filter((m) => !keysBefore.has(m.key))].map((m) => m.box);
+        return mergeBoxes(boxes);
+    }
+
+    // The whole list ('whole'), or only where it differs from the last list drawn ('changes'). The
+    // ad strip, once drawn, covers the canvas's foot: later changes are drawn above it only.
+    draw(commands, frameNumber, banner, mode = 'whole') {
+        const { ctx, scale } = this;
+        const marks = this.marks(commands, frameNumber);
+        const foot = banner ? Math.round(bannerTop * scale) : this.canvas.height;
+        let boxes = mode === 'whole' ? null : this.damage(this.drawnMarks, marks);
+        if (boxes) {
+            boxes = boxes.map(([l, t, r, b]) => [Math.max(l, 0), Math.max(t, 0), Math.min(r, this.canvas.width), Math.min(b, foot)])
+                .filter(([l, t, r, b]) => l < r && t < b);
+        }
+        this.drawnMarks = marks;
+        if (boxes?.length === 0)
+            return;
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         ctx.save();
         if (boxes) {
             ctx.beginPath();
-            for (const [x, y, w, h] of boxes)
-                ctx.rect(x, y, w, h);
+            for (const [l, t, r, b] of boxes)
+                ctx.rect(l, t, r - l, b - t);
+            ctx.clip();
+        } else if (mode !== 'whole' && banner) {
+            ctx.beginPath();
+            ctx.rect(0, 0, this.canvas.width, foot);
             ctx.clip();
         }
         ctx.fillStyle = rgb(this.background);
-        ctx.fillRect(0, 0, this.canvas.width, this.canvas.height);
-        for (const command of commands) {
+        ctx.fillRect(0, 0, this.canvas.width, boxes || mode !== 'whole' ? foot : this.canvas.height);
+        for (const { box, command } of marks) {
+            if (boxes && !boxes.some((b) => overlaps(b, box)))
+                continue;
             if (command.kind === 'text') {
                 this.text(ctx, command.font, command.x * scale, command.y * scale, command.align, command.colour, command.text);
                 continue;
             }
-            if (command.kind !== 'image')
-                continue; // a target is a place to tap, not a picture
             const sprite = this.sprite(command.name);
-            const count = sprite.frames.length;
-            const index = command.frame === -1 ? animationFrame(frameNumber, sprite.fps, count) : ((command.frame % count) + count) % count;
-            ctx.drawImage(sprite.frames[index], Math.round(command.x * scale - sprite.width / 2), Math.round(command.y * scale - sprite.height / 2));
+            ctx.drawImage(this.frame(command.name, sprite, this.frameIndex(command, sprite, frameNumber)), box[0], box[1]);
         }
-        if (banner)
+        if (banner && mode === 'whole')
             this.banner();
         ctx.restore();
     }
@@ -257,4 +340,27 @@ export class Renderer {
         this.text(ctx, 3, (canvasWidth / 2) * scale, (bannerTop + (canvasHeight - bannerTop) / 2) * scale - font.height / 2, 'center',
             [110, 114, 124], 'Ad banner (placeholder)');
     }
+}
+
+// Boxes as [left, top, right, bottom], those that overlap or touch joined into one, so that the
+// clip holds few.
+function mergeBoxes(boxes) {
+    const merged = boxes.map((b) => [...b]);
+    for (let joined = true; joined;) {
+        joined = false;
+        for (let i = 0; i < merged.length; ++i) {
+            for (let j = merged.length - 1; j > i; --j) {
+                if (overlaps(merged[i], merged[j], 1)) {
+                    const [b] = merged.splice(j, 1);
+                    merged[i] = [Math.min(merged[i][0], b[0]), Math.min(merged[i][1], b[1]), Math.max(merged[i][2], b[2]), Math.max(merged[i][3], b[3])];
+                    joined = true;
+                }
+            }
+        }
+    }
+    return merged;
+}
+
+function overlaps(a, b, slack = 0) {
+    return a[0] <= b[2] + slack && b[0] <= a[2] + slack && a[1] <= b[3] + slack && b[1] <= a[3] + slack;
 }

@@ -155,8 +155,8 @@ class AccessLayer {
 
     place() {
         for (const { button, target: { box } } of this.buttons.values()) {
-            const topLeft = this.korvane.canvasToClient(box.left, box.top);
-            const bottomRight = this.korvane.canvasToClient(box.right, box.bottom);
+            const topLeft = this.korvane.laidOutToClient(box.left, box.top);
+            const bottomRight = this.korvane.laidOutToClient(box.right, box.bottom);
             Object.assign(button.style, {
                 left: `${topLeft.x}px`,
                 top: `${topLeft.y}px`,
@@ -218,8 +218,7 @@ async function start() {
     const access = new AccessLayer(korvane);
     access.update();
     korvane.events.addEventListener('drawn', () => access.update());
-    window.addEventListener('resize', () => access.place());
-    window.visualViewport?.addEventListener('resize', () => access.place());
+    korvane.events.addEventListener('layout', () => access.place());
     registerServiceWorker();
 }
 

@@ -1,5 +1,7 @@
 // What the canvas shows: the app's last draw list, decoded once, drawn only when it or one of its
-// animations changed, and never a screen with a picture missing.
+// animations changed, and never a screen with a picture missing. A frame tells the view its number
+// and whether its list changed (`stepped`), so that a frame that changed nothing asks the module
+// nothing more.
 import { fitCanvas } from './layout.js';
 import { Renderer, decodeDrawList } from './renderer.js';
 
@@ -13,19 +15,30 @@ export class View {
         this.events = events;
         this.renderer = new Renderer(canvas, art);
         this.commandsList = [];
-        this.commandsVersion = -1;
+        this.listStale = true;
+        this.commandsVersion = 0;
         this.drawnVersion = -1;
         this.drawnFrames = '';
+        this.frameNumber = 0;
         this.needsDraw = true;
+        // The canvas's box on the page, read once per layout.
+        this.box = null;
         // Told when the pictures a screen waited for are in.
         this.picturesLoaded = () => {};
     }
 
+    // What the module's frame returned: its number, doubled, plus one when its list changed.
+    stepped(result) {
+        this.frameNumber = Math.floor(result / 2);
+        if (result % 2 === 1)
+            this.listStale = true;
+    }
+
     commands() {
-        const version = this.app.drawVersion();
-        if (version !== this.commandsVersion) {
+        if (this.listStale) {
             this.commandsList = decodeDrawList(this.app.drawBytes());
-            this.commandsVersion = version;
+            this.listStale = false;
+            ++this.commandsVersion;
         }
         return this.commandsList;
     }
@@ -34,15 +47,16 @@ export class View {
 
     layout() {
         this.renderer.setScale(fitCanvas(this.canvas, this.stage));
+        this.box = this.canvas.getBoundingClientRect();
         this.invalidate();
+        this.events.dispatchEvent(new Event('layout'));
     }
 
     // The list, the frame and which frame each animation shows, to tell whether a frame changed
     // the picture.
     picture() {
         const list = this.commands();
-        const frameNumber = this.app.frameNumber();
-        return { list, frameNumber, shown: this.renderer.shownFrames(list, frameNumber) };
+        return { list, frameNumber: this.frameNumber, shown: this.renderer.shownFrames(list, this.frameNumber) };
     }
 
     changed(now = this.picture()) {
@@ -59,9 +73,8 @@ export class View {
             this.art.pictures.load(now.list).then(() => this.picturesLoaded());
             return false;
         }
-        // A list that stayed the same changed only in its animations: only their boxes are drawn again.
-        const same = !this.needsDraw && this.commandsVersion === this.drawnVersion;
-        this.renderer.draw(now.list, now.frameNumber, this.host.bannerShown, same ? this.renderer.animatedBoxes(now.list) : null);
+        // Anything but a new list or a moved animation may have changed every pixel: all is drawn.
+        this.renderer.draw(now.list, now.frameNumber, this.host.bannerShown, this.needsDraw ? 'whole' : 'changes');
         this.drawnVersion = this.commandsVersion;
         this.drawnFrames = now.shown;
         this.needsDraw = false;

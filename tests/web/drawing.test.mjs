@@ -1,0 +1,100 @@
+// What the page spares itself: a new screen is drawn only where it differs from the last one, and
+// the first load asks for each file once, the first screen's pictures in one sheet.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { App, launchBrowser, phone, prepareContext, serveSite, whyNoChromium } from './support.mjs';
+
+const skip = await whyNoChromium();
+if (skip)
+    console.log(`web tests skipped: ${skip}`);
+
+// The canvas as drawn, then drawn whole again within the same task: the pixels that differ, and
+// the first of them.
+function drawnAsWhole(page) {
+    return page.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        const ctx = canvas.getContext('2d');
+        const read = () => new Uint32Array(ctx.getImageData(0, 0, canvas.width, canvas.height).data.buffer);
+        const drawn = read();
+        window.korvane.redrawWhole();
+        const whole = read();
+        let differing = 0;
+        let first = null;
+        for (let i = 0; i < drawn.length; ++i) {
+            if (drawn[i] !== whole[i]) {
+                ++differing;
+                first ??= { x: i % canvas.width, y: Math.floor(i / canvas.width) };
+            }
+        }
+        return { differing, first };
+    });
+}
+
+async function tapTarget(app, word) {
+    const target = (await app.commands()).find((c) => c.kind === 'target' && (c.caption ?? '').includes(word));
+    assert.ok(target, `no ${word} on ${await app.scene()}`);
+    await app.tapAfterLock(target.x, target.y);
+}
+
+describe('the page draws and loads no more than it must', { skip: skip ?? false, timeout: 120_000 }, () => {
+    let server;
+    let browser;
+
+    before(async () => {
+        server = await serveSite();
+        browser = await launchBrowser();
+    });
+
+    after(async () => {
+        await browser?.close();
+        await server?.close();
+    });
+
+    test('each screen drawn over the last matches the same screen drawn whole', { timeout: 90_000 }, async () => {
+        const context = await browser.newContext({ ...phone, serviceWorkers: 'block' });
+        await prepareContext(context, { clock: '2026-03-07T09:30:00' });
+        try {
+            const app = await App.open(context, server.url);
+            await app.pause();
+            const steps = [
+                ['the main menu, its emblem moving on', () => app.wait(700)],
+                ['the record page over the menu', () => app.tapAfterLock(320, 710)],
+                ['its second page', () => tapTarget(app, 'Next')],
+                ['its third page', () => tapTarget(app, 'Next')],
+                ['back to its first page, from its last', () => tapTarget(app, 'Next')],
+                ['the menu again, the ad strip in', async () => { await app.tapAfterLock(320, 850); await app.wait(4_000); await app.closeAdvert(); }],
+                ['the record page under the strip', () => app.tapAfterLock(320, 710)],
+                ['the menu under the strip', () => app.tapAfterLock(320, 850)],
+            ];
+            for (const [what, step] of steps) {
+                await step();
+                await app.wait(100);
+                assert.deepEqual(await drawnAsWhole(app.page), { differing: 0, first: null }, what);
+            }
+        } finally {
+            await context.close();
+        }
+    });
+
+    test('a cold load asks for every file once, the first screen\'s pictures in one request', { timeout: 60_000 }, async () => {
+        const context = await browser.newContext(phone);
+        await prepareContext(context);
+        const first = server.stats.requests.length;
+        try {
+            const app = await App.open(context, server.url);
+            const upToFirstFrame = server.stats.requests.slice(first).map((r) => r.path);
+            // The rest of the art, and the worker's precache, which asks the server again.
+            await app.wait(2_000);
+            const page = server.stats.requests.slice(first).map((r) => r.path).slice(0, upToFirstFrame.length);
+            const twice = page.filter((path, i) => page.indexOf(path) !== i);
+            assert.deepEqual(twice, [], 'asked for twice before the first frame');
+            for (const path of ['/korvane.wasm', '/korvane.js', '/assets.json', '/fonts/metrics.json', '/images/first.svg'])
+                assert.ok(upToFirstFrame.includes(path), `${path} before the first frame`);
+            const { sheet } = await app.page.evaluate(() => fetch('assets.json').then((r) => r.json()));
+            const alone = Object.keys(sheet.pictures).filter((file) => upToFirstFrame.includes(`/${file}`));
+            assert.deepEqual(alone, [], 'a picture of the sheet asked for on its own');
+        } finally {
+            await context.close();
+        }
+    });
+});
