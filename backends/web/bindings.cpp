@@ -106,6 +106,7 @@ public:
     std::string save_text() { return m_session.save_text(); }
     bool restore(std::string text) { return m_session.restore(text); }
     std::string outbox() { return m_session.outbox(); }
+    std::string progress() { return m_session.progress(); }
 
 private:
     JsPageHost m_host;
@@ -135,7 +136,8 @@ EMSCRIPTEN_BINDINGS(korvane)
         .function("state", &WebApp::state)
         .function("saveText", &WebApp::save_text)
         .function("restore", &WebApp::restore)
-        .function("outbox", &WebApp::outbox);
+        .function("outbox", &WebApp::outbox)
+        .function("progress", &WebApp::progress);
 }
 
 }

@@ -53,6 +53,9 @@ public:
     // (and nothing changed) otherwise. The page reloads after a restore.
     bool restore(std::string_view text);
     std::string outbox();
+    // The training record with its streak and best day as of the app's clock
+    // (see progress_json.h); it only reads the save file.
+    std::string progress();
 
     App& app() { return m_app; }
     WebPlatform& platform() { return m_platform; }

@@ -41,7 +41,7 @@ class StoredRecord {
 public:
     explicit StoredRecord(const std::string& text) { write_file(m_folder.file("savedata.ini"), text); }
 
-    TrainingRecord read() { return read_training_record(m_save.open()); }
+    TrainingRecord read() { return read_training_record(m_save.read()); }
     std::string text() const { return read_file(m_folder.file("savedata.ini")); }
     std::size_t files() const
     {
