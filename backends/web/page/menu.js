@@ -2,6 +2,7 @@
 // the outbox of wall posts, and the reminders' permission.
 import { showPanel } from './dialogs.js';
 import { element } from './dom.js';
+import { showProgress } from './progress.js';
 
 function download(name, text) {
     const url = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
@@ -75,6 +76,7 @@ export function setUpMenu({ app, reminders }) {
         download: () => download('savedata.ini', app.saveText()),
         restore: () => picker.click(),
         outbox: () => showPanel('Outbox', outboxContent(app.outbox())),
+        progress: () => showProgress(app, button),
         reminders: () => reminders.ask().catch(() => {}),
     };
     for (const item of menu.querySelectorAll('[data-action]')) {
