@@ -76,8 +76,9 @@ web: deps
 serve: web
 	@tools/web/serve.sh $(PORT)
 
+# Lighthouse runs alone, after the others: its performance score is a measurement of the page's start.
 test-web: web
-	@cd tests/web && node --test *.test.mjs
+	@cd tests/web && node --test $$(ls *.test.mjs | grep -v '^lighthouse') && node --test lighthouse.test.mjs
 
 bench-web: web
-	@node tools/web/bench.mjs
+	@PORT=$(PORT) node tools/web/bench.mjs

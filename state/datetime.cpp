@@ -1,6 +1,6 @@
 #include "state/datetime.h"
 
-#include "app/runtime/number_text.h"
+#include "runtime/number_text.h"
 #include "platform/calendar.h"
 
 #include <algorithm>

@@ -110,7 +110,7 @@ describe('the app for a screen reader and a keyboard', { skip: skip ?? false, ti
         await app.page.getByRole('button', { name: 'Record', exact: true }).dispatchEvent('click');
         await app.wait(100);
         assert.equal(await app.scene(), 'rm_record');
-        assert.deepEqual(await mirrored().allInnerTexts(), ['Next >>>', 'Share', 'Continue']);
+        assert.deepEqual(await mirrored().allInnerTexts(), ['Next', 'Share', 'Continue']);
         assert.deepEqual(await seriousViolations(app), [], 'the record page');
     });
 
@@ -130,20 +130,20 @@ describe('the app for a screen reader and a keyboard', { skip: skip ?? false, ti
 
     test('the texts that act as buttons: the record pages turned, a lucky draw won, by buttons alone', { timeout: 60_000 }, async () => {
         // Page 4 alone has no Next: reaching it takes three turns that each worked.
-        const pages = [['Next >>>', 'Share', 'Continue'], ['<<< Previous', 'Next >>>', 'Share', 'Continue'],
-            ['<<< Previous', 'Next >>>', 'Share', 'Continue'], ['<<< Previous', 'Share', 'Continue']];
+        const pages = [['Next', 'Share', 'Continue'], ['Previous', 'Next', 'Share', 'Continue'],
+            ['Previous', 'Next', 'Share', 'Continue'], ['Previous', 'Share', 'Continue']];
         for (const [page, buttons] of pages.entries()) {
             assert.deepEqual(await mirrored().allInnerTexts(), buttons, `record page ${page + 1}`);
             await app.wait(600);
             if (page < 3)
-                await activate('Next >>>');
+                await activate('Next');
         }
-        assert.equal(await app.page.evaluate(() => document.activeElement?.textContent), '<<< Previous');
-        await activate('<<< Previous');
+        assert.equal(await app.page.evaluate(() => document.activeElement?.textContent), 'Previous');
+        await activate('Previous');
         assert.deepEqual(await mirrored().allInnerTexts(), pages[2], 'back on page 3');
         for (let page = 3; page > 1; --page) {
             await app.wait(600);
-            await activate('<<< Previous', 'click');
+            await activate('Previous', 'click');
         }
         assert.ok((await app.texts()).includes('Total Number of Reps Done'), 'back on page 1');
 
@@ -154,6 +154,7 @@ describe('the app for a screen reader and a keyboard', { skip: skip ?? false, ti
         const chooser = app.page.waitForEvent('filechooser');
         await app.page.getByRole('menuitem', { name: 'Restore save file' }).click();
         await (await chooser).setFiles({ name: 'savedata.ini', mimeType: 'text/plain', buffer: Buffer.from(save) });
+        await app.page.getByRole('dialog', { name: 'Restore save file' }).getByRole('button', { name: 'Replace' }).click();
         await app.page.waitForEvent('load');
         await app.ready();
         await app.pause();

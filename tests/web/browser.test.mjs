@@ -101,7 +101,7 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
             release();
             for (let i = 0; i < 40 && (await buttons()).length !== 3; ++i)
                 await app.wait(50);
-            assert.deepEqual(await buttons(), ['Next >>>', 'Share', 'Continue']);
+            assert.deepEqual(await buttons(), ['Next', 'Share', 'Continue']);
             // The Share picture's own blue, not the placeholder's pale one.
             const pixel = await app.page.evaluate(([x, y]) => {
                 const canvas = document.getElementById('canvas');
@@ -231,6 +231,12 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
             await first.page.close();
 
             // The app's module arrives late, as on a slow phone: the worker's message comes first.
+            // The worker must fetch it, so its cached copy goes; a copy served from the cache
+            // would let the app start before the message on a fast machine.
+            await worker.evaluate(async () => {
+                for (const name of await caches.keys())
+                    await (await caches.open(name)).delete('korvane.wasm', { ignoreSearch: true });
+            });
             await context.route('**/korvane.wasm', async (route) => {
                 await new Promise((resolve) => setTimeout(resolve, 1500));
                 await route.continue();

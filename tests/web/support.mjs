@@ -158,12 +158,21 @@ const pageHooks = () => {
     };
 };
 
+// Every Content-Security-Policy violation of the context's pages, as the browser reports it.
+const violationHook = () => document.addEventListener('securitypolicyviolation', (event) => {
+    window.reportViolation(`${event.effectiveDirective} blocked ${event.blockedURI} at ${event.sourceFile}:${event.lineNumber}`);
+});
+
 // A context for the app. `clock` installs Playwright's clock at that local time before the app
-// loads; call app.pause() once the app runs to move time only by hand.
-export async function prepareContext(context, { clock } = {}) {
+// loads; call app.pause() once the app runs to move time only by hand. The page's policy
+// violations, across reloads and pages, are pushed to `violations`.
+export async function prepareContext(context, { clock, violations = [] } = {}) {
     if (clock)
         await context.clock.install({ time: new Date(clock) });
+    await context.exposeBinding('reportViolation', (_source, text) => violations.push(text));
+    await context.addInitScript(violationHook);
     await context.addInitScript(pageHooks);
+    return { violations };
 }
 
 export class App {

@@ -12,7 +12,7 @@ if (skip)
 const targetLabels = (app) => app.page.evaluate(() => {
     const { manifest } = window.korvane;
     return window.korvane.commands().filter((c) => c.kind === 'target')
-        .map((c) => ({ label: c.image ? manifest[c.image]?.label : c.caption, y: Math.max(c.band.top, 0) + Math.min(c.band.bottom, 1000) }))
+        .map((c) => ({ label: c.image ? manifest[c.image]?.label : c.caption.replace(/^[<>\s]+|[<>\s]+$/g, ''), y: Math.max(c.band.top, 0) + Math.min(c.band.bottom, 1000) }))
         .filter((t) => t.label).sort((a, b) => a.y - b.y).map((t) => t.label);
 });
 const buttonLabels = (app) => app.page.locator('#korvane-access button').allInnerTexts();
@@ -139,8 +139,8 @@ export function decodeDrawList(bytes) {
         await app.page.getByRole('button', { name: 'Record', exact: true }).dispatchEvent('click');
         await app.wait(700);
         assert.ok((await app.texts()).includes('Onward >>>'));
-        assert.deepEqual(await buttonLabels(app), ['Onward >>>', 'Share', 'Continue']);
-        await app.page.getByRole('button', { name: 'Onward >>>', exact: true }).dispatchEvent('click');
+        assert.deepEqual(await buttonLabels(app), ['Onward', 'Share', 'Continue']);
+        await app.page.getByRole('button', { name: 'Onward', exact: true }).dispatchEvent('click');
         await app.wait(100);
         assert.ok((await app.texts()).includes('<<< Previous'), 'page 2');
         await context.close();

@@ -1,7 +1,9 @@
 // One user's first day on a phone, in order: the first answer, the three sets and two rests, the
-// feedback, the browser closed and opened again, the record, the lucky draw.
+// feedback, the browser closed and opened again, the record, the lucky draw; served by Caddy as in
+// production where it is installed, and with no Content-Security-Policy violation.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
+import { serveWithCaddy, whyNoCaddy } from './caddy.mjs';
 import { App, freshDataDir, launchPersistent, prepareContext, serveSite, stored, whyNoChromium } from './support.mjs';
 
 const skip = await whyNoChromium();
@@ -29,16 +31,17 @@ describe('a training day on a phone', { skip: skip ?? false, timeout: 120_000 },
     let dataDir;
     let context;
     let app;
+    const violations = [];
 
     async function openApp(clock) {
         context = await launchPersistent(dataDir);
-        await prepareContext(context, { clock });
+        await prepareContext(context, { clock, violations });
         app = await App.open(context, server.url, { page: context.pages()[0] });
         await app.pause();
     }
 
     before(async () => {
-        server = await serveSite();
+        server = whyNoCaddy() ? await serveSite() : await serveWithCaddy();
         dataDir = freshDataDir();
         await openApp('2026-03-07T09:30:00');
     });
@@ -159,5 +162,9 @@ describe('a training day on a phone', { skip: skip ?? false, timeout: 120_000 },
         await app.wait(100);
         assert.equal(await message.count(), 0);
         assert.equal(await app.scene(), 'rm_prize');
+    });
+
+    test('the page\'s policy blocked nothing all day', () => {
+        assert.deepEqual(violations, []);
     });
 });

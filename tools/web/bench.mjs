@@ -1,6 +1,8 @@
-// The web app's speed and size figures, measured in headless Chromium on this machine.
-// Usage: node tools/web/bench.mjs (make bench-web builds the site first).
-import { App, launchBrowser, phone, prepareContext, serveSite, whyNoChromium } from '../../tests/web/support.mjs';
+// The web app's speed and size figures, measured in headless Chromium on this machine, with the
+// site served by Caddy as make serve serves it (compressed), on port PORT or a free one.
+// Usage: PORT=8080 node tools/web/bench.mjs (make bench-web builds the site first).
+import { serveWithCaddy, whyNoCaddy } from '../../tests/web/caddy.mjs';
+import { App, launchBrowser, phone, prepareContext, whyNoChromium } from '../../tests/web/support.mjs';
 
 const saveKey = 'korvane/savedata.ini';
 const loads = 10;
@@ -219,12 +221,12 @@ async function progressView(browser, server) {
     return { first: openings[0], median: median(openings.slice(1)) };
 }
 
-const skip = await whyNoChromium();
+const skip = (await whyNoChromium()) ?? whyNoCaddy();
 if (skip) {
     console.log(`bench-web skipped: ${skip}`);
     process.exit(0);
 }
-const server = await serveSite();
+const server = await serveWithCaddy({ port: Number(process.env.PORT) || undefined });
 const browser = await launchBrowser();
 try {
     const load = await firstLoads(browser, server);
@@ -233,7 +235,7 @@ try {
     const access = await changingAccess(browser, server);
     const progress = await progressView(browser, server);
     const rows = [
-        ['Everything the first load transfers (page and service worker)', kb(load.transfer), 'under 1 MB'],
+        ['Everything the first load transfers, compressed (page and service worker)', kb(load.transfer), 'under 1 MB'],
         [`  in ${load.requests} requests (the worker's are mostly 304s); of which fonts`, kb(load.fonts), ''],
         ['Navigation to the first frame drawn, cold (median of 10)', ms(load.firstFrame), 'under 500 ms'],
         ['The same from the service worker\'s cache', ms(load.warmFirstFrame), ''],

@@ -42,3 +42,6 @@ manifest = {"version": digest.hexdigest()[:16], "files": files}
 size = sum((site / f).stat().st_size for f in files)
 print(f"web: {len(files)} files, {size / 1024:.0f} KiB, version {manifest['version']} in {site}")
 PY
+
+# Last, so that the manifest above names none of them: the precompressed siblings the server sends.
+/usr/bin/python3 tools/web/compress.py "$site"
