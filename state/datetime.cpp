@@ -1,16 +1,29 @@
 #include "state/datetime.h"
 
+#include "runtime/number_text.h"
 #include "platform/calendar.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 namespace korvane {
 
 namespace {
 
 constexpr std::int64_t epoch_1899 = days_from_civil(1899, 12, 30);
+
+// One field of a date text up to `end` (or to the text's end), taken off the front: digits only, no sign.
+std::optional<int> take_field(std::string_view& text, char end, int digits, int high)
+{
+    auto const stop = std::min(text.find(end), text.size());
+    auto const field = text.substr(0, stop);
+    text.remove_prefix(std::min(stop + 1, text.size()));
+    if (field.empty() || field.size() > static_cast<std::size_t>(digits) || field.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    return read_whole<int>(field, 1, high);
+}
 
 }
 
@@ -43,5 +56,24 @@ std::string date_text(const LocalTime& t)
 }
 
 std::string date_text(Datetime at) { return date_text(to_local_time(at)); }
+
+std::optional<LocalTime> read_date_text(std::string_view text)
+{
+    if (std::count(text.begin(), text.end(), '/') != 2)
+        return std::nullopt;
+    auto const day = take_field(text, '/', 2, 31);
+    auto const month = take_field(text, '/', 2, 12);
+    auto const year = take_field(text, '/', 4, 9999);
+    if (!day || !month || !year)
+        return std::nullopt;
+    // 31/2 names no day: the calendar would carry it into March.
+    int y = 0;
+    int m = 0;
+    int d = 0;
+    civil_from_days(days_from_civil(*year, *month, *day), y, m, d);
+    if (d != *day)
+        return std::nullopt;
+    return LocalTime { *year, *month, *day };
+}
 
 }

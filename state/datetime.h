@@ -2,7 +2,9 @@
 
 #include "platform/clock.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace korvane {
 
@@ -21,5 +23,8 @@ inline Datetime add_seconds(Datetime at, double seconds) { return at + seconds /
 // "d/m/yyyy", each number without leading zeros: the ninth of June 2026 is "9/6/2026".
 std::string date_text(const LocalTime&);
 std::string date_text(Datetime);
+// The date a date text names, read back at midnight: "d/m/yyyy", leading
+// zeros allowed, a real calendar date in the years 1 to 9999; nothing otherwise.
+std::optional<LocalTime> read_date_text(std::string_view);
 
 }

@@ -121,7 +121,15 @@ SaveFile::Access SaveFile::open()
     assert(!m_access_open && "save file accesses never overlap");
     m_access_open = true;
     refresh();
-    return Access(*this);
+    return Access(*this, Access::Closing::Stores);
+}
+
+const SaveFile::Access SaveFile::read()
+{
+    assert(!m_access_open && "save file accesses never overlap");
+    m_access_open = true;
+    refresh();
+    return Access(*this, Access::Closing::StoresNothing);
 }
 
 namespace {
@@ -464,7 +472,8 @@ void SaveFile::Access::close()
 {
     if (!m_file)
         return;
-    m_file->commit();
+    if (m_closing == Closing::Stores)
+        m_file->commit();
     m_file->m_access_open = false;
     m_file = nullptr;
 }

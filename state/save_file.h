@@ -92,11 +92,16 @@ public:
         std::string_view read_text_at(const char* section, Whole index, std::string_view fallback) const;
         void write_number_at(const char* section, Whole index, double value);
         void write_text_at(const char* section, Whole index, std::string_view text);
-        explicit Access(SaveFile& file) : m_file(&file) {}
+        enum class Closing { Stores, StoresNothing };
+        Access(SaveFile& file, Closing closing) : m_file(&file), m_closing(closing) {}
         SaveFile* m_file;
+        Closing m_closing;
     };
 
     Access open();
+    // An access that only reads: its close stores nothing, not even changes
+    // waiting from an earlier access.
+    const Access read();
     // Deletes the file, outside any access.
     void erase();
 

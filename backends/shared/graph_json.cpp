@@ -4,16 +4,12 @@
 
 namespace korvane {
 
-namespace {
-
 void append_json_string(std::string& out, std::string_view text)
 {
     static constexpr EscapeRules rules { "\"\\\n\r\t", "\"\\nrt", EscapeRules::OtherControls::AsUnicode };
     out += '"';
     append_escaped(out, text, rules);
     out += '"';
-}
-
 }
 
 std::string graph_request_json(std::string_view path, std::string_view method, const std::vector<GraphField>& fields)

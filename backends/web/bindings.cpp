@@ -141,6 +141,7 @@ public:
     std::string undo_restore() { return failure_of(m_session.undo_restore()); }
     bool can_undo_restore() { return m_session.can_undo_restore(); }
     std::string outbox() { return m_session.outbox(); }
+    std::string progress() { return m_session.progress(); }
 
 private:
     static std::string failure_of(const ErrorOr<void>& done) { return done ? std::string() : done.error().message; }
@@ -190,7 +191,8 @@ EMSCRIPTEN_BINDINGS(korvane)
         .function("restore", &WebApp::restore)
         .function("undoRestore", &WebApp::undo_restore)
         .function("canUndoRestore", &WebApp::can_undo_restore)
-        .function("outbox", &WebApp::outbox);
+        .function("outbox", &WebApp::outbox)
+        .function("progress", &WebApp::progress);
 }
 
 }

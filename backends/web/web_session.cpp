@@ -1,6 +1,7 @@
 #include "backends/web/web_session.h"
 
 #include "backends/web/draw_encoding.h"
+#include "backends/web/progress_json.h"
 #include "backends/shared/canvas_layout.h"
 #include "backends/shared/driver_text.h"
 #include "state/save_keys.h"
@@ -278,6 +279,12 @@ std::string WebSession::outbox()
 {
     auto const* text = m_platform.files().contents(StandInFacebook::outbox_name);
     return text ? *text : std::string();
+}
+
+std::string WebSession::progress()
+{
+    auto const record = read_training_record(m_app.save_file().read());
+    return progress_json(record, progress_figures(record, m_platform.platform().clock.now()));
 }
 
 }

@@ -77,6 +77,9 @@ public:
     static constexpr std::string_view backup_name = "savedata.ini.before-restore";
 
     std::string outbox();
+    // The training record with its streak and best day as of the app's clock
+    // (see progress_json.h); it only reads the save file.
+    std::string progress();
 
     App& app() { return m_app; }
     WebPlatform& platform() { return m_platform; }

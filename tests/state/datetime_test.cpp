@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+
 namespace korvane {
 namespace {
 
@@ -45,6 +48,27 @@ TEST(Datetime, DateTextHasNoLeadingZeros)
     EXPECT_EQ(date_text(LocalTime { 2026, 6, 9 }), "9/6/2026");
     EXPECT_EQ(date_text(LocalTime { 2026, 12, 31, 23, 59, 59 }), "31/12/2026");
     EXPECT_EQ(date_text(add_days(to_datetime({ 2026, 12, 31, 10 }), 1)), "1/1/2027");
+}
+
+TEST(Datetime, ADateTextReadsBackAsTheDayItNames)
+{
+    Datetime const first = to_datetime({ 1999, 12, 25 });
+    for (int day = 0; day < 3000; day += 3) {
+        LocalTime const expected = to_local_time(add_days(first, day));
+        EXPECT_EQ(read_date_text(date_text(expected)), expected) << date_text(expected);
+    }
+    struct Case {
+        std::string_view text;
+        std::optional<LocalTime> expected;
+    };
+    for (auto const& c : { Case { "09/06/2026", LocalTime { 2026, 6, 9 } }, Case { "29/2/2028", LocalTime { 2028, 2, 29 } },
+             Case { "1/1/1", LocalTime { 1, 1, 1 } }, Case { "31/12/9999", LocalTime { 9999, 12, 31 } },
+             Case { "29/2/2027", {} }, Case { "31/4/2026", {} }, Case { "32/1/2026", {} }, Case { "0/1/2026", {} },
+             Case { "1/13/2026", {} }, Case { "1/0/2026", {} }, Case { "1/1/0", {} }, Case { "1/1/10000", {} },
+             Case { "1/1/02026", {} }, Case { "", {} }, Case { "None", {} }, Case { "1//2026", {} }, Case { "1/1/2026/", {} },
+             Case { "1/1", {} }, Case { "+1/1/2026", {} }, Case { " 1/1/2026", {} }, Case { "1/1/2026\r", {} },
+             Case { "1.5/1/2026", {} }, Case { "2026-01-01", {} } })
+        EXPECT_EQ(read_date_text(c.text), c.expected) << c.text;
 }
 
 }

@@ -200,6 +200,12 @@ TEST_F(SaveFileTest, AFailedWriteLeavesTheOldFileWholeAndTheNextAccessWritesTheC
     ASSERT_EQ(m_log.lines.size(), 1u);
     EXPECT_NE(m_log.lines[0].find("could not be written"), std::string::npos);
     {
+        auto const file = save.read();
+        EXPECT_EQ(file.read_whole("save1", "Total", 0), 14) << "a reading access sees the waiting change";
+    }
+    EXPECT_EQ(contents(), "[save1]\nTotal=10\n") << "and leaves it waiting";
+    EXPECT_TRUE(save.unstored());
+    {
         auto file = save.open();
         EXPECT_EQ(file.read_whole("save1", "Total", 0), 14);
     }

@@ -269,6 +269,31 @@ async function changingAccess(browser, server) {
     };
 }
 
+// The Progress view on 10,000 days: from the menu item's click to the frame after its chart is in
+// the page, that frame drawn. The first opening, then the median of the next ones.
+async function progressView(browser, server) {
+    const { context, page, app } = await withDays(browser, server, 10_000);
+    await page.getByRole('button', { name: 'Close advert' }).waitFor();
+    await app.closeAdvert();
+    const openings = [];
+    for (let i = 0; i < 8; ++i) {
+        openings.push(await page.evaluate(() => new Promise((resolve) => {
+            const start = performance.now();
+            const seen = new MutationObserver(() => {
+                if (!document.querySelector('dialog.progress svg'))
+                    return;
+                seen.disconnect();
+                requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start)));
+            });
+            seen.observe(document.body, { childList: true, subtree: true });
+            document.querySelector('[data-action="progress"]').click();
+        })));
+        await page.keyboard.press('Escape');
+    }
+    await context.close();
+    return { first: openings[0], median: median(openings.slice(1)) };
+}
+
 const skip = (await whyNoChromium()) ?? whyNoCaddy();
 if (skip) {
     console.log(`bench-web skipped: ${skip}`);
@@ -286,6 +311,7 @@ try {
     const staticShare = await staticScreen(browser, server);
     const access = await changingAccess(browser, server);
     const times = (figure, base) => `${(figure / base).toFixed(1)}x`;
+    const progress = await progressView(browser, server);
     const rows = [
         ['Everything the first load transfers, compressed (page and service worker)', kb(load.transfer), 'under 1 MB'],
         [`  in ${load.requests} requests (the worker's are mostly 304s); of which fonts`, kb(load.fonts), ''],
@@ -303,6 +329,7 @@ try {
         ['A changing access, 10,000 days, made durable: frame start to file stored (median / max of 10)', `${ms(access.access)} / ${ms(access.accessMax)}`, 'under 4 ms'],
         ['  of which localStorage.setItem of the file', ms(access.store), ''],
         ['  the whole frame of that tap, the next screen drawn', ms(access.frame), ''],
+        ['Progress view, 10,000 days: click to its first frame drawn (first / median of the next 7)', `${ms(progress.first)} / ${ms(progress.median)}`, 'under 50 ms'],
     ];
     for (const [what, figure, target] of rows)
         console.log(`${what.padEnd(92)} ${figure.padStart(20)}  ${target}`);

@@ -15,3 +15,13 @@ export function element(tag, properties = {}, children = []) {
         node.append(child);
     return node;
 }
+
+// The same for SVG, whose elements take attributes only (x, width, fill, viewBox, class).
+export function svgElement(tag, attributes = {}, children = []) {
+    const node = document.createElementNS('http://www.w3.org/2000/svg', tag);
+    for (const [key, value] of Object.entries(attributes))
+        node.setAttribute(key, value);
+    for (const child of children)
+        node.append(child);
+    return node;
+}

@@ -3,6 +3,7 @@
 // reminders' permission and their setting.
 import { askChoice, showPanel } from './dialogs.js';
 import { element } from './dom.js';
+import { showProgress } from './progress.js';
 
 export function download(name, text) {
     const url = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
@@ -133,6 +134,7 @@ export function setUpMenu({ app, reminders }) {
         restore: () => picker.click(),
         'undo-restore': () => undoRestore(app),
         outbox: () => showPanel('Outbox', outboxContent(app.outbox())),
+        progress: () => showProgress(app, button),
         reminders: () => reminders.ask().catch(() => {}),
         'reminders-setting': () => reminders.setEnabled(!reminders.enabled()),
     };
