@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/runtime/runtime.h"
+#include "runtime/runtime.h"
 #include "state/app_controller.h"
 #include "state/app_state.h"
 #include "state/save_file.h"

@@ -1,6 +1,6 @@
 #include "records/record_control.h"
 
-#include "app/runtime/screen_rules.h"
+#include "runtime/screen_rules.h"
 #include "records/record_control2.h"
 #include "state/datetime.h"
 #include "state/save_file.h"

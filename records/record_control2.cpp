@@ -1,6 +1,6 @@
 #include "records/record_control2.h"
 
-#include "app/runtime/screen_rules.h"
+#include "runtime/screen_rules.h"
 #include "records/record_control.h"
 #include "records/record_control3.h"
 

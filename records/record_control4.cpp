@@ -1,6 +1,6 @@
 #include "records/record_control4.h"
 
-#include "app/runtime/screen_rules.h"
+#include "runtime/screen_rules.h"
 #include "records/record_control3.h"
 
 namespace korvane {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/runtime/button.h"
-#include "app/runtime/input_lock.h"
-#include "app/runtime/screen_rules.h"
+#include "runtime/button.h"
+#include "runtime/input_lock.h"
+#include "runtime/screen_rules.h"
 #include "state/app_controller.h"
 
 #include <span>

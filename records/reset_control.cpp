@@ -1,6 +1,6 @@
 #include "records/reset_control.h"
 
-#include "app/runtime/screen_rules.h"
+#include "runtime/screen_rules.h"
 #include "platform/platform.h"
 #include "state/datetime.h"
 #include "state/save_file.h"

@@ -1,6 +1,6 @@
 #include "records/setting_control.h"
 
-#include "app/runtime/screen_rules.h"
+#include "runtime/screen_rules.h"
 #include "records/reset_control.h"
 #include "state/save_file.h"
 #include "state/save_keys.h"

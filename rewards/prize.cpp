@@ -1,6 +1,6 @@
 #include "rewards/prize.h"
 
-#include "app/runtime/screen_rules.h"
+#include "runtime/screen_rules.h"
 #include "platform/platform.h"
 #include "rewards/credit.h"
 #include "rewards/prize2.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/runtime/button.h"
-#include "app/runtime/screen_rules.h"
+#include "runtime/button.h"
+#include "runtime/screen_rules.h"
 #include "state/app_controller.h"
 
 namespace korvane {

@@ -1,7 +1,7 @@
 #include "rewards/prize2.h"
 
 #include "state/config.h"
-#include "app/runtime/screen_rules.h"
+#include "runtime/screen_rules.h"
 #include "platform/platform.h"
 #include "rewards/prize.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/runtime/controller.h"
-#include "app/runtime/runtime.h"
+#include "runtime/controller.h"
+#include "runtime/runtime.h"
 #include "state/app_state.h"
 
 namespace korvane {

@@ -1,6 +1,6 @@
 #include "state/save_file.h"
 
-#include "app/runtime/number_text.h"
+#include "runtime/number_text.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/storage.h"

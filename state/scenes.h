@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/runtime/scene_id.h"
+#include "runtime/scene_id.h"
 
 // The app's five scenes. Screens go to a scene by its id; which screen each
 // scene opens with is wired in app/.

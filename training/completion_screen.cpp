@@ -1,6 +1,6 @@
 #include "training/completion_screen.h"
 
-#include "app/runtime/screen_rules.h"
+#include "runtime/screen_rules.h"
 #include "platform/platform.h"
 #include "rewards/credit.h"
 #include "services/Facebook_Init.h"

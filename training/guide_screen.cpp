@@ -1,6 +1,6 @@
 #include "training/guide_screen.h"
 
-#include "app/runtime/screen_rules.h"
+#include "runtime/screen_rules.h"
 #include "training/training_control_2.h"
 
 namespace korvane {

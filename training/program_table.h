@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/runtime/draw_list.h"
+#include "runtime/draw_list.h"
 #include "state/app_state.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #include "training/training_control.h"
 
-#include "app/runtime/screen_rules.h"
+#include "runtime/screen_rules.h"
 #include "platform/platform.h"
 #include "state/save_file.h"
 #include "state/save_keys.h"

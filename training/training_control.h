@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/runtime/button.h"
+#include "runtime/button.h"
 #include "state/app_controller.h"
 
 #include <optional>

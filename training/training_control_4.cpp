@@ -1,6 +1,6 @@
 #include "training/training_control_4.h"
 
-#include "app/runtime/screen_rules.h"
+#include "runtime/screen_rules.h"
 #include "platform/platform.h"
 #include "state/day_record.h"
 #include "state/save_keys.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/runtime/button.h"
-#include "app/runtime/input_lock.h"
+#include "runtime/button.h"
+#include "runtime/input_lock.h"
 #include "state/app_controller.h"
 #include "training/program_table.h"
 

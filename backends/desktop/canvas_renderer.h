@@ -5,7 +5,7 @@
 #include "backends/desktop/letterbox.h"
 #include "backends/desktop/overlays.h"
 #include "backends/desktop/tap_ripple.h"
-#include "app/runtime/draw_list.h"
+#include "runtime/draw_list.h"
 
 #include <array>
 #include <cstdint>
@@ -47,6 +47,7 @@ public:
     void draw_banner();
     void draw_overlays(const Overlays&);
     void draw_notice(const Notice&);
+    void draw_storage_notice(const StorageNotice&);
     void draw_ripple(const TapRipple&);
     void draw_focus_ring(const FocusRing&);
     // The ring around a target of the draw list.

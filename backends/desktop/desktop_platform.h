@@ -2,7 +2,7 @@
 
 #include "backends/desktop/overlays.h"
 #include "backends/posix/posix_file_store.h"
-#include "backends/shared/logged_storage.h"
+#include "backends/desktop/desktop_storage.h"
 #include "backends/shared/notification_store.h"
 #include "backends/shared/seeded_random.h"
 #include "backends/shared/stand_in_ads.h"
@@ -118,7 +118,7 @@ private:
     NotificationStore m_notifications;
     StandInAds m_ads;
     StandInFacebook m_facebook;
-    LoggedStorage m_storage { m_system };
+    DesktopStorage m_storage { m_overlays, m_system, m_data_dir };
     Platform m_platform;
     std::vector<int> m_children; // notifiers not yet reaped
 };

@@ -2,6 +2,8 @@
 
 #include "backends/desktop/letterbox.h"
 
+#include <algorithm>
+
 namespace korvane {
 
 DesktopSession::DesktopSession(DesktopPlatform& platform)
@@ -40,6 +42,17 @@ void DesktopSession::tap(Point at, const TextMeasure& measure)
         settle(m_platform.overlays().tap(at, measure));
         return;
     }
+    if (auto const* storage = m_platform.overlays().storage_notice()) {
+        auto const layout = layout_storage_notice(*storage, measure);
+        if (layout.card.contains(at)) {
+            m_ripple = TapRipple { at };
+            for (auto const& button : layout.buttons) {
+                if (button.rect.contains(at))
+                    choose(button.choice);
+            }
+            return;
+        }
+    }
     tap_app(at);
 }
 
@@ -55,9 +68,87 @@ void DesktopSession::key(Key key, int digit)
 {
     if (!m_platform.overlays().empty())
         settle(m_platform.overlays().key(key, digit));
+    else if (auto* storage = m_platform.overlays().storage_notice(); storage && storage_key(*storage, key))
+        return;
     else if (auto at = m_focus.key(key))
         tap_app(*at);
 }
+
+// The card's buttons come first in the keyboard's round, before the app's
+// targets; whether the key was the card's.
+bool DesktopSession::storage_key(StorageNotice& storage, Key key)
+{
+    auto const choices = storage.choices();
+    auto const targets = m_focus.order();
+    DrawTarget const* const focused = m_focus.focused();
+    auto const at = storage.focus ? std::find(choices.begin(), choices.end(), *storage.focus) : choices.end();
+    switch (key) {
+    case Key::Tab:
+        if (storage.focus && at + 1 != choices.end()) {
+            storage.focus = *(at + 1);
+            return true;
+        }
+        if (storage.focus && !targets.empty()) {
+            storage.focus.reset(); // on to the app's first target
+            return false;
+        }
+        if (!storage.focus && focused && focused != &targets.back())
+            return false;
+        m_focus.clear();
+        storage.focus = choices.front();
+        return true;
+    case Key::BackTab:
+        if (storage.focus && at != choices.begin()) {
+            storage.focus = *(at - 1);
+            return true;
+        }
+        if (storage.focus && !targets.empty()) {
+            storage.focus.reset(); // back to the app's last target
+            return false;
+        }
+        if (!storage.focus && !targets.empty() && focused != &targets.front())
+            return false; // the app's focus moves back, or comes to its last target
+        m_focus.clear();
+        storage.focus = choices.back();
+        return true;
+    case Key::Enter:
+    case Key::Space:
+        if (!storage.focus)
+            return false;
+        choose(*storage.focus);
+        return true;
+    case Key::Escape:
+        if (!storage.focus)
+            return false;
+        storage.focus.reset();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DesktopSession::choose(StorageChoice choice)
+{
+    auto& save_file = m_app.save_file();
+    switch (choice) {
+    case StorageChoice::TryAgain:
+        save_file.retry();
+        if (save_file.unstored())
+            m_platform.overlays().show_notice("Korvane still cannot save.");
+        return;
+    case StorageChoice::StartAfresh:
+        if (auto kept = save_file.start_afresh(m_platform.platform().clock.now()); kept.is_error()) {
+            m_platform.system().log("cannot start afresh: " + kept.error().message);
+            m_platform.overlays().show_notice("Korvane could not start afresh.");
+        }
+        return;
+    case StorageChoice::Quit:
+        m_quit_chosen = true;
+        return;
+    }
+}
+
+void DesktopSession::type(std::string_view text) { m_platform.overlays().type(text); }
 
 void DesktopSession::settle(const OverlayOutcome& outcome)
 {

@@ -21,16 +21,22 @@ public:
     // One frame: notifications that came due, then the app's frame, unless a
     // modal message box holds the app until it is closed.
     void frame();
-    // A tap on the canvas goes to the topmost overlay while one is shown,
-    // and to the app otherwise; the banner strip keeps its taps. Each one
-    // shows a ripple where it landed for the next few frames.
+    // A tap on the canvas goes to the topmost overlay while one is shown, then
+    // to the storage card where it is, and to the app otherwise; the banner
+    // strip keeps its taps. Each one shows a ripple where it landed for the
+    // next few frames.
     void tap(Point, const TextMeasure&);
     const std::optional<TapRipple>& ripple() const { return m_ripple; }
     // A key goes to the topmost overlay while one is shown; otherwise Tab and
-    // Shift+Tab move the focus among the frame's targets, and Enter or Space
-    // taps the focused one.
+    // Shift+Tab move the focus among the storage card's buttons and the
+    // frame's targets, Enter or Space takes the focused one, and Escape takes
+    // the keyboard off the card.
     void key(Key, int digit = 0);
+    // Text typed or pasted, as UTF-8: it goes to the question's entry while one is shown.
+    void type(std::string_view text);
     const KeyboardFocus& focus() const { return m_focus; }
+    // The user chose to quit on the storage card: the window closes.
+    bool quit_chosen() const { return m_quit_chosen; }
 
     App& app() { return m_app; }
     DesktopPlatform& platform() { return m_platform; }
@@ -38,11 +44,14 @@ public:
 private:
     void settle(const OverlayOutcome&);
     void tap_app(Point);
+    bool storage_key(StorageNotice&, Key);
+    void choose(StorageChoice);
 
     DesktopPlatform& m_platform;
     App m_app;
     std::optional<TapRipple> m_ripple;
     KeyboardFocus m_focus;
+    bool m_quit_chosen { false };
 };
 
 }

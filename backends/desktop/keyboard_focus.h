@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/runtime/draw_list.h"
+#include "runtime/draw_list.h"
 #include "backends/desktop/overlays.h"
 
 #include <cstddef>
@@ -36,6 +36,9 @@ public:
     void update(std::span<const DrawTarget>);
     // Where a key taps the canvas, if it does.
     std::optional<Point> key(Key);
+
+    // The keyboard went elsewhere, such as to the storage card.
+    void clear() { m_focus.reset(); }
 
     const DrawTarget* focused() const { return m_focus ? &m_targets[*m_focus] : nullptr; }
     std::span<const DrawTarget> order() const { return m_targets; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/runtime/events.h"
+#include "runtime/events.h"
 #include "backends/shared/canvas_layout.h"
 
 #include <optional>

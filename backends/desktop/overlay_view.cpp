@@ -16,6 +16,8 @@ constexpr Colour advert_card { 46, 50, 62 };
 constexpr int label_font = 2;
 constexpr Colour focus_ink { 24, 44, 120 };
 constexpr Colour held_ink { 150, 154, 164 };
+constexpr Colour note_ink { 206, 209, 216 };
+constexpr Colour warning_ink { 178, 34, 34 };
 
 }
 
@@ -29,6 +31,8 @@ void CanvasRenderer::draw_banner()
 
 void CanvasRenderer::draw_overlays(const Overlays& overlays)
 {
+    if (auto const* storage = overlays.storage_notice())
+        draw_storage_notice(*storage);
     for (auto const& overlay : overlays.stack()) {
         OverlayLayout const layout = layout_overlay(overlay, *this);
         bool const advert = overlay.kind == OverlayKind::Interstitial;
@@ -53,6 +57,8 @@ void CanvasRenderer::draw_overlays(const Overlays& overlays)
             text(label_font, canvas_width / 2, field.y + (field.h - line_height(label_font)) / 2, Align::Center,
                 overlay.entry_fresh ? accent() : ink, overlay.entry);
         }
+        if (layout.hint_row && !layout.hint.empty())
+            text(layout.font, canvas_width / 2, layout.hint_row->y, Align::Center, warning_ink, layout.hint);
         for (auto const& button : layout.buttons) {
             Colour const fill_colour = button.primary ? accent() : (advert ? colours::white : key_fill);
             Colour const label_colour = button.primary ? colours::white : ink;
@@ -78,6 +84,32 @@ void CanvasRenderer::draw_notice(const Notice& notice)
     Rect const pill { (canvas_width - w) / 2, banner_top + (canvas_height - banner_top - h - 24) / 2, w, h + 24 };
     fill_rounded(pill, pill.h / 2, ink, 235);
     text(font, canvas_width / 2, pill.y + 12, Align::Center, colours::white, notice.text);
+}
+
+// A dark card like the passing notice, so that it reads as the app's own word beside its screens.
+void CanvasRenderer::draw_storage_notice(const StorageNotice& notice)
+{
+    StorageNoticeLayout const layout = layout_storage_notice(notice, *this);
+    fill_rounded(layout.card, 24, ink);
+    double y = layout.text_top;
+    for (auto const& line : layout.headline) {
+        text(layout.headline_font, layout.card.x + 20, y, Align::Left, colours::white, line);
+        y += line_height(layout.headline_font);
+    }
+    y = layout.note_top;
+    for (auto const& line : layout.note) {
+        text(layout.note_font, layout.card.x + 20, y, Align::Left, note_ink, line);
+        y += line_height(layout.note_font);
+    }
+    for (auto const& button : layout.buttons) {
+        fill_rounded(button.rect, 18, button.primary ? accent() : key_fill);
+        text(label_font, button.rect.x + button.rect.w / 2, button.rect.y + (button.rect.h - line_height(label_font)) / 2, Align::Center,
+            button.primary ? colours::white : ink, choice_label(button.choice));
+        if (notice.focus == button.choice) {
+            Rect const r = button.rect;
+            draw_focus_ring({ { r.x - 6, r.y - 6, r.w + 12, r.h + 12 }, TargetLock::Open });
+        }
+    }
 }
 
 // A dark outline with a white inner edge, which shows on light and dark art alike;

@@ -1,6 +1,6 @@
 #include "backends/desktop/overlays.h"
 
-#include "app/runtime/number_text.h"
+#include "runtime/number_text.h"
 #include "backends/desktop/letterbox.h"
 
 #include <algorithm>
@@ -15,13 +15,28 @@ constexpr double padding = 32;
 constexpr double inner_w = panel_w - 2 * padding;
 constexpr double button_h = 72;
 constexpr double gap = 12;
-constexpr int max_digits = 15;
+constexpr std::size_t max_entry = 64; // bytes: room for any whole number in any script, with blanks around it
 
 constexpr std::string_view login_text = "Korvane would like to post to your Facebook timeline.\r\n\r\n"
                                         "Permissions asked: ";
 constexpr std::string_view login_note = "\r\n\r\nThis is a stand-in: nothing leaves this computer.";
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool continues_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The longest front of `text` that fits in `room` bytes and ends between characters.
+std::string_view fitting(std::string_view text, std::size_t room)
+{
+    if (text.size() <= room)
+        return text;
+    while (room > 0 && continues_character(text[room]))
+        --room;
+    return text.substr(0, room);
+}
+
+bool is_sign(std::string_view entry)
+{
+    return entry.starts_with('-') || entry.starts_with('+') || entry.starts_with("\u2212");
+}
 
 // Which buttons an overlay has, and in what order, does not hang on how wide its text is.
 class NoMeasure final : public TextMeasure {
@@ -82,13 +97,6 @@ std::vector<std::string> wrap_text(std::string_view text, int font, double width
     }
 }
 
-std::optional<long long> whole_number(std::string_view entry)
-{
-    if (std::count_if(entry.begin(), entry.end(), is_digit) > max_digits)
-        return std::nullopt;
-    return read_whole<long long>(entry);
-}
-
 OverlayLayout layout_overlay(const Overlay& overlay, const TextMeasure& measure)
 {
     OverlayLayout layout;
@@ -107,13 +115,19 @@ OverlayLayout layout_overlay(const Overlay& overlay, const TextMeasure& measure)
         layout.lines = wrap_text(overlay.text, layout.font, inner_w, measure);
         double const text_h = static_cast<double>(layout.lines.size()) * line_h;
         double const entry_h = 84;
+        double const hint_h = 8 + line_h + 8;
         double const pad_h = 4 * button_h + 3 * gap;
-        layout.panel = centred_panel(padding + text_h + 24 + entry_h + 24 + pad_h + 24 + button_h + padding);
+        layout.panel = centred_panel(padding + text_h + 24 + entry_h + hint_h + pad_h + 24 + button_h + padding);
         layout.text_top = layout.panel.y + padding;
         double y = layout.text_top + text_h + 24;
         double const left = panel_x + padding;
         layout.entry = Rect { left, y, inner_w, entry_h };
-        y += entry_h + 24;
+        y += entry_h;
+        layout.hint_row = Rect { left, y + 8, inner_w, line_h };
+        TypedWhole const typed = read_typed_whole(overlay.entry);
+        if (typed.refused())
+            layout.hint = not_whole_text;
+        y += hint_h;
         static constexpr Control keys[12] = { Control::Digit1, Control::Digit2, Control::Digit3, Control::Digit4, Control::Digit5,
             Control::Digit6, Control::Digit7, Control::Digit8, Control::Digit9, Control::Sign, Control::Digit0, Control::Backspace };
         static constexpr std::string_view labels[12] = { "1", "2", "3", "4", "5", "6", "7", "8", "9", "\xC2\xB1", "0", "Del" };
@@ -125,7 +139,7 @@ OverlayLayout layout_overlay(const Overlay& overlay, const TextMeasure& measure)
         y += pad_h + 24;
         double const half = (inner_w - 16) / 2;
         layout.buttons.push_back({ { left, y, half, button_h }, Control::Cancel, "Cancel" });
-        layout.buttons.push_back({ { left + half + 16, y, half, button_h }, Control::Ok, "OK", whole_number(overlay.entry).has_value(), true });
+        layout.buttons.push_back({ { left + half + 16, y, half, button_h }, Control::Ok, "OK", typed.whole(), true });
         break;
     }
     case OverlayKind::Login: {
@@ -150,6 +164,31 @@ OverlayLayout layout_overlay(const Overlay& overlay, const TextMeasure& measure)
         layout.text_top = 400;
         layout.buttons.push_back({ { canvas_width - 96, 24, 72, 72 }, Control::Close, "\xC3\x97" });
         break;
+    }
+    return layout;
+}
+
+StorageNoticeLayout layout_storage_notice(const StorageNotice& notice, const TextMeasure& measure)
+{
+    constexpr double card_x = 16;
+    constexpr double card_w = canvas_width - 2 * card_x;
+    constexpr double card_padding = 20;
+    constexpr double text_w = card_w - 2 * card_padding;
+    constexpr double card_button_h = 56;
+    constexpr double card_button_w = 200;
+    StorageNoticeLayout layout;
+    layout.headline = wrap_text(notice.headline, layout.headline_font, text_w, measure);
+    layout.note = wrap_text(notice.note, layout.note_font, text_w, measure);
+    layout.text_top = card_x + card_padding;
+    layout.note_top = layout.text_top + static_cast<double>(layout.headline.size()) * measure.line_height(layout.headline_font) + 6;
+    double const buttons_top = layout.note_top + static_cast<double>(layout.note.size()) * measure.line_height(layout.note_font) + 14;
+    layout.card = { card_x, card_x, card_w, buttons_top + card_button_h + card_padding - card_x };
+    // Left to right in the keyboard's order, at the card's right; the first is the primary one.
+    auto const choices = notice.choices();
+    double x = layout.card.right() - card_padding - static_cast<double>(choices.size()) * (card_button_w + gap) + gap;
+    for (StorageChoice choice : choices) {
+        layout.buttons.push_back({ { x, buttons_top, card_button_w, card_button_h }, choice, layout.buttons.empty() });
+        x += card_button_w + gap;
     }
     return layout;
 }
@@ -256,6 +295,20 @@ OverlayOutcome Overlays::key(Key key, int digit)
     return {};
 }
 
+void Overlays::type(std::string_view text)
+{
+    if (m_stack.empty() || m_stack.back().kind != OverlayKind::Question || text.empty())
+        return;
+    Overlay& top = m_stack.back();
+    // The window sends the space of a Space key that pressed the focused button as text too.
+    if (top.focus && text == " ")
+        return;
+    if (top.entry_fresh)
+        top.entry.clear();
+    top.entry_fresh = false;
+    top.entry += fitting(text, max_entry - top.entry.size());
+}
+
 void Overlays::move_focus(Key key)
 {
     Overlay& top = m_stack.back();
@@ -296,32 +349,30 @@ OverlayOutcome Overlays::press(Control control)
 
     std::string& entry = top.entry;
     if (control >= Control::Digit0 && control <= Control::Digit9) {
-        if (top.entry_fresh)
-            entry.clear();
-        top.entry_fresh = false;
-        auto const digits = std::count_if(entry.begin(), entry.end(), is_digit);
-        if (digits < max_digits)
-            entry += static_cast<char>('0' + (static_cast<int>(control) - static_cast<int>(Control::Digit0)));
+        char const digit = static_cast<char>('0' + (static_cast<int>(control) - static_cast<int>(Control::Digit0)));
+        type(std::string_view(&digit, 1));
         return {};
     }
     switch (control) {
     case Control::Sign:
         top.entry_fresh = false;
-        if (!entry.empty() && entry.front() == '-')
-            entry.erase(0, 1);
-        else
+        if (is_sign(entry))
+            entry.erase(0, entry.front() == '-' || entry.front() == '+' ? 1 : 3);
+        else if (entry.size() < max_entry)
             entry.insert(0, 1, '-');
         return {};
     case Control::Backspace:
         top.entry_fresh = false;
+        while (!entry.empty() && continues_character(entry.back()))
+            entry.pop_back();
         if (!entry.empty())
             entry.pop_back();
         return {};
     case Control::Ok: {
-        auto value = whole_number(entry);
-        if (!value)
+        TypedWhole const typed = read_typed_whole(entry);
+        if (!typed.whole())
             return {};
-        QuestionAnswer answer { top.question_id, true, static_cast<double>(*value) };
+        QuestionAnswer answer { top.question_id, true, static_cast<double>(typed.value) };
         m_stack.pop_back();
         return answer;
     }

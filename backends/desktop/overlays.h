@@ -1,7 +1,8 @@
 #pragma once
 
 #include "platform/dialogs.h"
-#include "app/runtime/events.h"
+#include "runtime/events.h"
+#include "backends/desktop/storage_notice.h"
 
 #include <optional>
 #include <string>
@@ -49,8 +50,8 @@ struct Overlay {
     MessageKind message_kind { MessageKind::Asynchronous };
     std::string text; // the message, the question's prompt, the login's permissions
     int question_id { 0 };
-    std::string entry; // the question's number as typed
-    bool entry_fresh { true }; // the preset is shown; the first digit typed replaces it
+    std::string entry; // the question's number as typed or pasted, kept as it is: UTF-8
+    bool entry_fresh { true }; // the preset is shown; the first digit or text typed replaces it
     std::optional<Control> focus; // the button the keyboard is on
 
     bool operator==(const Overlay&) const = default;
@@ -72,6 +73,10 @@ struct OverlayLayout {
     std::vector<std::string> lines;
     double text_top { 0 };
     std::optional<Rect> entry;
+    // The line under the entry, kept free when there is nothing to say so
+    // that no button moves while the user types.
+    std::optional<Rect> hint_row;
+    std::string_view hint;
     std::vector<OverlayButton> buttons;
 };
 
@@ -113,6 +118,14 @@ public:
 
     OverlayOutcome tap(Point canvas, const TextMeasure&);
     OverlayOutcome key(Key, int digit = 0);
+    // Text typed or pasted into the question's entry, as UTF-8, kept as it
+    // is up to the entry's length; other overlays take no text.
+    void type(std::string_view text);
+
+    // Shown under the stack until it is taken away: the stack's overlays take taps and keys first.
+    void set_storage_notice(std::optional<StorageNotice> notice) { m_storage = std::move(notice); }
+    const StorageNotice* storage_notice() const { return m_storage ? &*m_storage : nullptr; }
+    StorageNotice* storage_notice() { return m_storage ? &*m_storage : nullptr; }
 
 private:
     OverlayOutcome press(Control);
@@ -120,11 +133,30 @@ private:
 
     std::vector<Overlay> m_stack;
     std::optional<Notice> m_notice;
+    std::optional<StorageNotice> m_storage;
 };
 
 OverlayLayout layout_overlay(const Overlay&, const TextMeasure&);
 
-// A typed entry that the question can be confirmed with: a whole number.
-std::optional<long long> whole_number(std::string_view entry);
+struct StorageNoticeButton {
+    Rect rect;
+    StorageChoice choice { StorageChoice::TryAgain };
+    bool primary { false };
+};
+
+// Where the storage card and its parts are, in canvas units: over the top of
+// the canvas, as tall as its text needs.
+struct StorageNoticeLayout {
+    static constexpr int headline_font = 3;
+    static constexpr int note_font = 4;
+    Rect card;
+    std::vector<std::string> headline;
+    std::vector<std::string> note;
+    double text_top { 0 };
+    double note_top { 0 };
+    std::vector<StorageNoticeButton> buttons;
+};
+
+StorageNoticeLayout layout_storage_notice(const StorageNotice&, const TextMeasure&);
 
 }

@@ -33,6 +33,8 @@ bool PresentedFrame::changes(const WindowFrame& frame, CanvasRenderer& renderer)
     m_overlays = frame.overlays.stack();
     auto const* notice = frame.overlays.notice();
     m_notice = notice ? std::optional<std::string>(notice->text) : std::nullopt;
+    auto const* storage = frame.overlays.storage_notice();
+    m_storage = storage ? std::optional(*storage) : std::nullopt;
     m_ripple = frame.ripple;
     m_viewport = frame.viewport;
     m_focus = frame.focus;
@@ -42,7 +44,8 @@ bool PresentedFrame::changes(const WindowFrame& frame, CanvasRenderer& renderer)
 bool PresentedFrame::same(const WindowFrame& frame) const
 {
     if (frame.banner != m_banner || frame.ripple != m_ripple || frame.focus != m_focus || !same_place(frame.viewport, m_viewport)
-        || frame.overlays.stack() != m_overlays || !same_notice(frame.overlays.notice(), m_notice))
+        || frame.overlays.stack() != m_overlays || !same_notice(frame.overlays.notice(), m_notice)
+        || (frame.overlays.storage_notice() ? !m_storage || *frame.overlays.storage_notice() != *m_storage : m_storage.has_value()))
         return false;
     auto const now = frame.list.commands();
     auto const then = m_list.commands();

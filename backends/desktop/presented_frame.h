@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/runtime/draw_list.h"
+#include "runtime/draw_list.h"
 #include "backends/desktop/keyboard_focus.h"
 #include "backends/desktop/letterbox.h"
 #include "backends/desktop/overlays.h"
@@ -46,6 +46,7 @@ private:
     bool m_banner { false };
     std::vector<Overlay> m_overlays;
     std::optional<std::string> m_notice;
+    std::optional<StorageNotice> m_storage;
     std::optional<TapRipple> m_ripple;
     Viewport m_viewport;
     std::optional<FocusRing> m_focus;

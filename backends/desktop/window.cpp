@@ -1,6 +1,6 @@
 #include "backends/desktop/window.h"
 
-#include "app/runtime/number_text.h"
+#include "runtime/number_text.h"
 #include "backends/desktop/canvas_renderer.h"
 #include "backends/desktop/desktop_session.h"
 #include "backends/desktop/presented_frame.h"
@@ -8,6 +8,7 @@
 #include "backends/desktop/sound.h"
 #include "backends/posix/data_folder.h"
 #include "backends/posix/posix_file_store.h"
+#include "backends/posix/rescue.h"
 #include "backends/shared/command_line.h"
 
 #include <SDL.h>
@@ -83,24 +84,10 @@ std::optional<WindowOptions> parse_options(int argc, char** argv, std::string& e
     return options;
 }
 
-std::optional<Key> key_of(const SDL_Keysym& keysym, int& digit)
+// Digits and signs come as text (SDL_TEXTINPUT), so that the entry gets what was typed as it was typed.
+std::optional<Key> key_of(const SDL_Keysym& keysym)
 {
-    SDL_Keycode const code = keysym.sym;
-    if (code >= SDLK_0 && code <= SDLK_9) {
-        digit = code - SDLK_0;
-        return Key::Digit;
-    }
-    if (code >= SDLK_KP_1 && code <= SDLK_KP_9) {
-        digit = code - SDLK_KP_1 + 1;
-        return Key::Digit;
-    }
-    switch (code) {
-    case SDLK_KP_0:
-        digit = 0;
-        return Key::Digit;
-    case SDLK_MINUS:
-    case SDLK_KP_MINUS:
-        return Key::Minus;
+    switch (keysym.sym) {
     case SDLK_BACKSPACE:
         return Key::Backspace;
     case SDLK_RETURN:
@@ -190,6 +177,8 @@ bool open_window(Video& video, const WindowOptions& options, std::string& error)
         error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
+    // Typed characters arrive as text in the keyboard's own layout and script.
+    SDL_StartTextInput();
     return true;
 }
 
@@ -213,6 +202,21 @@ void report_first_frame(std::chrono::steady_clock::time_point started)
     clock_gettime(CLOCK_REALTIME, &wall);
     std::cerr << "korvane: first frame on screen " << ms << " ms after start (unix time " << wall.tv_sec << '.'
               << std::to_string(1'000'000'000 + wall.tv_nsec).substr(1) << ")\n";
+}
+
+bool is_paste(const SDL_Event& event)
+{
+    return event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_v && (event.key.keysym.mod & KMOD_CTRL) != 0;
+}
+
+void paste(DesktopSession& session)
+{
+    if (!SDL_HasClipboardText())
+        return;
+    char* text = SDL_GetClipboardText();
+    if (text)
+        session.type(text);
+    SDL_free(text);
 }
 
 // Whether the window may have lost what it showed, so that the next frame must be presented.
@@ -240,11 +244,14 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
                 return;
             if (loses_contents(event))
                 presented.forget();
-            int digit = 0;
             if (auto at = tap_of(event, video.window))
                 session.tap(*at, canvas);
-            else if (auto key = event.type == SDL_KEYDOWN ? key_of(event.key.keysym, digit) : std::nullopt)
-                session.key(*key, digit);
+            else if (event.type == SDL_TEXTINPUT)
+                session.type(event.text.text);
+            else if (is_paste(event))
+                paste(session);
+            else if (auto key = event.type == SDL_KEYDOWN ? key_of(event.key.keysym) : std::nullopt)
+                session.key(*key);
         }
 
         session.frame();
@@ -267,7 +274,7 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
                 report_first_frame(started);
             after_first_frame();
         }
-        if (options.quit_after_frames > 0 && frames >= options.quit_after_frames)
+        if (session.quit_chosen() || (options.quit_after_frames > 0 && frames >= options.quit_after_frames))
             return;
 
         // What the screens shown have not needed yet comes in while the frame's time lasts.
@@ -363,7 +370,9 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
         sound.open(canvas.manifest(), assets);
     };
     run_loop(video, platform, session, canvas, options, started, after_first_frame);
-    return 0;
+    // Changes that never reached the save file outlive the window in a rescue file.
+    session.app().save_file().retry();
+    return rescue_unstored(options.data_dir, SaveFile::default_name, session.app().save_file().unstored_text(), std::cerr);
 }
 
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/runtime/runtime.h"
+#include "runtime/runtime.h"
 #include "platform/platform.h"
 #include "backends/headless/headless_services.h"
 #include "backends/headless/headless_storage.h"

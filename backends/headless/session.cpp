@@ -1,6 +1,6 @@
 #include "backends/headless/session.h"
 
-#include "app/runtime/number_text.h"
+#include "runtime/number_text.h"
 #include "backends/headless/text_format.h"
 #include "backends/posix/data_folder.h"
 #include "backends/posix/rescue.h"

@@ -1,6 +1,6 @@
 #include "backends/headless/text_format.h"
 
-#include "app/runtime/number_text.h"
+#include "runtime/number_text.h"
 #include "platform/calendar.h"
 
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "backends/shared/asset_manifest.h"
 
-#include "app/runtime/number_text.h"
+#include "runtime/number_text.h"
 
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION

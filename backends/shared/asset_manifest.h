@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/runtime/draw_list.h"
+#include "runtime/draw_list.h"
 #include "platform/result.h"
 
 #include <array>

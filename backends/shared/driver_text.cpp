@@ -1,6 +1,6 @@
 #include "backends/shared/driver_text.h"
 
-#include "app/runtime/number_text.h"
+#include "runtime/number_text.h"
 #include "backends/shared/escaped_text.h"
 #include "state/app_state.h"
 

@@ -1,6 +1,6 @@
 #include "backends/shared/notification_store.h"
 
-#include "app/runtime/number_text.h"
+#include "runtime/number_text.h"
 #include "backends/shared/escaped_text.h"
 #include "platform/calendar.h"
 

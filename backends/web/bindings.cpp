@@ -1,5 +1,6 @@
 // The one place where C++ meets the page's script: the page's services as a
 // PageHost, and the app as the class `WebApp` the script drives.
+#include "runtime/number_text.h"
 #include "backends/web/page_host.h"
 #include "backends/web/web_session.h"
 
@@ -30,9 +31,15 @@ public:
             return std::nullopt;
         return text.as<std::string>();
     }
-    bool store(std::string_view key, std::string_view text) override
+    // The page answers null, or the browser's refusal as { kind: 'full' | 'blocked' | 'other', reason }.
+    ErrorOr<void> store(std::string_view key, std::string_view text) override
     {
-        return m_page.call<bool>("store", std::string(key), bytes_view(text));
+        val refusal = m_page.call<val>("store", std::string(key), bytes_view(text));
+        if (refusal.isNull() || refusal.isUndefined())
+            return {};
+        auto const kind = refusal["kind"].as<std::string>();
+        return Error { "the browser refused", kind == "full" ? ErrorKind::DiskFull : kind == "blocked" ? ErrorKind::ReadOnly : ErrorKind::Other,
+            refusal["reason"].as<std::string>() };
     }
     void erase(std::string_view key) override { m_page.call<void>("erase", std::string(key)); }
 
@@ -57,6 +64,10 @@ public:
     void show_interstitial() override { m_page.call<void>("showInterstitial"); }
     void ask_login(std::string_view permissions) override { m_page.call<void>("askLogin", std::string(permissions)); }
     void show(Showing showing) override { m_page.call<void>("show", std::string(name_of(showing))); }
+    void show_storage(StorageState state, std::string_view reason) override
+    {
+        m_page.call<void>("showStorage", std::string(name_of(state)), std::string(reason));
+    }
 
 private:
     val m_page;
@@ -104,18 +115,50 @@ public:
     std::string screen() { return m_session.screen(); }
     std::string state() { return m_session.state(); }
     std::string save_text() { return m_session.save_text(); }
-    bool restore(std::string text) { return m_session.restore(text); }
+    std::string rescue_text() { return m_session.rescue_text(); }
+    void retry_storage() { m_session.retry_storage(); }
+    double restore_limit() const { return static_cast<double>(FileStore::max_file_size); }
+    // The file's bytes (an ArrayBuffer or a Uint8Array) as the app reads them, against the record now.
+    val offer_restore(std::string bytes)
+    {
+        auto const offer = m_session.offer_restore(std::move(bytes));
+        val out = val::object();
+        out.set("refusal", offer.refusal);
+        out.set("days", static_cast<double>(offer.days));
+        out.set("credit", static_cast<double>(offer.credit));
+        out.set("currentDays", static_cast<double>(offer.current_days));
+        out.set("currentCredit", static_cast<double>(offer.current_credit));
+        return out;
+    }
+    // An empty text when done, or why not.
+    std::string restore(std::string bytes) { return failure_of(m_session.restore(std::move(bytes))); }
+    std::string undo_restore() { return failure_of(m_session.undo_restore()); }
+    bool can_undo_restore() { return m_session.can_undo_restore(); }
     std::string outbox() { return m_session.outbox(); }
 
 private:
+    static std::string failure_of(const ErrorOr<void>& done) { return done ? std::string() : done.error().message; }
+
     JsPageHost m_host;
     WebSession m_session;
 };
+
+// A field's text checked by the app's rule for a typed whole number:
+// { value: the number, or null; message: what the field says, or "" }.
+val read_typed_whole_for_page(const std::string& text)
+{
+    TypedWhole const typed = read_typed_whole(text);
+    val out = val::object();
+    out.set("value", typed.whole() ? val(typed.value) : val::null());
+    out.set("message", typed.refused() ? std::string(not_whole_text) : std::string());
+    return out;
+}
 
 }
 
 EMSCRIPTEN_BINDINGS(korvane)
 {
+    emscripten::function("readTypedWhole", &read_typed_whole_for_page);
     emscripten::class_<WebApp>("WebApp")
         .constructor<emscripten::val, emscripten::val>()
         .function("start", &WebApp::start)
@@ -134,7 +177,13 @@ EMSCRIPTEN_BINDINGS(korvane)
         .function("screen", &WebApp::screen)
         .function("state", &WebApp::state)
         .function("saveText", &WebApp::save_text)
+        .function("rescueText", &WebApp::rescue_text)
+        .function("retryStorage", &WebApp::retry_storage)
+        .function("restoreLimit", &WebApp::restore_limit)
+        .function("offerRestore", &WebApp::offer_restore)
         .function("restore", &WebApp::restore)
+        .function("undoRestore", &WebApp::undo_restore)
+        .function("canUndoRestore", &WebApp::can_undo_restore)
         .function("outbox", &WebApp::outbox);
 }
 

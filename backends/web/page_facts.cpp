@@ -1,6 +1,6 @@
 #include "backends/web/page_facts.h"
 
-#include "app/runtime/number_text.h"
+#include "runtime/number_text.h"
 #include "backends/shared/canvas_layout.h"
 #include "backends/web/draw_format.h"
 

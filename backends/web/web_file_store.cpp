@@ -47,12 +47,20 @@ ErrorOr<std::optional<std::string>> WebFileStore::read(std::string_view name)
 
 ErrorOr<void> WebFileStore::replace(std::string_view name, std::string_view contents)
 {
-    if (!m_host.store(key_of(name), contents))
-        return Error { "the browser's storage refused " + std::string(name) + " (" + std::to_string(contents.size()) + " bytes)" };
-    auto found = m_files.find(name);
-    if (found == m_files.end())
-        found = m_files.emplace(std::string(name), Entry {}).first;
-    auto& file = found->second;
+    std::string const key = key_of(name);
+    auto& file = entry(name);
+    // One read a write, never one a frame: the edit is found when it would be overwritten.
+    if (auto stored = m_host.load(key); stored != file.contents) {
+        file.contents = std::move(stored);
+        file.version = m_next_version++;
+        m_changed_outside = true;
+        return Error { std::string(name) + " was changed outside the app; what it holds now wins", ErrorKind::Other, "it was changed outside the app" };
+    }
+    if (auto stored = m_host.store(key, contents); stored.is_error()) {
+        auto const& refusal = stored.error();
+        return Error { "the browser's storage refused " + std::string(name) + " (" + std::to_string(contents.size()) + " bytes): " + refusal.reason,
+            refusal.kind, refusal.reason };
+    }
     if (file.contents)
         file.contents->assign(contents);
     else

@@ -6,16 +6,19 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace korvane {
 
 class PageHost;
 
 // The app's files in the browser's storage, one key each. The page holds the
-// only lock on them (the browser's lock manager, across its tabs, settles the
-// claim before the app starts), so what was read once is kept and served from
-// memory; each replace goes to storage at once, whole, so it is durable when
-// it returns.
+// only claim on them (settled across the site's tabs before the app starts),
+// so what was read once is kept and served from memory; each replace goes to
+// storage at once, whole, so it is durable when it returns. A key edited from
+// outside the app (another tool, the browser's developer tools) is seen when
+// the app next writes it: the write is refused and the edit becomes the
+// version stamp() and read() give, so that the file wins, as on a disk.
 class WebFileStore final : public FileStore {
 public:
     WebFileStore(PageHost&, FolderClaim);
@@ -32,6 +35,8 @@ public:
 
     // The file as stored, without a copy; nothing when there is none.
     const std::string* contents(std::string_view name);
+    // Whether a write found its key edited from outside since this was last asked.
+    bool take_changed_outside() { return std::exchange(m_changed_outside, false); }
 
 private:
     struct Entry {
@@ -44,6 +49,7 @@ private:
     FolderClaim m_claim;
     std::map<std::string, Entry, std::less<>> m_files;
     std::uint64_t m_next_version { 1 };
+    bool m_changed_outside { false };
 };
 
 }

@@ -115,6 +115,10 @@ std::optional<InputEvent> WebPlatform::notification_clicked(int id)
     return NotificationDelivered { id };
 }
 
-void WebPlatform::flush() { m_notifications.flush(); }
+void WebPlatform::flush()
+{
+    m_notifications.flush();
+    m_storage.tell(m_host);
+}
 
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/runtime/events.h"
-#include "backends/shared/logged_storage.h"
+#include "runtime/events.h"
 #include "backends/shared/notification_store.h"
 #include "backends/shared/seeded_random.h"
 #include "backends/shared/stand_in_ads.h"
 #include "backends/shared/stand_in_facebook.h"
 #include "backends/web/web_file_store.h"
+#include "backends/web/web_storage_report.h"
 #include "platform/platform.h"
 
 #include <chrono>
@@ -95,6 +95,7 @@ public:
     StandInFacebook& facebook() { return m_facebook; }
     WebClock& clock() { return m_clock; }
     WebDialogs& dialogs() { return m_dialogs; }
+    WebStorageReport& storage_report() { return m_storage; }
 
     bool modal_open() const { return m_dialogs.modal_open(); }
     bool banner_shown() const { return m_ads.banner_shown(); }
@@ -109,7 +110,8 @@ public:
     // The user tapped a notification: a pending one is delivered now; one
     // already delivered only brought the page forward.
     std::optional<InputEvent> notification_clicked(int id);
-    // Writes what changed (the pending notifications) to storage.
+    // Writes what changed (the pending notifications) to storage, and tells
+    // the page whether everything is stored.
     void flush();
 
     // How long the stand-in interstitial takes to load.
@@ -125,7 +127,7 @@ private:
     NotificationStore m_notifications;
     StandInAds m_ads;
     StandInFacebook m_facebook;
-    LoggedStorage m_storage { m_system };
+    WebStorageReport m_storage { [this](std::string_view line) { m_system.log(line); } };
     Platform m_platform;
     std::set<int> m_shown;
 };

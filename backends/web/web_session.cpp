@@ -3,6 +3,8 @@
 #include "backends/web/draw_encoding.h"
 #include "backends/shared/canvas_layout.h"
 #include "backends/shared/driver_text.h"
+#include "state/save_keys.h"
+#include "state/save_text.h"
 #include "state/scenes.h"
 
 #include <map>
@@ -28,6 +30,67 @@ public:
 private:
     std::string m_text;
 };
+
+// Whether the bytes are UTF-8 throughout: the page keeps texts as the
+// browser's strings, which would change any other byte.
+bool is_utf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        auto const lead = static_cast<unsigned char>(text[i]);
+        std::size_t const length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            auto const next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        constexpr std::uint32_t least[] = { 0, 0, 0x80, 0x800, 0x10000 };
+        if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// The text of a file offered for restore as the app stores it, or why it cannot replace the record.
+ErrorOr<std::string> offered_text(std::string bytes, System& system)
+{
+    if (static_cast<std::int64_t>(bytes.size()) > FileStore::max_file_size)
+        return Error { "it is larger than 64 MiB, the largest save file Korvane reads" };
+    auto text = whole_text(std::move(bytes));
+    if (text.is_error())
+        return Error { "it cannot be read whole: " + text.error().message };
+    if (!is_utf8(text.value()))
+        return Error { "it is not text in UTF-8 or in UTF-16 with a byte order mark" };
+    if (!is_save_file(text.value(), system))
+        return Error { "it is not a Korvane save file" };
+    return text;
+}
+
+struct Counts {
+    Whole days;
+    Whole credit;
+};
+
+Counts counts_of(SaveFile& file)
+{
+    auto access = file.open();
+    return { access.read_count(saved::save1, saved::day, 0), access.read_count(saved::save1, saved::credit, 0) };
+}
+
+// The words for a write the browser refused, for the user.
+Error refusal_of(const Error& error)
+{
+    switch (error.kind) {
+    case ErrorKind::DiskFull: return { "the browser's storage for this site is full", error.kind, error.reason };
+    case ErrorKind::ReadOnly: return { "the browser does not let this site store data", error.kind, error.reason };
+    case ErrorKind::Other: break;
+    }
+    return error;
+}
 
 }
 
@@ -77,6 +140,9 @@ bool WebSession::frame(double epoch_ms, int zone_offset_minutes)
         m_app.post(std::move(event));
     if (!m_platform.modal_open())
         m_app.run_frame();
+    // A write that found the file edited from outside gives way to it at once.
+    if (m_platform.files().take_changed_outside())
+        m_app.save_file().retry();
     m_platform.flush();
     bool const changed = take_drawing();
     tell_showing();
@@ -85,7 +151,8 @@ bool WebSession::frame(double epoch_ms, int zone_offset_minutes)
 
 void WebSession::tell_showing()
 {
-    auto const showing = m_app.runtime().scene() == scenes::rm_record ? Showing::Record : Showing::Other;
+    auto const scene = m_app.runtime().scene();
+    auto const showing = scene == scenes::rm_record ? Showing::Record : scene == scenes::rm_start ? Showing::Menu : Showing::Other;
     if (showing == m_showing)
         return;
     m_showing = showing;
@@ -138,12 +205,65 @@ std::string WebSession::save_text()
     return text ? *text : std::string();
 }
 
-bool WebSession::restore(std::string_view text)
+std::string WebSession::rescue_text() { return m_app.save_file().unstored_text().value_or(save_text()); }
+
+void WebSession::retry_storage()
 {
-    if (!is_save_file(text, m_platform.platform().system))
-        return false;
-    return !m_platform.files().replace(SaveFile::default_name, text).is_error();
+    if (!m_started)
+        return;
+    m_app.save_file().retry();
+    if (m_platform.files().take_changed_outside())
+        m_app.save_file().retry();
+    m_platform.flush();
 }
+
+WebSession::RestoreOffer WebSession::offer_restore(std::string bytes)
+{
+    RestoreOffer offer;
+    auto text = offered_text(std::move(bytes), m_platform.platform().system);
+    if (text.is_error()) {
+        offer.refusal = text.error().message;
+        return offer;
+    }
+    TrialStore store(text.value());
+    SaveFile offered(store, m_platform.platform().system);
+    auto const counts = counts_of(offered);
+    auto const current = counts_of(m_app.save_file());
+    offer.days = counts.days;
+    offer.credit = counts.credit;
+    offer.current_days = current.days;
+    offer.current_credit = current.credit;
+    return offer;
+}
+
+ErrorOr<void> WebSession::restore(std::string bytes)
+{
+    auto text = offered_text(std::move(bytes), m_platform.platform().system);
+    if (text.is_error())
+        return text.error();
+    auto& files = m_platform.files();
+    if (auto kept = files.replace(backup_name, rescue_text()); kept.is_error())
+        return refusal_of(kept.error());
+    if (auto restored = files.replace(SaveFile::default_name, text.value()); restored.is_error()) {
+        (void)files.remove(backup_name);
+        return refusal_of(restored.error());
+    }
+    return {};
+}
+
+ErrorOr<void> WebSession::undo_restore()
+{
+    auto& files = m_platform.files();
+    auto const* kept = files.contents(backup_name);
+    if (!kept)
+        return Error { "there is no restore to undo" };
+    std::string const text = *kept;
+    if (auto put_back = files.replace(SaveFile::default_name, text); put_back.is_error())
+        return refusal_of(put_back.error());
+    return files.remove(backup_name);
+}
+
+bool WebSession::can_undo_restore() { return m_platform.files().contents(backup_name) != nullptr; }
 
 std::string WebSession::outbox()
 {

@@ -49,9 +49,32 @@ public:
 
     // The save file's text as stored, empty when there is none.
     std::string save_text();
-    // Replaces the save file with `text` when it is one the app wrote; false
-    // (and nothing changed) otherwise. The page reloads after a restore.
-    bool restore(std::string_view text);
+    // The save file as the app holds it, with the changes that wait for
+    // storage: what the page offers to download while storing fails.
+    std::string rescue_text();
+    // Tries at once to store what waits (the page's "Try again", the page hidden).
+    void retry_storage();
+
+    // What a file offered for restore holds, read as the app reads its own
+    // save file, against the record it would replace.
+    struct RestoreOffer {
+        std::string refusal; // why it cannot replace the record; empty when it can
+        Whole days { 0 };
+        Whole credit { 0 };
+        Whole current_days { 0 };
+        Whole current_credit { 0 };
+    };
+    RestoreOffer offer_restore(std::string bytes);
+    // Replaces the save file with the file's bytes when it is one the app
+    // reads (UTF-8, or UTF-16 with a byte order mark), keeping the record it
+    // replaces under `backup_name`; the error says why not, and nothing is
+    // changed then. The page reloads after a restore.
+    ErrorOr<void> restore(std::string bytes);
+    // Puts back the record the last restore replaced.
+    ErrorOr<void> undo_restore();
+    bool can_undo_restore();
+    static constexpr std::string_view backup_name = "savedata.ini.before-restore";
+
     std::string outbox();
 
     App& app() { return m_app; }

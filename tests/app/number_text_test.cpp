@@ -1,4 +1,4 @@
-#include "app/runtime/number_text.h"
+#include "runtime/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +198,73 @@ TEST(ReadWhole, ReadsSignedDigitsWithinTheRange)
     for (auto const* text : { "", "+", "-", "+-1", "--1", "1.0", "1e3", "0x10", "12a", " 1", "1 " })
         EXPECT_EQ(read_whole<long long>(text), std::nullopt) << '"' << text << '"';
     EXPECT_EQ(read_whole<int>(" 12\r", Blanks::Ignored), 12);
+}
+
+TEST(ReadTypedWhole, TakesWholeNumbersAsTypedOrPastedAndRefusesTheRest)
+{
+    struct Case {
+        std::string_view text;
+        Typed typed;
+        std::int32_t value = 0;
+    };
+    constexpr auto whole = Typed::Number;
+    constexpr auto refused = Typed::NotWhole;
+    constexpr auto unfinished = Typed::Unfinished;
+    constexpr auto beyond = Typed::OutOfRange;
+    Case const cases[] = {
+        { "42", whole, 42 },
+        { " 42 ", whole, 42 },
+        { "\t42\u00A0", whole, 42 },
+        { "+7", whole, 7 },
+        { "-7", whole, -7 },
+        { "\u22127", whole, -7 },
+        { "007", whole, 7 },
+        { "-0", whole, 0 },
+        { "٤٢", whole, 42 },
+        { "۴۲", whole, 42 },
+        { "४२", whole, 42 },
+        { "４２", whole, 42 },
+        { "\u2212٤٢", whole, -42 },
+        { "2147483647", whole, 2147483647 },
+        { "-2147483648", whole, -2147483647 - 1 },
+        { "00000000002147483647", whole, 2147483647 },
+        { "2147483648", beyond },
+        { "-2147483649", beyond },
+        { "99999999999999999999999", beyond },
+        { "٣٠٠٠٠٠٠٠٠٠", beyond },
+        { "", unfinished },
+        { " \u00A0", unfinished },
+        { "-", unfinished },
+        { " \u2212 ", unfinished },
+        { "10.5", refused },
+        { "9,5", refused },
+        { "1e3", refused },
+        { "1 000", refused },
+        { "1\u00A0000", refused },
+        { "1,000", refused },
+        { "1.000", refused },
+        { "0x10", refused },
+        { "٤2", refused }, // the digits of one number are of one script
+        { "4٢", refused },
+        { "- 7", refused },
+        { "+-7", refused },
+        { "--7", refused },
+        { "7-", refused },
+        { "12a", refused },
+        { "42\n", refused }, // a line break is not a blank the field takes
+        { "\xC2", refused }, // a character cut short
+        { "\xC0\xB4", refused }, // an overlong '4'
+        { "\xED\xA0\x80", refused }, // a surrogate
+        { "\xB4", refused },
+    };
+    for (auto const& c : cases) {
+        TypedWhole const read = read_typed_whole(c.text);
+        EXPECT_EQ(read.typed, c.typed) << '"' << c.text << '"';
+        if (c.typed == whole) {
+            EXPECT_EQ(read.value, c.value) << '"' << c.text << '"';
+        }
+        EXPECT_EQ(read.refused(), c.typed == refused || c.typed == beyond) << '"' << c.text << '"';
+    }
 }
 
 }

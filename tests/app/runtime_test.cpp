@@ -1,4 +1,4 @@
-#include "app/runtime/runtime.h"
+#include "runtime/runtime.h"
 #include "backends/headless/headless_platform.h"
 #include "state/app_controller.h"
 #include "state/save_file.h"

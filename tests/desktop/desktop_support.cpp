@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sys/mount.h>
 
 namespace korvane::testing {
 
@@ -54,4 +58,28 @@ double overlap(double low_a, double high_a, double low_b, double high_b)
     return std::max(0.0, std::min(high_a, high_b) - std::max(low_a, low_b));
 }
 
+ReadOnlyFolder::ReadOnlyFolder(std::string folder, const std::vector<std::pair<std::string, std::string>>& files)
+    : m_folder(std::move(folder))
+{
+    std::filesystem::create_directories(m_folder);
+    if (::mount("tmpfs", m_folder.c_str(), "tmpfs", 0, "size=4m,mode=0755") != 0) {
+        m_problem = std::string("cannot mount a tmpfs on the data folder: ") + std::strerror(errno);
+        return;
+    }
+    m_mounted = true;
+    for (auto const& [name, contents] : files)
+        write_file(m_folder + "/" + name, contents);
+    if (::mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        m_problem = std::string("cannot make the tmpfs read-only: ") + std::strerror(errno);
 }
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+    if (m_mounted && ::umount2(m_folder.c_str(), MNT_DETACH) != 0)
+        ADD_FAILURE() << "cannot unmount " << m_folder << ": " << std::strerror(errno);
+}
+
+bool ReadOnlyFolder::make_writable() { return m_mounted && ::mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT, nullptr) == 0; }
+
+}
+

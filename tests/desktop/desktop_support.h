@@ -5,6 +5,9 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace korvane::testing {
 
@@ -18,5 +21,25 @@ std::optional<Rect> ink_box(const SoftwareCanvas&);
 std::optional<Rect> command_ink(SoftwareCanvas&, const DrawList&, const DrawCommand&);
 
 double overlap(double low_a, double high_a, double low_b, double high_b);
+
+// A data folder that cannot be written, even by root: a tmpfs of its own on
+// `folder`, given `files` and then mounted read-only; unmounted when it goes.
+class ReadOnlyFolder {
+public:
+    ReadOnlyFolder(std::string folder, const std::vector<std::pair<std::string, std::string>>& files);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    // Why it could not be made (mounting is not permitted here, say); empty once it is read-only.
+    const std::string& problem() const { return m_problem; }
+    // Lets writes through again, as when the user fixes the folder.
+    bool make_writable();
+
+private:
+    std::string m_folder;
+    bool m_mounted { false };
+    std::string m_problem;
+};
 
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -50,7 +51,8 @@ TEST(Question, ConfirmsOnlyAWholeNumberAndTheFirstDigitReplacesThePreset)
         { "-", -10 },
         { "<<", std::nullopt },
         { "<<-", std::nullopt },
-        { "1234567890123456", 123456789012345 },
+        { "2147483647", 2147483647 },
+        { "1234567890123456", std::nullopt }, // beyond a 32-bit int
     };
     for (auto const& c : cases) {
         Overlays overlays;
@@ -95,6 +97,134 @@ TEST(Question, NumberPadTapsAndCancel)
     ASSERT_TRUE(std::holds_alternative<QuestionAnswer>(outcome));
     EXPECT_FALSE(std::get<QuestionAnswer>(outcome).confirmed);
     EXPECT_TRUE(overlays.empty());
+}
+
+const OverlayButton& ok_button(const OverlayLayout& layout)
+{
+    auto const ok = std::find_if(layout.buttons.begin(), layout.buttons.end(), [](auto const& b) { return b.control == Control::Ok; });
+    return *ok;
+}
+
+TEST(Question, TypedOrPastedTextIsKeptAsItIsAndOnlyAWholeNumberIsTaken)
+{
+    struct Case {
+        std::string_view typed; // replaces the preset, as typing over a selected entry does
+        std::optional<double> confirmed;
+        bool hint; // "Whole numbers only" under the entry
+    };
+    Case const cases[] = {
+        { "42", 42, false },
+        { " 42\u00A0", 42, false },
+        { "\u22127", -7, false },
+        { "٤٢", 42, false },
+        { "４２", 42, false },
+        { "10.5", std::nullopt, true },
+        { "9,5", std::nullopt, true },
+        { "1e3", std::nullopt, true },
+        { "1 000", std::nullopt, true },
+        { "٤2", std::nullopt, true },
+        { "2147483648", std::nullopt, true },
+        { "-", std::nullopt, false },
+        { "", 10, false }, // nothing typed: the preset stands
+    };
+    PlainMeasure const measure;
+    for (auto const& c : cases) {
+        Overlays overlays;
+        overlays.push_question(5, "How many?", 10);
+        // Whether it comes in one piece (a paste) or a character at a time, the entry holds the same.
+        overlays.type(c.typed);
+        Overlays one_by_one;
+        one_by_one.push_question(5, "How many?", 10);
+        for (size_t i = 0; i < c.typed.size();) {
+            size_t length = 1;
+            while (i + length < c.typed.size() && (static_cast<unsigned char>(c.typed[i + length]) & 0xC0) == 0x80)
+                ++length;
+            one_by_one.type(c.typed.substr(i, length));
+            i += length;
+        }
+        EXPECT_EQ(one_by_one.stack(), overlays.stack()) << c.typed;
+        EXPECT_EQ(overlays.stack().back().entry, c.typed.empty() ? "10" : c.typed);
+
+        auto const layout = layout_overlay(overlays.stack().back(), measure);
+        EXPECT_EQ(layout.hint, c.hint ? "Whole numbers only" : "") << c.typed;
+        EXPECT_EQ(ok_button(layout).enabled, c.confirmed.has_value()) << c.typed;
+        ASSERT_TRUE(layout.hint_row);
+        EXPECT_GE(layout.hint_row->y, layout.entry->bottom()) << "the hint is under the entry";
+
+        auto outcome = overlays.key(Key::Enter);
+        auto const* answer = std::get_if<QuestionAnswer>(&outcome);
+        if (c.confirmed) {
+            ASSERT_NE(answer, nullptr) << c.typed;
+            EXPECT_EQ(answer->value, *c.confirmed) << c.typed;
+        } else {
+            EXPECT_EQ(answer, nullptr) << c.typed;
+            EXPECT_EQ(overlays.stack().back().entry, c.typed) << "a refused entry stays as typed";
+        }
+    }
+}
+
+TEST(Question, NumberPadKeysWorkOnTypedText)
+{
+    struct Case {
+        std::string_view typed;
+        std::string_view keys; // digits, '-' for the sign, '<' for backspace
+        std::string_view entry;
+    };
+    Case const cases[] = {
+        { "٤٢", "<", "٤" }, // a whole character goes
+        { "\u22127", "-", "7" }, // the sign toggles whichever minus was typed
+        { "+7", "--", "-7" },
+        { "10.5", "<<", "10" },
+        { "4", "2", "42" },
+    };
+    for (auto const& c : cases) {
+        Overlays overlays;
+        overlays.push_question(5, "How many?", 10);
+        overlays.type(c.typed);
+        for (char k : c.keys) {
+            if (k == '-')
+                overlays.key(Key::Minus);
+            else if (k == '<')
+                overlays.key(Key::Backspace);
+            else
+                overlays.key(Key::Digit, k - '0');
+        }
+        EXPECT_EQ(overlays.stack().back().entry, c.entry) << c.typed << " then " << c.keys;
+    }
+
+    Overlays overlays;
+    overlays.push_question(5, "How many?", 10);
+    overlays.key(Key::Tab);
+    overlays.type(" "); // the text of the Space key that takes the focused button
+    EXPECT_EQ(overlays.stack().back().entry, "10");
+    EXPECT_TRUE(overlays.stack().back().entry_fresh);
+
+    overlays.type(std::string(63, '1') + "٤");
+    EXPECT_EQ(overlays.stack().back().entry, std::string(63, '1')) << "a long paste is cut to the entry's 64 bytes, between characters";
+}
+
+TEST(Question, TheHintIsDrawnUnderTheEntryOnlyWhileTheEntryIsRefused)
+{
+    auto canvas = make_canvas();
+    ASSERT_TRUE(canvas);
+    // How many pixels of the hint's row are darker than the white panel.
+    auto const inked = [&](std::string_view typed) {
+        Overlays overlays;
+        overlays.push_question(1, "How many situps can you do?", 10);
+        overlays.type(typed);
+        canvas->render(DrawList {}, false, &overlays);
+        Rect const row = *layout_overlay(overlays.stack().back(), canvas->renderer()).hint_row;
+        double const sx = canvas->width() / canvas_width;
+        double const sy = canvas->height() / canvas_height;
+        int count = 0;
+        for (int y = static_cast<int>(row.y * sy); y < static_cast<int>(row.bottom() * sy); ++y) {
+            for (int x = static_cast<int>(row.x * sx); x < static_cast<int>(row.right() * sx); ++x)
+                count += (canvas->pixel(x, y) & 0xFF) < 200;
+        }
+        return count;
+    };
+    EXPECT_EQ(inked("42"), 0);
+    EXPECT_GT(inked("10.5"), 50);
 }
 
 TEST(Dialogs, LongTextWrapsInsideItsPanel)

@@ -94,5 +94,25 @@ TEST_F(Presenting, TheKeyboardsFocusIsPresentedWhenItMovesAndOnlyThen)
     EXPECT_EQ(presented(5), 0) << "round its only button, to where it was";
 }
 
+TEST_F(Presenting, TheStorageCardIsPresentedAsItShowsMovesItsFocusAndGoes)
+{
+    ASSERT_TRUE(m_canvas);
+    presented(16);
+    m_session->tap({ 320, 780 }, m_canvas->renderer());
+    presented(TapRipple::frames + 20);
+    ASSERT_EQ(m_session->app().runtime().scene(), scenes::rm_setting) << "a screen that stands still";
+
+    StorageReport& storage = m_platform->platform().storage;
+    storage.storage_failed({ ErrorKind::DiskFull, "" });
+    EXPECT_EQ(presented(5), 1) << "the card shows, once";
+    m_session->key(Key::Tab);
+    EXPECT_EQ(m_platform->overlays().storage_notice()->focus, StorageChoice::TryAgain);
+    EXPECT_EQ(presented(5), 1) << "its button takes the focus";
+    storage.storage_failed({ ErrorKind::ReadOnly, "" });
+    EXPECT_EQ(presented(5), 1) << "its words change";
+    storage.storage_ok();
+    EXPECT_EQ(presented(5), 1) << "it goes";
+}
+
 }
 }

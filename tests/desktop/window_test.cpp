@@ -484,5 +484,52 @@ TEST(WindowEndToEnd, ATrainingDayAndALuckyDrawByKeyboardAlone)
     EXPECT_EQ(display.app().stop(SIGTERM, 5s), 0) << read_file(folder.file("korvane.log"));
 }
 
+TEST(WindowEndToEnd, OnAReadOnlyFolderTheCardShowsAndTheChangesAreRescuedAtClose)
+{
+    if (!on_path("Xvfb") || !on_path("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool (make deps installs them)";
+    TempFolder folder;
+    ReadOnlyFolder data(folder.file("data"), { { "savedata.ini", "[save1]\r\nProgress=111\r\n" } });
+    if (!data.problem().empty())
+        GTEST_SKIP() << data.problem();
+
+    VirtualDisplay display(folder);
+    ASSERT_FALSE(display.name().empty()) << read_file(folder.file("xvfb.log"));
+    ASSERT_TRUE(display.open_app({ "--data-dir", folder.file("data"), "--window-size", "640x1000", "--quit-after-frames", "9000",
+                                     "--ad-delay", "3600" },
+        { "XDG_STATE_HOME=" + folder.file("state") }, "640x1000"))
+        << display.geometry() << read_file(folder.file("korvane.log"));
+    int const left = display.left;
+    int const top = display.top;
+    auto wait_for = [&](auto shown, std::chrono::milliseconds patience) {
+        for (auto until = std::chrono::steady_clock::now() + patience; std::chrono::steady_clock::now() < until;) {
+            if (auto screen = display.screen(); screen && shown(*screen))
+                return true;
+            std::this_thread::sleep_for(40ms);
+        }
+        return false;
+    };
+    auto card_shown = [&](const Screen& s) { return near(pixel_at(s, left + 320, top + 20), 0x1C1E24); };
+    auto dimmed = [&](const Screen& s) { return near(pixel_at(s, left + 4, top + 600), 0x919191); };
+    auto xdotool = [&](const std::string& args) { std::system((display.xdotool() + args).c_str()); };
+
+    ASSERT_TRUE(wait_for(card_shown, 10s)) << "the card over the top\n" << read_file(folder.file("korvane.log"));
+    // The first-run question's answer is a change that cannot be stored.
+    std::this_thread::sleep_for(1500ms);
+    xdotool("mousemove " + std::to_string(left + 320) + " " + std::to_string(top + 500) + " click 1");
+    ASSERT_TRUE(wait_for(dimmed, 5s)) << "the first-run question";
+    xdotool("key --window " + display.window() + " 1 5 Return");
+    ASSERT_TRUE(wait_for([&](const Screen& s) { return !dimmed(s) && card_shown(s); }, 5s)) << "the question goes, the card stays";
+
+    EXPECT_EQ(display.app().stop(SIGTERM, 10s), 1) << read_file(folder.file("korvane.log"));
+    std::string rescued;
+    for (auto const& entry : std::filesystem::directory_iterator(folder.file("state") + "/korvane"))
+        rescued = read_file(entry.path());
+    for (std::string_view line : { "Firsttime=0", "Progress=112" })
+        EXPECT_NE(rescued.find(line), std::string::npos) << line << " in\n" << rescued;
+    EXPECT_NE(read_file(folder.file("korvane.log")).find("savedata.ini.rescue-"), std::string::npos) << "where, on stderr";
+    EXPECT_EQ(read_file(folder.file("data") + "/savedata.ini"), "[save1]\r\nProgress=111\r\n");
+}
+
 }
 }

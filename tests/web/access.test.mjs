@@ -154,6 +154,7 @@ describe('the app for a screen reader and a keyboard', { skip: skip ?? false, ti
         const chooser = app.page.waitForEvent('filechooser');
         await app.page.getByRole('menuitem', { name: 'Restore save file' }).click();
         await (await chooser).setFiles({ name: 'savedata.ini', mimeType: 'text/plain', buffer: Buffer.from(save) });
+        await app.page.getByRole('dialog', { name: 'Restore save file' }).getByRole('button', { name: 'Replace' }).click();
         await app.page.waitForEvent('load');
         await app.ready();
         await app.pause();

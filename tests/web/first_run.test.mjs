@@ -1,5 +1,5 @@
-// The first-run question on a phone: the number pad's field takes whole numbers only; a cancel
-// stores nothing and the question comes again.
+// The first-run question on a phone: the number pad's field takes whole numbers only, keeps what
+// was typed and says when it is no whole number; a cancel stores nothing and the question comes again.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { App, launchBrowser, phone, prepareContext, serveSite, stored, whyNoChromium } from './support.mjs';
@@ -7,6 +7,32 @@ import { App, launchBrowser, phone, prepareContext, serveSite, stored, whyNoChro
 const skip = await whyNoChromium();
 if (skip)
     console.log(`web tests skipped: ${skip}`);
+
+// A first start, past the advert stand-in that covers the screen 3 s after it.
+async function firstStart(browser, server) {
+    const context = await browser.newContext(phone);
+    await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
+    await prepareContext(context, { clock: '2026-03-07T09:30:00' });
+    const app = await App.open(context, server.url);
+    await app.pause();
+    await app.wait(3_100);
+    await app.closeAdvert();
+    return app;
+}
+
+function questionOf(app) {
+    const question = () => app.page.getByRole('dialog', { name: /how fit you are/ });
+    return {
+        question,
+        field: () => question().locator('input[inputmode="numeric"]'),
+        ok: () => question().getByRole('button', { name: 'OK' }),
+        async open() {
+            await app.tapAfterLock(320, 500); // training
+            await question().waitFor();
+            assert.equal(await app.scene(), 'rm_training');
+        },
+    };
+}
 
 describe('the first-run question', { skip: skip ?? false, timeout: 120_000 }, () => {
     let server;
@@ -16,13 +42,7 @@ describe('the first-run question', { skip: skip ?? false, timeout: 120_000 }, ()
     before(async () => {
         server = await serveSite();
         browser = await launchBrowser();
-        const context = await browser.newContext(phone);
-        await prepareContext(context, { clock: '2026-03-07T09:30:00' });
-        app = await App.open(context, server.url);
-        await app.pause();
-        // The advert stand-in covers the screen 3 s after the start; it is closed first.
-        await app.wait(3_100);
-        await app.closeAdvert();
+        app = await firstStart(browser, server);
     });
 
     after(async () => {
@@ -30,13 +50,19 @@ describe('the first-run question', { skip: skip ?? false, timeout: 120_000 }, ()
         await server?.close();
     });
 
-    const question = () => app.page.getByRole('dialog', { name: /how fit you are/ });
-    const field = () => question().locator('input[inputmode="numeric"]');
+    const question = () => questionOf(app).question();
+    const field = () => questionOf(app).field();
+    const openQuestion = () => questionOf(app).open();
 
-    async function openQuestion() {
-        await app.tapAfterLock(320, 500); // training
-        await question().waitFor();
-        assert.equal(await app.scene(), 'rm_training');
+    // What the field says of its text: the element it names as its description, and aria-invalid.
+    async function said() {
+        const id = await field().getAttribute('aria-describedby');
+        return { hint: await app.page.locator(`[id="${id}"]`).innerText(), invalid: await field().getAttribute('aria-invalid') };
+    }
+
+    async function paste(text) {
+        await app.page.evaluate((clip) => navigator.clipboard.writeText(clip), text);
+        await field().press('Control+V');
     }
 
     test('asks on the first visit to training, with the number pad and the preset', async () => {
@@ -63,6 +89,20 @@ describe('the first-run question', { skip: skip ?? false, timeout: 120_000 }, ()
         assert.equal(stored(await app.saveFile(), 'save1', 'Firsttime'), undefined);
     });
 
+    test('keeps a typed or pasted "10.5" as it is, says so and keeps OK disabled', async () => {
+        const ok = question().getByRole('button', { name: 'OK' });
+        for (const [how, enter] of [['typed', (text) => field().pressSequentially(text)], ['pasted', paste]]) {
+            await field().fill('');
+            await enter('10.5');
+            assert.equal(await field().inputValue(), '10.5', how);
+            assert.deepEqual(await said(), { hint: 'Whole numbers only', invalid: 'true' }, how);
+            assert.ok(await ok.isDisabled(), how);
+        }
+        await field().fill('12');
+        assert.deepEqual(await said(), { hint: '', invalid: 'false' });
+        assert.ok(await ok.isEnabled());
+    });
+
     test('a cancel stores nothing, and the next visit asks again', async () => {
         await question().getByRole('button', { name: 'Cancel' }).tap();
         await app.wait(100);
@@ -84,5 +124,35 @@ describe('the first-run question', { skip: skip ?? false, timeout: 120_000 }, ()
         assert.equal(stored(file, 'save1', 'Progress'), '113');
         await app.wait(100);
         assert.ok((await app.texts()).includes('14x'), 'the overview shows the counts of 113');
+    });
+});
+
+describe('a first-run answer in Arabic-Indic digits', { skip: skip ?? false, timeout: 120_000 }, () => {
+    let server;
+    let browser;
+
+    before(async () => {
+        server = await serveSite();
+        browser = await launchBrowser();
+    });
+
+    after(async () => {
+        await browser?.close();
+        await server?.close();
+    });
+
+    test('"٤٢" is read as 42, the start of code 113', async () => {
+        const app = await firstStart(browser, server);
+        const { question, field, ok, open } = questionOf(app);
+        await open();
+        await field().fill('٤٢');
+        assert.equal(await field().inputValue(), '٤٢');
+        assert.ok(await ok().isEnabled());
+        await ok().tap();
+        await app.wait(100);
+        assert.equal(await question().count(), 0);
+        const file = await app.saveFile();
+        assert.equal(stored(file, 'save1', 'Firsttime'), '0');
+        assert.equal(stored(file, 'save1', 'Progress'), '113');
     });
 });

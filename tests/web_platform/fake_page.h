@@ -20,12 +20,12 @@ public:
         auto found = storage.find(std::string(key));
         return found == storage.end() ? std::nullopt : std::optional<std::string>(found->second);
     }
-    bool store(std::string_view key, std::string_view text) override
+    ErrorOr<void> store(std::string_view key, std::string_view text) override
     {
         if (refuse_storage)
-            return false;
+            return Error { "refused", refusal, "QuotaExceededError: the quota has been exceeded" };
         storage[std::string(key)] = std::string(text);
-        return true;
+        return {};
     }
     void erase(std::string_view key) override { storage.erase(std::string(key)); }
     void keep_awake() override { }
@@ -39,10 +39,16 @@ public:
     void show_interstitial() override { }
     void ask_login(std::string_view permissions) override { logins.emplace_back(permissions); }
     void show(Showing showing) override { showings.push_back(showing); }
+    void show_storage(StorageState state, std::string_view reason) override { storage_shown.push_back({ state, std::string(reason) }); }
 
     struct Message {
         MessageKind kind;
         std::string text;
+    };
+    struct StorageShown {
+        StorageState state;
+        std::string reason;
+        bool operator==(const StorageShown&) const = default;
     };
     struct Shown {
         int id;
@@ -51,12 +57,14 @@ public:
     std::map<std::string, std::string> storage;
     int loads { 0 };
     bool refuse_storage { false };
+    ErrorKind refusal { ErrorKind::DiskFull };
     std::vector<std::string> logs;
     std::vector<Message> messages;
     std::vector<int> questions;
     std::vector<Shown> shown;
     std::vector<std::string> logins;
     std::vector<Showing> showings;
+    std::vector<StorageShown> storage_shown;
 };
 
 // The web app on a fake page, its clock in the page's terms (milliseconds

@@ -128,20 +128,23 @@ TEST(WebSession, TheDrawListChangesOnlyWhenThePictureDoes)
     EXPECT_GT(web.session().draw_version(), version);
 }
 
-TEST(WebSession, ThePageIsToldWhenTheRecordPagesComeAndGoOnceEach)
+TEST(WebSession, ThePageIsToldOfTheMainMenuAndTheRecordPagesOnceEachTheyComeOrGo)
 {
     FakePage page;
     WebRun web(page, start);
     web.frames(20);
-    EXPECT_EQ(page.showings, std::vector { Showing::Other });
+    EXPECT_EQ(page.showings, std::vector { Showing::Menu });
     web.tap(320, 710); // the record
     web.frames(20);
     web.tap(510, 630); // the next record page: still the record
     web.frames(20);
-    EXPECT_EQ(page.showings, (std::vector { Showing::Other, Showing::Record }));
+    EXPECT_EQ(page.showings, (std::vector { Showing::Menu, Showing::Record }));
     web.tap(320, 850); // continue, to the main menu
     EXPECT_EQ(web.session().scene(), "rm_start");
-    EXPECT_EQ(page.showings, (std::vector { Showing::Other, Showing::Record, Showing::Other }));
+    web.frames(20);
+    web.tap(320, 500); // training, under its first-run question
+    EXPECT_EQ(web.session().scene(), "rm_training");
+    EXPECT_EQ(page.showings, (std::vector { Showing::Menu, Showing::Record, Showing::Menu, Showing::Other }));
 }
 
 TEST(WebSession, TapsOnTheBannerStripStayThere)

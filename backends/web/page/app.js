@@ -1,12 +1,15 @@
 // Korvane in a browser page: loads the app's module and art, runs its frames at 30 a second on the
 // clock (pacer.js), draws what changed (view.js), and turns presses into taps. `korvane` is the
 // running app for the rest of the page (shell.js) and for the tests, as window.korvane too.
+import { keepBack } from './back.js';
+import { UprightWatch } from './cards.js';
 import { Host } from './host.js';
 import { onCanvas, toCanvas, toClient } from './layout.js';
-import { loadApp, refusal, showRefusal, takeLock } from './loading.js';
+import { blocked, insecure, loadApp, refusal, showRefusal, showStop, takeLock } from './loading.js';
 import { setUpMenu } from './menu.js';
 import { FramePacer } from './pacer.js';
-import { Reminders, Sound, WakeLock } from './services.js';
+import { setUpRescue } from './rescue.js';
+import { Reminders, Sound, WakeLock, siteDataBlocked } from './services.js';
 import { element } from './dom.js';
 import { View } from './view.js';
 
@@ -30,6 +33,7 @@ export const korvane = {
     screen: () => '',
     state: () => '',
     saveFile: () => '',
+    rescueText: () => '',
     canvasToClient: (x, y) => ({ x, y }),
     tap: () => {},
 };
@@ -83,7 +87,7 @@ function listen({ app, host, pacer, view, canvas, stage, sound, reminders }) {
 
     document.addEventListener('visibilitychange', () => {
         if (document.visibilityState === 'visible')
-            pacer.run();
+            pacer.resume();
     });
     // While hidden, reminders that come due are shown; the frames deliver them on return.
     setInterval(() => {
@@ -100,7 +104,21 @@ function listen({ app, host, pacer, view, canvas, stage, sound, reminders }) {
     window.addEventListener('resize', layout);
 }
 
+// A page that cannot keep the record safely runs no app, and says why.
+function stop(text) {
+    showStop(text);
+    rejectReady(new Error(text));
+}
+
 async function main() {
+    if (!window.isSecureContext) {
+        stop(insecure);
+        return;
+    }
+    if (siteDataBlocked()) {
+        stop(blocked);
+        return;
+    }
     const lockHeld = await takeLock();
     if (!lockHeld) {
         refuse();
@@ -121,9 +139,16 @@ async function main() {
         seed: crypto.getRandomValues(new Uint32Array(2)).reduce((a, b) => a * 2 ** 21 + (b >>> 11), 0),
         lockHeld,
     });
-    host.attach(app);
+    host.attach(app, module.readTypedWhole);
     const view = new View({ canvas, stage, app, art, host, events });
-    const pacer = new FramePacer({ step: () => app.frame(Date.now(), zone()), held: () => host.held(), view });
+    // A phone lying down pauses the app behind a notice; upright, the frames it missed run at once.
+    const upright = new UprightWatch();
+    const pacer = new FramePacer({ step: () => app.frame(Date.now(), zone()), held: () => host.held(), view, paused: () => upright.sideways() });
+    // The turned canvas is drawn at once, as the paused app runs no frame to draw it.
+    upright.changed = () => {
+        pacer.draw();
+        pacer.resume();
+    };
     view.picturesLoaded = () => pacer.wake();
     host.addEventListener('banner', () => view.invalidate());
     host.addEventListener('modal-closed', () => pacer.restart());
@@ -137,6 +162,7 @@ async function main() {
         screen: () => app.screen(),
         state: () => app.state(),
         saveFile: () => app.saveText(),
+        rescueText: () => app.rescueText(),
         canvasToClient: (x, y) => toClient(canvas, x, y),
         tap: (x, y) => {
             pacer.wake();
@@ -144,6 +170,8 @@ async function main() {
         },
     });
     setUpMenu({ app, reminders });
+    keepBack(() => host.showing);
+    setUpRescue({ app, host });
 
     // Frame 0 starts the app and draws nothing; the first picture is frame 1's.
     if (!app.start(Date.now(), zone())) {

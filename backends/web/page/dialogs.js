@@ -3,26 +3,41 @@
 
 import { element } from './dom.js';
 
-const maxDigits = 15;
-
 // Texts of several lines use CR LF; each line becomes a paragraph.
 function paragraphs(text) {
     return text.split(/\r?\n/).map((line) => element('p', { textContent: line || '\u00a0' }));
 }
 
-function openDialog(dialog, onCancel) {
+// The open dialogs, the last opened on top, each with the way it is dismissed: what Escape and
+// the system's Back do to it.
+const opened = [];
+
+export function openDialog(dialog, onCancel) {
     dialog.addEventListener('cancel', (event) => {
         event.preventDefault();
         onCancel();
     });
     document.body.append(dialog);
     dialog.showModal();
+    opened.push({ dialog, onCancel });
     return dialog;
 }
 
-function close(dialog) {
+export function close(dialog) {
+    const at = opened.findIndex((entry) => entry.dialog === dialog);
+    if (at >= 0)
+        opened.splice(at, 1);
     dialog.close();
     dialog.remove();
+}
+
+// Dismisses the dialog on top, as its own cancel would; false when none is open.
+export function dismissTop() {
+    const top = opened.at(-1);
+    if (!top)
+        return false;
+    top.onCancel();
+    return true;
 }
 
 let nextTitle = 1;
@@ -46,38 +61,31 @@ export function showMessage(text, closed) {
     ok.focus();
 }
 
-// A typed entry that the question can be confirmed with: a whole number.
-export function wholeNumber(entry) {
-    return new RegExp(`^-?[0-9]{1,${maxDigits}}$`).test(entry) ? Number(entry) : null;
-}
-
-// Keeps what can become a whole number: one leading minus and digits.
-function sanitise(entry) {
-    const sign = entry.trimStart().startsWith('-') ? '-' : '';
-    return sign + entry.replace(/[^0-9]/g, '').slice(0, maxDigits);
-}
-
-// The integer question; `answered(confirmed, value)` runs once.
-export function askInteger(prompt, preset, answered) {
+// The integer question; `answered(confirmed, value)` runs once. `read(text)` is the app's rule for a
+// typed whole number, { value, message }: the field keeps what was typed, says what is wrong with it
+// and confirms only the number the rule reads.
+export function askInteger(prompt, preset, read, answered) {
     const { id, body } = titled(prompt);
+    const hintId = `${id}-hint`;
     const input = element('input', {
         type: 'text', inputMode: 'numeric', autocomplete: 'off', enterKeyHint: 'done', value: String(preset),
-        'aria-labelledby': id, class: 'entry',
+        'aria-labelledby': id, 'aria-describedby': hintId, class: 'entry',
     });
     input.setAttribute('inputmode', 'numeric');
+    const hint = element('p', { id: hintId, class: 'entry-hint', 'aria-live': 'polite' });
     const cancel = element('button', { type: 'button', textContent: 'Cancel' });
     const ok = element('button', { type: 'submit', class: 'primary', textContent: 'OK' });
-    const form = element('form', { method: 'dialog' }, [body, input, element('div', { class: 'buttons' }, [cancel, ok])]);
+    const form = element('form', { method: 'dialog' }, [body, input, hint, element('div', { class: 'buttons' }, [cancel, ok])]);
     const dialog = element('dialog', { class: 'panel', 'aria-labelledby': id }, [form]);
     const update = () => {
-        const cleaned = sanitise(input.value);
-        if (cleaned !== input.value)
-            input.value = cleaned;
-        ok.disabled = wholeNumber(cleaned) === null;
+        const { value, message } = read(input.value);
+        hint.textContent = message;
+        input.setAttribute('aria-invalid', message ? 'true' : 'false');
+        ok.disabled = value === null;
     };
     let settled = false;
     const finish = (confirmed) => {
-        const value = wholeNumber(input.value);
+        const { value } = read(input.value);
         if (settled || (confirmed && value === null))
             return;
         settled = true;
@@ -139,4 +147,21 @@ export function showPanel(title, content) {
     ok.addEventListener('click', done);
     openDialog(dialog, done);
     ok.focus();
+}
+
+// A choice of the page's own: Cancel, or the action named by `confirm`; `answered(confirmed)` runs once.
+export function askChoice(title, text, confirm, answered) {
+    const heading = element('h2', { id: `panel-${nextTitle++}`, textContent: title });
+    const cancel = element('button', { type: 'button', textContent: 'Cancel' });
+    const ok = element('button', { type: 'button', class: 'primary', textContent: confirm });
+    const dialog = element('dialog', { class: 'panel page-panel', 'aria-labelledby': heading.id },
+        [heading, element('div', { class: 'dialog-text' }, paragraphs(text)), element('div', { class: 'buttons' }, [cancel, ok])]);
+    const finish = (confirmed) => {
+        close(dialog);
+        answered(confirmed);
+    };
+    cancel.addEventListener('click', () => finish(false));
+    ok.addEventListener('click', () => finish(true));
+    openDialog(dialog, () => finish(false));
+    cancel.focus();
 }

@@ -1,7 +1,8 @@
 // The page's side of the app (PageHost in the C++): the methods the app calls, by name, with texts
 // as strings or byte views and numbers as numbers. It keeps what the page must know between those
 // calls, and tells the rest of the page through its events: 'banner' once the ad strip shows,
-// 'modal-closed' when a modal message was closed.
+// 'modal-closed' when a modal message was closed, 'storage' when whether everything is stored
+// changes (`storageState`: 'stored', 'full', 'blocked', 'failed' or 'unreadable', and its reason).
 import { askInteger, askLogin, showInterstitial, showMessage } from './dialogs.js';
 import { openLink, storage } from './services.js';
 
@@ -14,12 +15,17 @@ export class Host extends EventTarget {
         this.app = null;
         this.modalOpen = false;
         this.bannerShown = false;
-        // What the app says is showing, by name ('record': the training record's pages).
+        // What the app says is showing, by name ('record': the training record's pages; 'menu': the
+        // main menu).
         this.showing = 'other';
+        this.storageState = { state: 'stored', reason: '' };
     }
 
-    // The app these calls come from, once it is made.
-    attach(app) { this.app = app; }
+    // The app these calls come from, once it is made, and its module's rule for a typed whole number.
+    attach(app, readTypedWhole) {
+        this.app = app;
+        this.readTypedWhole = readTypedWhole;
+    }
 
     // Whether the frames wait for a modal message: one the page opened, or one the app has open.
     held() {
@@ -47,7 +53,7 @@ export class Host extends EventTarget {
     }
 
     askInteger(id, prompt, preset) {
-        askInteger(prompt, preset, (confirmed, value) => this.app.answer(id, confirmed, value));
+        askInteger(prompt, preset, this.readTypedWhole, (confirmed, value) => this.app.answer(id, confirmed, value));
     }
 
     showNotification(id, title, body) { this.reminders.show(id, title, body); }
@@ -62,4 +68,9 @@ export class Host extends EventTarget {
     askLogin(permissions) { askLogin(permissions, (allowed) => this.app.loginAnswered(allowed)); }
 
     show(name) { this.showing = name; }
+
+    showStorage(state, reason) {
+        this.storageState = { state, reason };
+        this.dispatchEvent(new Event('storage'));
+    }
 }

@@ -1,30 +1,124 @@
 // What the app needs before its first frame, and the one app per origin: a page that cannot have
-// the app's lock says so and touches nothing until the tab holding it lets go.
+// the app's claim says so and touches nothing until the tab holding it lets go. The claim is the
+// browser's lock manager where it works; where it is missing or fails, a lease in localStorage
+// that its tab renews every 2 s and that another tab takes after 6 s without a renewal.
 import createKorvane from './korvane.js';
 import { loadArt } from './art.js';
+import { storage } from './services.js';
 
 const lockName = 'korvane-app';
-export const refusal = 'Korvane is open in another tab. This page takes over when that one is closed.';
+const leaseKey = 'korvane/lease';
+const leaseRenewal = 2000;
+const leaseSilence = 6000;
+const tab = crypto.randomUUID?.() ?? `${Date.now()}-${Math.random()}`;
+let claimedBy = 'locks';
 
-// The lock is held for the page's life, never waited for.
-export function takeLock() {
-    if (!navigator.locks)
-        return Promise.resolve(true);
-    return new Promise((resolve) => {
+export const refusal = 'Korvane is open in another tab. This page takes over when that one is closed.';
+export const insecure = 'Korvane needs a secure address: open it at an https:// address, or at localhost on this device.\n'
+    + 'On a plain http:// address the browser turns off what Korvane needs to keep your training record safe: '
+    + 'one tab at a time, working offline and reminders.';
+export const blocked = 'Korvane cannot start: this browser blocks site data for this site, and Korvane keeps your training record there.\n'
+    + 'Allow cookies and site data for this site in the browser\'s settings (or leave a private window that blocks them), then reload this page.';
+
+function lockRequest() {
+    return new Promise((resolve, reject) => {
         navigator.locks.request(lockName, { ifAvailable: true }, (lock) => {
             resolve(lock !== null);
             return lock ? new Promise(() => {}) : undefined;
-        }).catch(() => resolve(true));
+        }).catch(reject);
     });
 }
 
-export function showRefusal() {
+function readLease() {
+    try {
+        const lease = JSON.parse(localStorage.getItem(leaseKey));
+        return typeof lease?.owner === 'string' && Number.isFinite(lease.at) ? lease : null;
+    } catch {
+        return null;
+    }
+}
+
+// A lease renewed within the silence, by its clock or by ours (a clock set back counts as silence).
+function fresh(lease) {
+    const age = Date.now() - (lease?.at ?? -Infinity);
+    return age >= -leaseSilence && age < leaseSilence;
+}
+
+function writeLease() { localStorage.setItem(leaseKey, JSON.stringify({ owner: tab, at: Date.now() })); }
+
+function holdLease() {
+    // A write after another tab took over is refused, and this page gives way.
+    storage.guard = () => (readLease()?.owner === tab ? null : { kind: 'other', reason: 'another tab has taken over Korvane' });
+    const lost = () => {
+        storage.guard = () => ({ kind: 'other', reason: 'another tab has taken over Korvane' });
+        location.reload();
+    };
+    setInterval(() => {
+        if (readLease()?.owner !== tab)
+            lost();
+        else
+            writeLease();
+    }, leaseRenewal);
+    window.addEventListener('storage', (event) => {
+        if (event.key === leaseKey && event.newValue !== null && readLease()?.owner !== tab)
+            lost();
+    });
+    window.addEventListener('pagehide', () => {
+        if (readLease()?.owner === tab)
+            localStorage.removeItem(leaseKey);
+    });
+}
+
+async function takeLease() {
+    claimedBy = 'lease';
+    const lease = readLease();
+    if (lease && lease.owner !== tab && fresh(lease))
+        return false;
+    writeLease();
+    // Two tabs that start together both write it: the last write stands, and the other sees it.
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    if (readLease()?.owner !== tab)
+        return false;
+    holdLease();
+    return true;
+}
+
+// The claim is held for the page's life, never waited for.
+export async function takeLock() {
+    if (navigator.locks) {
+        try {
+            return await lockRequest();
+        } catch (error) {
+            console.warn(`korvane: the lock manager failed (${error}); a lease in storage stands in`);
+        }
+    }
+    return takeLease();
+}
+
+// The page says why it runs no app, in place of the app.
+export function showStop(text) {
     document.body.classList.add('refused');
     const notice = document.getElementById('refusal');
-    notice.textContent = refusal;
+    notice.textContent = text;
     notice.hidden = false;
+}
+
+export function showRefusal() {
+    showStop(refusal);
     // Once the other tab lets go, this one starts afresh.
-    navigator.locks?.request(lockName, () => location.reload()).catch(() => {});
+    if (claimedBy === 'locks') {
+        navigator.locks.request(lockName, () => location.reload()).catch(() => {});
+        return;
+    }
+    const watch = () => {
+        if (!fresh(readLease()))
+            location.reload();
+    };
+    setInterval(watch, 1000);
+    window.addEventListener('storage', (event) => {
+        if (event.key === leaseKey)
+            watch();
+    });
 }
 
 // The module and the art, fetched together. The click is first needed after the first tap: the

@@ -1,9 +1,10 @@
-// The page's menu, outside the app's canvas: the save file out and back in,
-// the outbox of wall posts, and the reminders' permission.
-import { showPanel } from './dialogs.js';
+// The page's menu, outside the app's canvas: the save file out and back in
+// (a restore asked first and undoable), the outbox of wall posts, and the
+// reminders' permission.
+import { askChoice, showPanel } from './dialogs.js';
 import { element } from './dom.js';
 
-function download(name, text) {
+export function download(name, text) {
     const url = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
     const link = element('a', { href: url, download: name });
     document.body.append(link);
@@ -12,10 +13,54 @@ function download(name, text) {
     setTimeout(() => URL.revokeObjectURL(url), 1000);
 }
 
-// The whole file, or nothing: a file that is not UTF-8 text is not read as one.
-async function readWhole(file) {
-    const bytes = await file.arrayBuffer();
-    return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+function record(days, credit) {
+    return `${days.toLocaleString('en-US')} training ${days === 1 ? 'day' : 'days'}, ${credit.toLocaleString('en-US')} credit`;
+}
+
+function told(text) { showPanel('Restore save file', [element('p', { textContent: text })]); }
+
+// The file is read only once its size is known to fit, and then by the app's own reader.
+async function offerRestore(app, file) {
+    if (file.size > app.restoreLimit()) {
+        told(`${file.name} was not restored: it is larger than 64 MiB, the largest save file Korvane reads. Nothing was changed.`);
+        return;
+    }
+    let bytes;
+    try {
+        bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (error) {
+        told(`${file.name} could not be read (${error.message}). Nothing was changed.`);
+        return;
+    }
+    const offer = app.offerRestore(bytes);
+    if (offer.refusal) {
+        told(`${file.name} was not restored: ${offer.refusal}. Nothing was changed.`);
+        return;
+    }
+    const question = `Replace ${record(offer.currentDays, offer.currentCredit)} with ${record(offer.days, offer.credit)}?\n`
+        + 'The record it replaces is downloaded, and Undo restore in the menu puts it back.';
+    askChoice('Restore save file', question, 'Replace', (confirmed) => {
+        if (!confirmed)
+            return;
+        const before = app.rescueText();
+        const failure = app.restore(bytes);
+        if (failure) {
+            told(`${file.name} was not restored: ${failure}. Nothing was changed.`);
+            return;
+        }
+        download('savedata-before-restore.ini', before);
+        // The app starts again on the restored record; the download is the browser's by now.
+        location.reload();
+    });
+}
+
+function undoRestore(app) {
+    const failure = app.undoRestore();
+    if (failure) {
+        told(`The restore was not undone: ${failure}.`);
+        return;
+    }
+    location.reload();
 }
 
 function outboxContent(text) {
@@ -44,6 +89,7 @@ export function setUpMenu({ app, reminders }) {
     const menu = document.getElementById('menu');
     const picker = document.getElementById('restore-file');
     const remindersItem = document.getElementById('menu-reminders');
+    const undoItem = document.getElementById('menu-undo-restore');
 
     const items = () => [...menu.querySelectorAll('[role="menuitem"]')].filter((item) => !item.hidden);
     const setOpen = (open) => {
@@ -51,6 +97,7 @@ export function setUpMenu({ app, reminders }) {
         button.setAttribute('aria-expanded', String(open));
         if (open) {
             remindersItem.hidden = reminders.permission() !== 'default';
+            undoItem.hidden = !app.canUndoRestore();
             items()[0]?.focus();
         }
     };
@@ -72,8 +119,9 @@ export function setUpMenu({ app, reminders }) {
     });
 
     const actions = {
-        download: () => download('savedata.ini', app.saveText()),
+        download: () => download('savedata.ini', app.rescueText()),
         restore: () => picker.click(),
+        'undo-restore': () => undoRestore(app),
         outbox: () => showPanel('Outbox', outboxContent(app.outbox())),
         reminders: () => reminders.ask().catch(() => {}),
     };
@@ -89,19 +137,6 @@ export function setUpMenu({ app, reminders }) {
         picker.value = '';
         if (!file)
             return;
-        let text = null;
-        try {
-            text = await readWhole(file);
-        } catch {
-            text = null;
-        }
-        if (text === null || !app.restore(text)) {
-            showPanel('Restore save file', [element('p', {
-                textContent: `${file.name} is not a Korvane save file, or it could not be read whole. Nothing was changed.`,
-            })]);
-            return;
-        }
-        // The app starts again on the restored record.
-        location.reload();
+        await offerRestore(app, file);
     });
 }

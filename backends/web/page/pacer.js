@@ -16,11 +16,13 @@ const visible = () => document.visibilityState !== 'hidden';
 export class FramePacer {
     // `step()` runs one frame; while `held()` (a modal message is open) no frame runs and the
     // clock starts again from its end. `view` draws (`draw()`, true when it drew) and tells
-    // whether there is anything new to draw (`changed()`).
-    constructor({ step, held, view }) {
+    // whether there is anything new to draw (`changed()`). While `paused()`, no frame runs, as
+    // while the page is hidden, and the missed ones run at `resume()`.
+    constructor({ step, held, view, paused = () => false }) {
         this.step = step;
         this.held = held;
         this.view = view;
+        this.paused = paused;
         this.anchor = performance.now();
         this.ran = 0;
         this.quiet = 0;
@@ -65,16 +67,24 @@ export class FramePacer {
         this.schedule();
     }
 
+    running() { return visible() && !this.paused(); }
+
+    // The page shows again, or is no longer paused.
+    resume() {
+        if (this.running())
+            this.run();
+    }
+
     tick = () => {
         this.scheduled = false;
-        if (visible())
+        if (this.running())
             this.run();
     };
 
     idleTick = () => {
         this.scheduled = false;
         this.idleTimer = null;
-        if (!visible())
+        if (!this.running())
             return;
         this.runDue();
         if (this.view.changed()) {

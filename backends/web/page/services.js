@@ -1,27 +1,53 @@
 // The browser's services the app's platform uses: storage, sound, the screen
 // wake lock, links, notifications.
 
-// Storage is localStorage: it is synchronous, so a write is in the browser's
-// hands when the app's frame returns, and closing the tab right after loses
-// nothing; texts of a few hundred kilobytes go in well under a millisecond.
+// Storage is localStorage: it is synchronous, so a write is in the browser's hands when the app's
+// frame returns, and closing the tab right after loses nothing; texts of a few hundred kilobytes go
+// in well under a millisecond. A write's own exception is the only sign that it failed: store()
+// answers null when stored, or the refusal by kind ('full', 'blocked', 'other'). `guard`, when set,
+// may refuse a write first (a tab that no longer holds the app).
 export const storage = {
     decoder: new TextDecoder(),
+    guard: null,
     load(key) {
         return localStorage.getItem(key);
     },
     store(key, bytes) {
         try {
+            const refused = this.guard?.();
+            if (refused)
+                return refused;
             localStorage.setItem(key, this.decoder.decode(bytes));
-            return true;
+            return null;
         } catch (error) {
             console.warn(`korvane: storing ${key} failed: ${error}`);
-            return false;
+            return { kind: refusalKind(error), reason: `${error?.name ?? 'Error'}: ${error?.message ?? error}` };
         }
     },
     erase(key) {
-        localStorage.removeItem(key);
+        try {
+            localStorage.removeItem(key);
+        } catch (error) {
+            console.warn(`korvane: removing ${key} failed: ${error}`);
+        }
     },
 };
+
+function refusalKind(error) {
+    if (error?.name === 'QuotaExceededError' || error?.name === 'NS_ERROR_DOM_QUOTA_REACHED' || error?.code === 22)
+        return 'full';
+    return error?.name === 'SecurityError' ? 'blocked' : 'other';
+}
+
+// Whether the browser keeps this site's data from it: reading localStorage itself throws.
+export function siteDataBlocked() {
+    try {
+        window.localStorage.getItem('korvane/savedata.ini');
+        return false;
+    } catch {
+        return true;
+    }
+}
 
 // The click, decoded once; iOS plays Web Audio only after a gesture has resumed it.
 export class Sound {

@@ -4,19 +4,45 @@
 import { korvane } from './app.js';
 import { canvasHeight, canvasWidth } from './constants.js';
 import { element } from './dom.js';
+import { Notice } from './notice.js';
 
 const countdownInterval = 10_000;
 
-// The build the server has now; offline, the service worker answers with the one it holds.
+// The build the server has now; offline, the service worker answers with the one it holds. A first
+// visit whose worker cannot keep every file of the build says so, with a retry: until one install
+// succeeds the app works only online.
+let offlineNotice = null;
+
+function offlineFailed(why) {
+    console.warn('Korvane works online only for now:', why);
+    if (navigator.serviceWorker.controller)
+        return; // an earlier build is installed and keeps working offline
+    offlineNotice ??= new Notice('offline');
+    offlineNotice.show('Korvane will not work offline yet: some of its files did not load.',
+        'It works while this page is online. Try again when the connection is better.',
+        [{ label: 'Try again', run: () => registerServiceWorker() }]);
+}
+
 async function registerServiceWorker() {
     if (!('serviceWorker' in navigator))
         return;
+    offlineNotice?.say('Trying again\u2026');
     try {
         const response = await fetch('build-manifest.json', { cache: 'no-store' });
         const { version } = await response.json();
-        await navigator.serviceWorker.register(`sw.js?v=${encodeURIComponent(version)}`, { updateViaCache: 'none' });
+        const registration = await navigator.serviceWorker.register(`sw.js?v=${encodeURIComponent(version)}`, { updateViaCache: 'none' });
+        const worker = registration.installing ?? registration.waiting ?? registration.active;
+        const settled = () => {
+            if (worker.state === 'redundant' && !registration.active)
+                offlineFailed(new Error('the service worker could not keep every file of the build'));
+            else if (worker.state === 'activated')
+                offlineNotice?.hide();
+        };
+        worker?.addEventListener('statechange', settled);
+        if (worker)
+            settled();
     } catch (error) {
-        console.warn('Korvane works online only for now:', error);
+        offlineFailed(error);
     }
 }
 

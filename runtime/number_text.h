@@ -64,4 +64,32 @@ std::optional<T> read_whole(std::string_view text, Blanks blanks = Blanks::Rejec
     return read_whole<T>(text, std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max(), blanks);
 }
 
+// What a person typed or pasted into a field that takes a whole number, as
+// UTF-8: blanks (space, tab, no-break space) around it, an optional '+', '-'
+// or U+2212 MINUS SIGN, then the decimal digits of one script (ASCII,
+// Arabic-Indic, Devanagari, full-width and the other common ones). Nothing
+// may stand between the digits: "1 000", "1,000", "10.5" and "1e3" are not
+// whole numbers, nor are digits of two scripts together (an Arabic-Indic 4 before an ASCII 2).
+enum class Typed {
+    Number,
+    Unfinished, // nothing but blanks, or a sign alone: no number yet, nor a wrong one
+    NotWhole,
+    OutOfRange, // beyond a 32-bit int
+};
+
+struct TypedWhole {
+    Typed typed { Typed::Unfinished };
+    std::int32_t value { 0 }; // when typed is Typed::Number
+
+    bool whole() const { return typed == Typed::Number; }
+    // Whether the field should say so: it holds something that cannot become a whole number as it is.
+    bool refused() const { return typed == Typed::NotWhole || typed == Typed::OutOfRange; }
+    bool operator==(const TypedWhole&) const = default;
+};
+
+TypedWhole read_typed_whole(std::string_view);
+
+// What a field says under it while read_typed_whole refuses its text.
+inline constexpr std::string_view not_whole_text = "Whole numbers only";
+
 }

@@ -1,12 +1,14 @@
-#include "app/runtime/number_text.h"
+#include "runtime/number_text.h"
 
 #include <fast_float/fast_float.h>
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace korvane {
 
@@ -48,6 +50,83 @@ std::optional<T> read_integer(std::string_view text, Blanks blanks)
     return value;
 }
 
+// The next character of UTF-8 text, taken off its front; nothing when the
+// bytes there are no character (a stray continuation byte, a cut sequence,
+// an overlong form, a surrogate or a value beyond U+10FFFF).
+std::optional<char32_t> take_character(std::string_view& text)
+{
+    auto const byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char const lead = byte(0);
+    size_t const length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+    if (length == 0 || text.size() < length)
+        return std::nullopt;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return std::nullopt;
+        c = c << 6 | (byte(i) & 0x3F);
+    }
+    constexpr char32_t least[] = { 0, 0, 0x80, 0x800, 0x10000 };
+    if (c < least[length] || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF)
+        return std::nullopt;
+    text.remove_prefix(length);
+    return c;
+}
+
+bool is_blank(char32_t c) { return c == ' ' || c == '\t' || c == 0xA0; }
+
+// The zero of each script whose digits the field reads; one to nine follow it.
+constexpr std::array<char32_t, 19> zeros { U'0', 0x0660, 0x06F0, 0x0966, 0x09E6, 0x0A66, 0x0AE6, 0x0B66, 0x0BE6, 0x0C66, 0x0CE6,
+    0x0D66, 0x0E50, 0x0ED0, 0x0F20, 0x1040, 0x17E0, 0x1810, 0xFF10 };
+
+// The script (its zero) and value of a decimal digit.
+std::optional<std::pair<char32_t, int>> digit_of(char32_t c)
+{
+    for (char32_t zero : zeros) {
+        if (c >= zero && c <= zero + 9)
+            return std::pair { zero, static_cast<int>(c - zero) };
+    }
+    return std::nullopt;
+}
+
+}
+
+TypedWhole read_typed_whole(std::string_view text)
+{
+    std::u32string characters;
+    while (!text.empty()) {
+        auto c = take_character(text);
+        if (!c)
+            return { Typed::NotWhole };
+        characters += *c;
+    }
+    std::u32string_view rest = characters;
+    while (!rest.empty() && is_blank(rest.front()))
+        rest.remove_prefix(1);
+    while (!rest.empty() && is_blank(rest.back()))
+        rest.remove_suffix(1);
+    bool negative = false;
+    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-' || rest.front() == 0x2212)) {
+        negative = rest.front() != '+';
+        rest.remove_prefix(1);
+    }
+    if (rest.empty())
+        return { Typed::Unfinished };
+
+    constexpr std::int64_t beyond = std::int64_t { std::numeric_limits<std::int32_t>::max() } + 2;
+    std::int64_t magnitude = 0;
+    std::optional<char32_t> script;
+    for (char32_t c : rest) {
+        auto digit = digit_of(c);
+        if (!digit || (script && *script != digit->first))
+            return { Typed::NotWhole };
+        script = digit->first;
+        magnitude = std::min(beyond, magnitude * 10 + digit->second);
+    }
+    std::int64_t const value = negative ? -magnitude : magnitude;
+    if (value < std::numeric_limits<std::int32_t>::lowest() || value > std::numeric_limits<std::int32_t>::max())
+        return { Typed::OutOfRange };
+    return { Typed::Number, static_cast<std::int32_t>(value) };
 }
 
 std::optional<double> read_real(std::string_view text, Blanks blanks)

@@ -1,4 +1,4 @@
-#include "app/runtime/runtime.h"
+#include "runtime/runtime.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,4 +1,4 @@
-#include "app/runtime/canvas.h"
+#include "runtime/canvas.h"
 
 #include <charconv>
 

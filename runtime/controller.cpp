@@ -1,6 +1,6 @@
-#include "app/runtime/controller.h"
+#include "runtime/controller.h"
 
-#include "app/runtime/runtime.h"
+#include "runtime/runtime.h"
 #include "platform/platform.h"
 
 namespace korvane {

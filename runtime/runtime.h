@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/runtime/controller.h"
-#include "app/runtime/draw_list.h"
-#include "app/runtime/events.h"
-#include "app/runtime/scene_id.h"
+#include "runtime/controller.h"
+#include "runtime/draw_list.h"
+#include "runtime/events.h"
+#include "runtime/scene_id.h"
 
 #include <cstdint>
 #include <functional>

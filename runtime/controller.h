@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/runtime/canvas.h"
-#include "app/runtime/events.h"
-#include "app/runtime/scene_id.h"
+#include "runtime/canvas.h"
+#include "runtime/events.h"
+#include "runtime/scene_id.h"
 
 #include <cstdint>
 #include <memory>

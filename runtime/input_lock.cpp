@@ -1,6 +1,6 @@
-#include "app/runtime/input_lock.h"
+#include "runtime/input_lock.h"
 
-#include "app/runtime/controller.h"
+#include "runtime/controller.h"
 
 namespace korvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/runtime/button.h"
-#include "app/runtime/draw_list.h"
+#include "runtime/button.h"
+#include "runtime/draw_list.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/runtime/band.h"
+#include "runtime/band.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/runtime/band.h"
-#include "app/runtime/draw_list.h"
+#include "runtime/band.h"
+#include "runtime/draw_list.h"
 
 #include <iterator>
 

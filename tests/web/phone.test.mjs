@@ -1,0 +1,245 @@
+// The app as a phone's user judges it: the system's Back keeps the workout, the app uses the whole
+// screen from its first paint, and a phone turned on its side waits behind a notice.
+import assert from 'node:assert/strict';
+import zlib from 'node:zlib';
+import { after, before, describe, test } from 'node:test';
+import { App, launchBrowser, phone, prepareContext, serveSite, stored, whyNoChromium } from './support.mjs';
+
+const skip = await whyNoChromium();
+if (skip)
+    console.log(`web tests skipped: ${skip}`);
+
+const menu = { training: 500, record: 710 };
+const overview = { startToday: 750, mainMenu: 850 };
+const bottomButton = 850;
+const wallPost = 750;
+const leaveQuestion = 'Leave Korvane? The sets you have finished are kept.';
+const uprightNotice = 'Turn your phone upright to train.';
+
+async function restSeconds(app) {
+    const texts = await app.texts();
+    assert.ok(texts.includes('Now Rest For'), `not the rest screen: ${texts}`);
+    return Number(texts[texts.indexOf('Now Rest For') + 1]);
+}
+
+const back = (app) => app.page.evaluate(() => history.back());
+const frameNumber = (app) => app.page.evaluate(() => window.korvane.frame());
+
+// The colour of the page's pixel at (x, y) CSS px: a PNG of that one pixel, whose first row's first
+// pixel reads the same under every PNG row filter.
+async function pixel(page, x, y) {
+    const png = await page.screenshot({ clip: { x, y, width: 1, height: 1 }, scale: 'css' });
+    const chunks = [];
+    for (let at = 8; at < png.length;) {
+        const length = png.readUInt32BE(at);
+        if (png.toString('latin1', at + 4, at + 8) === 'IDAT')
+            chunks.push(png.subarray(at + 8, at + 8 + length));
+        at += 12 + length;
+    }
+    return [...zlib.inflateSync(Buffer.concat(chunks)).subarray(1, 4)];
+}
+
+describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => {
+    let server;
+    let browser;
+
+    before(async () => {
+        server = await serveSite();
+        browser = await launchBrowser();
+    });
+
+    after(async () => {
+        await browser?.close();
+        await server?.close();
+    });
+
+    // The app opened from another page, so that there is somewhere for Back to go; time moves by hand.
+    async function openApp(options = phone) {
+        const context = await browser.newContext(options);
+        await prepareContext(context, { clock: '2026-03-07T09:30:00' });
+        const page = await context.newPage();
+        await page.goto('about:blank');
+        const app = await App.open(context, server.url, { page });
+        await app.pause();
+        return app;
+    }
+
+    async function leftTheApp(app) {
+        await app.page.waitForURL('about:blank');
+        await app.page.context().close();
+    }
+
+    test('Back dismisses each dialog as its own dismiss does, and the app stays', async () => {
+        const app = await openApp();
+        const { page } = app;
+        const loginStored = () => page.evaluate(() => localStorage.getItem('korvane/facebook_login.txt'));
+        const cases = [
+            {
+                dismiss: 'the advert as its close',
+                open: () => app.wait(3_500),
+                dialog: page.getByRole('dialog', { name: 'Advertisement' }),
+                after: async () => assert.equal(await app.scene(), 'rm_start'),
+            },
+            {
+                dismiss: 'the question as Cancel',
+                open: () => app.tapAfterLock(320, menu.training),
+                dialog: page.getByRole('dialog', { name: /how fit you are/ }),
+                after: async () => {
+                    assert.equal(stored(await app.saveFile(), 'save1', 'Progress'), undefined);
+                    assert.equal(await app.scene(), 'rm_training');
+                },
+            },
+            {
+                dismiss: 'the login as Deny',
+                open: async () => {
+                    await app.tapAfterLock(320, overview.mainMenu);
+                    await app.tapAfterLock(320, menu.record);
+                    await app.tapAfterLock(320, wallPost);
+                },
+                dialog: page.getByRole('dialog', { name: /post to your Facebook timeline/ }),
+                after: async () => {
+                    await app.wait(2_000);
+                    assert.equal(await loginStored(), null);
+                    assert.equal(await page.evaluate(() => localStorage.getItem('korvane/facebook_outbox.jsonl')), null, 'nothing was posted');
+                    assert.equal(await page.getByRole('dialog').count(), 0, 'a denied login is not asked again');
+                },
+            },
+            {
+                dismiss: 'a message as OK',
+                open: async () => {
+                    await app.tap(320, wallPost);
+                    await page.getByRole('dialog', { name: /post to your Facebook timeline/ }).getByRole('button', { name: 'Allow' }).tap();
+                    await app.wait(2_000);
+                },
+                dialog: page.getByRole('dialog').filter({ hasNotText: 'Facebook timeline' }),
+                after: async () => {
+                    assert.equal(await app.scene(), 'rm_record');
+                    const before = await frameNumber(app);
+                    await app.wait(1_000);
+                    assert.ok(await frameNumber(app) >= before + 29, 'the frames run again, as after OK');
+                },
+            },
+        ];
+        for (const { dismiss, open, dialog, after } of cases) {
+            await open();
+            assert.equal(await dialog.count(), 1, `${dismiss}: the dialog is open`);
+            await back(app);
+            await app.wait(100);
+            assert.equal(await dialog.count(), 0, `${dismiss}: Back closed it`);
+            assert.equal(page.url(), server.url, dismiss);
+            assert.deepEqual(await page.evaluate(() => history.state), { korvane: true }, `${dismiss}: the page's entry is taken again`);
+            assert.equal(await page.getByText(leaveQuestion).count(), 0, dismiss);
+            await after();
+        }
+        await page.context().close();
+    });
+
+    test('Back on the main menu leaves the app', async () => {
+        const app = await openApp();
+        assert.equal(await app.scene(), 'rm_start');
+        await back(app);
+        await leftTheApp(app);
+    });
+
+    test('Back mid-workout asks first: the rest counts on behind the card, Stay keeps it, Leave goes', async () => {
+        const app = await openApp();
+        const { page } = app;
+        await app.wait(3_500); // the advert that comes 3 s after the start, closed
+        await app.closeAdvert();
+        await app.tapAfterLock(320, menu.training);
+        await page.getByRole('dialog', { name: /how fit you are/ }).locator('input').fill('5');
+        await page.getByRole('button', { name: 'OK' }).tap();
+        await app.wait(100);
+        await app.tap(320, overview.startToday);
+        await app.tapAfterLock(320, bottomButton); // done: the 60 s rest starts
+        assert.equal(await restSeconds(app), 60);
+        await app.wait(5_400); // 5.5 s into the rest
+
+        await back(app);
+        await app.wait(100);
+        const card = page.getByRole('dialog', { name: leaveQuestion });
+        assert.equal(await card.count(), 1);
+        // A tap on the rest's continue, which would end it early, lands on the card's backdrop.
+        const at = await page.evaluate(() => window.korvane.canvasToClient(320, 850));
+        await page.touchscreen.tap(at.x, at.y);
+        await app.wait(9_900); // 15.5 s
+        assert.equal(await restSeconds(app), 45, 'the rest counts on behind the card');
+        assert.equal(await card.count(), 1);
+
+        await card.getByRole('button', { name: 'Stay' }).tap();
+        await app.wait(5_000); // 20.5 s
+        assert.equal(await card.count(), 0);
+        assert.equal(await app.scene(), 'rm_training');
+        assert.equal(await restSeconds(app), 40, 'the rest is where the clock says');
+
+        await back(app);
+        await app.wait(100);
+        await card.getByRole('button', { name: 'Leave' }).tap();
+        await leftTheApp(app);
+    });
+
+    test('the screen is used whole: no shift as it loads, bars in the app\'s white, one theme colour', async () => {
+        // A slow network, so that the page paints well before the app and its fonts are in.
+        const context = await browser.newContext(phone);
+        const page = await context.newPage();
+        const network = await context.newCDPSession(page);
+        await network.send('Network.emulateNetworkConditions', { offline: false, latency: 100, downloadThroughput: 400_000, uploadThroughput: 100_000 });
+        await App.open(context, server.url, { page });
+        await page.waitForTimeout(500);
+        const shift = await page.evaluate(() => new Promise((resolve) => {
+            let sum = 0;
+            new PerformanceObserver((list) => {
+                for (const entry of list.getEntries())
+                    sum += entry.hadRecentInput ? 0 : entry.value;
+            }).observe({ type: 'layout-shift', buffered: true });
+            setTimeout(() => resolve(sum), 200);
+        }));
+        assert.equal(shift, 0, 'the cumulative layout shift of the load');
+
+        const boxes = await page.evaluate(() => Object.fromEntries(['canvas', 'menu-button', 'bar'].map((id) => {
+            const { top, bottom, width, height } = document.getElementById(id).getBoundingClientRect();
+            return [id, { top, bottom, width, height }];
+        })));
+        const canvas = boxes.canvas;
+        assert.ok(canvas.top > 10 && 844 - canvas.bottom > 10, `a phone's canvas leaves bars above and below: ${JSON.stringify(canvas)}`);
+        const button = boxes['menu-button'];
+        assert.ok(button.width >= 48 && button.height >= 48, `the Menu button's tap box: ${JSON.stringify(button)}`);
+        assert.ok(button.top >= boxes.bar.top && button.bottom <= Math.min(boxes.bar.bottom, canvas.top), 'the Menu button sits in the top bar');
+        for (const [x, y] of [[20, canvas.bottom + 20], [20, (boxes.bar.bottom + canvas.top) / 2]])
+            assert.deepEqual(await pixel(page, x, y), [255, 255, 255], `the bar at (${x}, ${y})`);
+
+        const themes = await page.evaluate(async () => [
+            document.querySelector('meta[name="theme-color"]').content,
+            (await (await fetch('manifest.webmanifest')).json()).theme_color,
+        ]);
+        assert.deepEqual(themes.map((colour) => colour.toLowerCase()), ['#ffffff', '#ffffff']);
+        await context.close();
+    });
+
+    test('a phone on its side waits behind a notice and catches up upright; tablets and desktops do not', async () => {
+        const app = await openApp();
+        const { page } = app;
+        const notice = page.getByRole('dialog', { name: uprightNotice });
+        assert.equal(await notice.count(), 0);
+
+        await page.setViewportSize({ width: 844, height: 390 });
+        await app.wait(100);
+        assert.equal(await notice.count(), 1);
+        const sideways = await frameNumber(app);
+        await app.wait(3_000);
+        assert.equal(await frameNumber(app), sideways, 'no frame runs on the side');
+
+        await page.setViewportSize({ width: 390, height: 844 });
+        await app.wait(100);
+        assert.equal(await notice.count(), 0);
+        assert.ok(await frameNumber(app) >= sideways + 90, 'the frames missed on the side run at once');
+        await page.context().close();
+
+        for (const options of [{ ...phone, viewport: { width: 1024, height: 768 } }, { viewport: { width: 1024, height: 768 } }]) {
+            const wide = await openApp(options);
+            await wide.wait(1_000);
+            assert.equal(await wide.page.getByRole('dialog', { name: uprightNotice }).count(), 0, JSON.stringify(options));
+            await wide.page.context().close();
+        }
+    });
+});
