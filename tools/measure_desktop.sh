@@ -2,10 +2,14 @@
 # The desktop app's figures as a whole program: time from start to the first
 # frame on screen, the share of a core it takes while it shows a static screen
 # and the main menu (whose emblem is animated), and peak memory while it shows
-# the record page of 10,000 training days. Uses the display it finds, or a
-# virtual one (Xvfb). Each window is found by the id of its own process.
+# the record page of 10,000 training days. Each figure is set beside its floor
+# in the same run: a bare SDL2 window with the app's hints (korvane_bare_window,
+# built beside the app). Uses the display it finds, or a virtual one (Xvfb).
+# Each window is found by the id of its own process.
 set -euo pipefail
 binary=$(realpath "$1")
+bare=$(dirname "$binary")/korvane_bare_window
+runs=${MEASURE_RUNS:-9}
 work=$(mktemp -d)
 xvfb_pid=""
 app=""
@@ -60,23 +64,48 @@ stop_app() {
     app=""
 }
 
-echo "Start to first frame on screen (5 runs, ms; from exec, and from main):"
-for run in 1 2 3 4 5; do
-    mkdir -p "$work/start$run"
+# Milliseconds from exec, and from main, to the line a program writes when its first frame is on screen.
+first_frame_ms() {
+    local before line
     before=$(date +%s.%N)
-    line=$("$binary" --data-dir "$work/start$run" --window-size 640x1000 --quit-after-frames 1 --report-timing 2>&1 | grep 'first frame')
-    shown=$(sed -E 's/.*unix time ([0-9.]+).*/\1/' <<<"$line")
-    from_main=$(sed -E 's/.* ([0-9.]+) ms after start.*/\1/' <<<"$line")
-    awk -v a="$before" -v b="$shown" -v m="$from_main" 'BEGIN { printf "  %.1f  %.1f\n", (b - a) * 1000, m }'
+    line=$("$@" 2>&1 | grep 'first frame')
+    awk -v a="$before" -v b="$(sed -E 's/.*unix time ([0-9.]+).*/\1/' <<<"$line")" \
+        -v m="$(sed -E 's/.* ([0-9.]+) ms after start.*/\1/' <<<"$line")" 'BEGIN { printf "%.1f %.1f\n", (b - a) * 1000, m }'
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo "Start to first frame on screen ($runs runs each, taking turns; ms from exec and from main):"
+echo "  the app        the bare window"
+: >"$work/app_ms"
+: >"$work/bare_ms"
+for run in $(seq "$runs"); do
+    mkdir -p "$work/start$run"
+    read -r app_ms app_main < <(first_frame_ms "$binary" --data-dir "$work/start$run" --window-size 640x1000 --quit-after-frames 1 --report-timing)
+    read -r bare_ms bare_main < <(first_frame_ms "$bare" --window-size 640x1000)
+    echo "$app_ms" >>"$work/app_ms"
+    echo "$bare_ms" >>"$work/bare_ms"
+    printf '  %6s %6s    %6s %6s\n' "$app_ms" "$app_main" "$bare_ms" "$bare_main"
 done
+app_ms=$(median <"$work/app_ms")
+bare_ms=$(median <"$work/bare_ms")
+echo "start to first frame: $app_ms ms, bare SDL2 window $bare_ms ms, ratio $(ratio "$app_ms" "$bare_ms") (target 1.3)"
 
 seconds=${MEASURE_SECONDS:-10}
+"$bare" --window-size 640x1000 --stay 2>>"$work/app.log" &
+app=$!
+app_window >/dev/null
+sleep 2
+bare_share=$(cpu_share "$seconds")
+bare_memory=$(awk '/^VmHWM/ { print $2 }' /proc/"$app"/status)
+stop_app
+
 mkdir -p "$work/idle"
 printf '[save1]\r\nFirsttime=0\r\nProgress=111\r\n' >"$work/idle/savedata.ini"
 launch "$work/idle"
 window=$(app_window)
 sleep 2
-echo "Share of a core over $seconds s (the app's process, all threads):"
+echo "Share of a core over $seconds s (the process, all threads; the bare window idling at the app's pace: $bare_share %):"
 echo "  main menu:                  $(cpu_share "$seconds") %"
 click "$window" 320 780
 sleep 2
@@ -95,5 +124,5 @@ window=$(app_window)
 sleep 1
 click "$window" 320 710
 sleep 2
-echo "Peak memory on the record page with 10,000 days: $(awk '/^VmHWM/ { print $2 }' /proc/"$app"/status) KiB"
+echo "Peak memory on the record page with 10,000 days: $(awk '/^VmHWM/ { print $2 }' /proc/"$app"/status) KiB (the bare window: $bare_memory KiB)"
 stop_app

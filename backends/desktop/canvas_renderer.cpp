@@ -88,7 +88,6 @@ CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, AssetManifest manifest, s
     , m_manifest(std::move(manifest))
     , m_folder(std::move(assets_folder))
 {
-    open_fonts();
 }
 
 CanvasRenderer::~CanvasRenderer()
@@ -104,26 +103,6 @@ void CanvasRenderer::set_viewport(Viewport view)
     if (rescaled) {
         drop_rasterised();
         close_fonts();
-        open_fonts();
-    }
-}
-
-void CanvasRenderer::open_fonts()
-{
-    for (size_t i = 0; i < m_fonts.size(); ++i) {
-        auto const& entry = m_manifest.fonts[i];
-        int const size = to_pixels(entry.size > 0 ? entry.size : fallback_font_sizes[i], m_view.scale);
-        if (!entry.file.empty()) {
-            m_fonts[i] = TTF_OpenFont((m_folder + "/" + entry.file).c_str(), size);
-            if (!m_fonts[i])
-                m_problems.push_back("font " + std::to_string(i) + ": " + SDL_GetError());
-        }
-        if (!m_fonts[i])
-            m_fonts[i] = TTF_OpenFont(fallback_faces[i < 3 ? 0 : 1], size);
-        if (m_fonts[i])
-            TTF_SetFontHinting(m_fonts[i], TTF_HINTING_LIGHT);
-        else
-            m_problems.push_back("font " + std::to_string(i) + ": no face to draw it with");
     }
 }
 
@@ -134,15 +113,17 @@ void CanvasRenderer::close_fonts()
             TTF_CloseFont(f);
         f = nullptr;
     }
+    m_fonts_tried = {};
 }
 
 void CanvasRenderer::drop_rasterised()
 {
     for (auto& [name, sprite] : m_sprites) {
-        for (auto* texture : sprite.frames)
-            SDL_DestroyTexture(texture);
+        for (auto const& frame : sprite.frames)
+            SDL_DestroyTexture(frame.texture);
     }
     m_sprites.clear();
+    m_frames_pending = 0;
     for (auto& [key, text] : m_texts)
         SDL_DestroyTexture(text.texture);
     m_texts.clear();
@@ -155,7 +136,45 @@ _TTF_Font* CanvasRenderer::font(int index) const
 {
     if (index < 0 || index >= static_cast<int>(m_fonts.size()))
         index = 3;
-    return m_fonts[static_cast<size_t>(index)];
+    auto const i = static_cast<size_t>(index);
+    if (m_fonts_tried[i])
+        return m_fonts[i];
+    m_fonts_tried[i] = true;
+    auto const& entry = m_manifest.fonts[i];
+    int const size = to_pixels(entry.size > 0 ? entry.size : fallback_font_sizes[i], m_view.scale);
+    if (!entry.file.empty()) {
+        m_fonts[i] = TTF_OpenFont((m_folder + "/" + entry.file).c_str(), size);
+        if (!m_fonts[i])
+            m_problems.push_back("font " + std::to_string(i) + ": " + SDL_GetError());
+    }
+    if (!m_fonts[i])
+        m_fonts[i] = TTF_OpenFont(fallback_faces[i < 3 ? 0 : 1], size);
+    if (m_fonts[i])
+        TTF_SetFontHinting(m_fonts[i], TTF_HINTING_LIGHT);
+    else
+        m_problems.push_back("font " + std::to_string(i) + ": no face to draw it with");
+    return m_fonts[i];
+}
+
+bool CanvasRenderer::load_pending()
+{
+    for (size_t i = 0; i < m_fonts.size(); ++i) {
+        if (!m_fonts_tried[i]) {
+            font(static_cast<int>(i));
+            return true;
+        }
+    }
+    if (m_frames_pending == 0)
+        return false;
+    for (auto& [name, art] : m_sprites) {
+        for (size_t i = 0; i < art.frames.size(); ++i) {
+            if (!art.frames[i].loaded) {
+                load_frame(name, art, static_cast<int>(i));
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 Colour CanvasRenderer::background() const { return m_manifest.background.value_or(default_background); }
@@ -335,12 +354,29 @@ Rect CanvasRenderer::text_box(int font_index, double x, double y, Align align, s
 CanvasRenderer::Sprite& CanvasRenderer::sprite(std::string_view name)
 {
     auto found = m_sprites.find(name);
-    if (found == m_sprites.end())
-        found = m_sprites.emplace(std::string(name), load_sprite(name)).first;
-    return found->second;
+    if (found != m_sprites.end())
+        return found->second;
+    Sprite art;
+    auto const* entry = m_manifest.sprite(name);
+    art.width = entry ? entry->width : placeholder_width;
+    art.height = entry ? entry->height : placeholder_height;
+    art.fps = entry ? entry->fps : 8;
+    // An image the art lacks, or one with no frames, shows one placeholder.
+    art.complete = entry && !entry->frames.empty();
+    art.frames.resize(art.complete ? entry->frames.size() : 1);
+    m_frames_pending += static_cast<int>(art.frames.size());
+    return m_sprites.emplace(std::string(name), std::move(art)).first->second;
 }
 
-bool CanvasRenderer::has_image(std::string_view name) { return m_manifest.sprite(name) && sprite(name).complete; }
+bool CanvasRenderer::has_image(std::string_view name)
+{
+    if (!m_manifest.sprite(name))
+        return false;
+    Sprite& art = sprite(name);
+    for (int i = 0; i < static_cast<int>(art.frames.size()); ++i)
+        frame_texture(name, art, i);
+    return art.complete;
+}
 
 int CanvasRenderer::frame_count(std::string_view name) { return static_cast<int>(sprite(name).frames.size()); }
 
@@ -352,59 +388,53 @@ Rect CanvasRenderer::image_box(std::string_view name, double x, double y) const
     return { x - w / 2, y - h / 2, w, h };
 }
 
-CanvasRenderer::Sprite CanvasRenderer::load_sprite(std::string_view name)
+SDL_Texture* CanvasRenderer::frame_texture(std::string_view name, Sprite& art, int index)
 {
-    Sprite loaded;
-    auto const* entry = m_manifest.sprite(name);
-    loaded.width = entry ? entry->width : placeholder_width;
-    loaded.height = entry ? entry->height : placeholder_height;
-    loaded.fps = entry ? entry->fps : 8;
-    int const w = to_pixels(loaded.width, m_view.scale);
-    int const h = to_pixels(loaded.height, m_view.scale);
+    auto const& frame = art.frames[static_cast<size_t>(index)];
+    return frame.loaded ? frame.texture : load_frame(name, art, index);
+}
 
-    std::vector<SDL_Surface*> surfaces;
-    if (entry) {
-        for (auto const& file : entry->frames) {
-            std::string const path = m_folder + "/" + file;
-            SDL_Surface* surface = nullptr;
-            if (ends_with_svg(file)) {
-                if (SDL_RWops* source = SDL_RWFromFile(path.c_str(), "rb")) {
-                    surface = IMG_LoadSizedSVG_RW(source, w, h);
-                    SDL_RWclose(source);
-                }
-            } else {
-                surface = IMG_Load(path.c_str());
+SDL_Texture* CanvasRenderer::load_frame(std::string_view name, Sprite& art, int index)
+{
+    auto const* entry = m_manifest.sprite(name);
+    int const w = to_pixels(art.width, m_view.scale);
+    int const h = to_pixels(art.height, m_view.scale);
+    SDL_Surface* surface = nullptr;
+    if (entry && !entry->frames.empty()) {
+        auto const& file = entry->frames[static_cast<size_t>(index)];
+        std::string const path = m_folder + "/" + file;
+        if (ends_with_svg(file)) {
+            if (SDL_RWops* source = SDL_RWFromFile(path.c_str(), "rb")) {
+                surface = IMG_LoadSizedSVG_RW(source, w, h);
+                SDL_RWclose(source);
             }
-            if (!surface) {
-                m_problems.push_back(std::string(name) + ": cannot load " + file);
-                surface = placeholder_surface(name, w, h);
-                loaded.complete = false;
-            } else {
-                bake_label(surface, *entry);
-            }
-            surfaces.push_back(surface);
+        } else {
+            surface = IMG_Load(path.c_str());
+        }
+        if (!surface) {
+            m_problems.push_back(std::string(name) + ": cannot load " + file);
+            art.complete = false;
+        } else {
+            bake_label(surface, *entry);
         }
     }
-    if (surfaces.empty()) {
-        loaded.complete = false;
-        surfaces.push_back(placeholder_surface(name, w, h));
-    }
-    for (SDL_Surface* surface : surfaces) {
-        // In the canvas's own pixel format, copies take SDL's fast blit.
-        if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(surface);
-            surface = converted;
-        }
-        SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(m_renderer, surface) : nullptr;
-        if (texture) {
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-            loaded.frames.push_back(texture);
-        }
+    if (!surface)
+        surface = placeholder_surface(name, w, h);
+    // In the canvas's own pixel format, copies take SDL's fast blit.
+    if (surface && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(surface);
+        surface = converted;
     }
-    return loaded;
+    SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(m_renderer, surface) : nullptr;
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+    SDL_FreeSurface(surface);
+    art.frames[static_cast<size_t>(index)] = { texture, true };
+    --m_frames_pending;
+    return texture;
 }
 
 // What stands in for an image the art does not have yet: a labelled rounded box.
@@ -449,14 +479,14 @@ int CanvasRenderer::shown_frame(std::string_view name, int frame, std::uint64_t 
 void CanvasRenderer::image(std::string_view name, int frame, double x, double y, std::uint64_t frame_number)
 {
     Sprite& art = sprite(name);
-    if (art.frames.empty())
+    SDL_Texture* texture = frame_texture(name, art, shown_frame(name, frame, frame_number));
+    if (!texture)
         return;
-    int const index = shown_frame(name, frame, frame_number);
     int const w = to_pixels(art.width, m_view.scale);
     int const h = to_pixels(art.height, m_view.scale);
     SDL_Rect const target { static_cast<int>(std::lround(m_view.x + x * m_view.scale - w / 2.0)),
         static_cast<int>(std::lround(m_view.y + y * m_view.scale - h / 2.0)), w, h };
-    SDL_RenderCopy(m_renderer, art.frames[static_cast<size_t>(index)], nullptr, &target);
+    SDL_RenderCopy(m_renderer, texture, nullptr, &target);
 }
 
 }

@@ -25,7 +25,10 @@ namespace korvane {
 // Draws the app's draw list, and what the platform shows over it, through an
 // SDL renderer: a window's, or a software one on a surface for PNG files.
 // Art and text are rasterised at the viewport's scale, so they stay sharp in
-// any window size.
+// any window size. Nothing is rasterised before a frame draws it: a font is
+// opened when a text first needs it, and an image's frames one by one as they
+// are shown; load_pending() brings in the rest of what has been shown, between
+// frames.
 class CanvasRenderer final : public TextMeasure {
 public:
     CanvasRenderer(SDL_Renderer*, AssetManifest, std::string assets_folder);
@@ -33,7 +36,7 @@ public:
     CanvasRenderer(const CanvasRenderer&) = delete;
     CanvasRenderer& operator=(const CanvasRenderer&) = delete;
 
-    // A new scale drops the rasterised art and text and opens the fonts anew.
+    // A new scale drops the rasterised art and text and closes the fonts, to be opened anew at it.
     void set_viewport(Viewport);
     const Viewport& viewport() const { return m_view; }
 
@@ -70,6 +73,10 @@ public:
     bool has_image(std::string_view name);
     int frame_count(std::string_view name);
 
+    // Opens one font not opened yet, or rasterises one frame not shown yet of an image drawn
+    // before; false when nothing is left to load.
+    bool load_pending();
+
     Colour background() const;
     Colour accent() const;
     const AssetManifest& manifest() const { return m_manifest; }
@@ -77,8 +84,12 @@ public:
     const std::vector<std::string>& problems() const { return m_problems; }
 
 private:
+    struct Frame {
+        SDL_Texture* texture { nullptr }; // none when it could not be made
+        bool loaded { false };
+    };
     struct Sprite {
-        std::vector<SDL_Texture*> frames;
+        std::vector<Frame> frames;
         double width { 0 };
         double height { 0 };
         double fps { 8 };
@@ -114,12 +125,12 @@ private:
         }
     };
 
-    void open_fonts();
     void close_fonts();
     void drop_rasterised();
     void evict_unused_texts();
     Sprite& sprite(std::string_view name);
-    Sprite load_sprite(std::string_view name);
+    SDL_Texture* frame_texture(std::string_view name, Sprite&, int index);
+    SDL_Texture* load_frame(std::string_view name, Sprite&, int index);
     SDL_Surface* placeholder_surface(std::string_view name, int width, int height);
     void bake_label(SDL_Surface*, const SpriteSpec&);
     const CachedText* line_texture(int font, Colour, std::string_view line);
@@ -132,12 +143,15 @@ private:
     AssetManifest m_manifest;
     std::string m_folder;
     Viewport m_view;
-    std::array<_TTF_Font*, 5> m_fonts {};
+    // Opened on first use, which may be a measurement (const).
+    mutable std::array<_TTF_Font*, 5> m_fonts {};
+    mutable std::array<bool, 5> m_fonts_tried {};
     std::map<std::string, Sprite, std::less<>> m_sprites;
+    int m_frames_pending { 0 }; // frames of m_sprites not loaded yet
     std::unordered_map<TextKey, CachedText, TextHash, TextEqual> m_texts;
     std::map<RoundedKey, SDL_Texture*> m_rounded;
     std::uint64_t m_draws { 0 };
-    std::vector<std::string> m_problems;
+    mutable std::vector<std::string> m_problems;
 };
 
 // Splits a text at its CR LF line breaks (a bare LF also breaks).

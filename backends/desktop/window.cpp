@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -150,7 +151,7 @@ bool is_set(const char* name)
 }
 
 // The window and what draws in it; a message in `error` when they cannot be had.
-bool open_window(Video& video, const WindowOptions& options, const AssetManifest& manifest, const std::string& assets, std::string& error)
+bool open_window(Video& video, const WindowOptions& options, std::string& error)
 {
     int width = options.width;
     int height = options.height;
@@ -163,7 +164,6 @@ bool open_window(Video& video, const WindowOptions& options, const AssetManifest
         return false;
     }
     SDL_SetWindowMinimumSize(video.window, 192, 300);
-    set_window_icon(video.window, manifest, assets);
     // SDL's own rasteriser draws a frame of the app in well under a millisecond and
     // spares the GL driver's start-up time and memory; where it cannot reach the
     // window, the GPU renderer does. SDL_RENDER_DRIVER still chooses when it is set.
@@ -227,12 +227,15 @@ bool loses_contents(const SDL_Event& event)
 
 // The frame loop: input, the app's frame, drawing what changed, then sleep to the next frame's deadline.
 void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, CanvasRenderer& canvas, const WindowOptions& options,
-    std::chrono::steady_clock::time_point started)
+    std::chrono::steady_clock::time_point started, const std::function<void()>& after_first_frame)
 {
     using clock = std::chrono::steady_clock;
     auto const period = std::chrono::nanoseconds(1'000'000'000 / 30);
     auto deadline = clock::now();
+    // Loading stops this long before the next frame is due: no piece takes longer.
+    auto const load_margin = std::chrono::milliseconds(8);
     long long frames = 0;
+    size_t reported = 0;
     PresentedFrame presented;
     for (;;) {
         SDL_Event event;
@@ -266,13 +269,21 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
             SDL_RenderPresent(video.renderer);
         }
 
-        if (++frames == 1 && options.report_timing)
-            report_first_frame(started);
+        if (++frames == 1) {
+            if (options.report_timing)
+                report_first_frame(started);
+            after_first_frame();
+        }
         if (session.quit_chosen() || (options.quit_after_frames > 0 && frames >= options.quit_after_frames))
             return;
 
-        // After a stall (a window being dragged, a slow disk), start the pace afresh.
+        // What the screens shown have not needed yet comes in while the frame's time lasts.
         deadline += period;
+        while (clock::now() + load_margin < deadline && canvas.load_pending()) { }
+        for (; reported < canvas.problems().size(); ++reported)
+            std::cerr << "korvane: " << canvas.problems()[reported] << '\n';
+
+        // After a stall (a window being dragged, a slow disk), start the pace afresh.
         auto const now = clock::now();
         if (deadline > now)
             SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()));
@@ -342,21 +353,23 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
         std::cerr << "korvane: " << manifest.error().message << "; drawing placeholders\n";
         manifest = AssetManifest {};
     }
-    if (!open_window(video, options, manifest.value(), assets, error)) {
+    if (!open_window(video, options, error)) {
         std::cerr << "korvane: " << error << '\n';
         return 1;
     }
 
     TtfLibrary ttf;
     SoundPlayer sound;
-    sound.open(manifest.value(), assets);
     platform.system().set_sound(&sound);
     DesktopSession session(platform);
     CanvasRenderer canvas(video.renderer, std::move(manifest.value()), assets);
-    for (auto const& problem : canvas.problems())
-        std::cerr << "korvane: " << problem << '\n';
     session.start();
-    run_loop(video, platform, session, canvas, options, started);
+    // The first frame plays no sound and shows no icon: both wait until it is on screen.
+    auto const after_first_frame = [&] {
+        set_window_icon(video.window, canvas.manifest(), assets);
+        sound.open(canvas.manifest(), assets);
+    };
+    run_loop(video, platform, session, canvas, options, started, after_first_frame);
     // Changes that never reached the save file outlive the window in a rescue file.
     session.app().save_file().retry();
     return rescue_unstored(options.data_dir, SaveFile::default_name, session.app().save_file().unstored_text(), std::cerr);
