@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvane {
+
+// The save file's INI text, read as the app has always read it: sections and
+// keys in the order the text first lists them, names found without regard to
+// ASCII case, the first spelling of a name kept, the last value of a key read
+// twice winning, blanks around names and values dropped, one pair of quotes
+// taken off a value, ';' and '#' comment lines kept with the section or key
+// that follows them (the first lines, when the text starts with them, with
+// the file), other lines ignored.
+//
+// All of it lives in a few flat arrays over one copy of the text: spans into
+// the text, and a table of hashes for the lookups. A value set takes the
+// place of the one before it; it grows the store only when it is longer.
+class IniDocument {
+public:
+    // A piece of the text, or of the store of names and values set since.
+    struct Span {
+        std::uint32_t at { 0 };
+        std::uint32_t size { 0 };
+    };
+    static constexpr std::uint32_t none = UINT32_MAX;
+
+    struct Section {
+        Span name;
+        Span comment; // size 0 for none
+        std::uint32_t first_key { none };
+        std::uint32_t last_key { none };
+        bool has_comment { false };
+    };
+    struct Key {
+        Span name;
+        Span value;
+        Span comment;
+        std::uint32_t section { 0 };
+        std::uint32_t next { none }; // the next key of its section
+        std::uint32_t room { 0 }; // bytes the value may take where it is
+        bool has_comment { false };
+    };
+
+    // Reads the text up to its first NUL byte; what was held before is dropped.
+    void load(std::string text);
+    void clear();
+
+    std::optional<std::string_view> value(std::string_view section, std::string_view key) const;
+    // Adds the key (and its section) at the end when it is new. A value is
+    // held up to its first NUL byte.
+    void set(std::string_view section, std::string_view key, std::string_view value);
+
+    std::string_view text(Span span) const;
+    std::optional<std::string_view> file_comment() const;
+    const std::vector<Section>& sections() const { return m_sections; }
+    const std::vector<Key>& keys() const { return m_keys; }
+    std::uint32_t section_index(std::string_view name) const;
+
+    template<typename Visit>
+    void for_each_key(std::string_view section, Visit&& visit) const
+    {
+        auto const found = section_index(section);
+        if (found == none)
+            return;
+        for (auto key = m_sections[found].first_key; key != none; key = m_keys[key].next)
+            visit(text(m_keys[key].name), text(m_keys[key].value));
+    }
+
+    // The sizes of the text read and of the names and values set since.
+    std::size_t text_size() const { return m_text.size(); }
+    std::size_t store_size() const { return m_store.size(); }
+
+private:
+    class Reader;
+    std::uint32_t find_key(std::uint32_t section, std::string_view name, std::uint32_t hash) const;
+    std::uint32_t find_section(std::string_view name, std::uint32_t hash) const;
+    std::uint32_t add_section(Span name, std::uint32_t hash);
+    std::uint32_t add_key(std::uint32_t section, Span name, std::uint32_t hash);
+    void put_in_index(std::uint32_t slot_value, std::uint32_t hash);
+    void make_room_in_index();
+    Span stored(std::string_view text, std::size_t room);
+    void compact_store();
+
+    std::string m_text; // the file's text, cut into names and values where it was read
+    std::string m_store; // names and values set since
+    std::size_t m_unused { 0 }; // bytes of m_store no longer held by a value
+    Span m_file_comment;
+    bool m_has_file_comment { false };
+    std::vector<Section> m_sections;
+    std::vector<Key> m_keys;
+    // Open addressing over sections and keys: a key's index + 1, a section's
+    // with the top bit set, 0 for an empty slot; with each entry's hash beside
+    // it, which skips most compares and any hashing when the table grows.
+    struct Slot {
+        std::uint32_t entry { 0 };
+        std::uint32_t hash { 0 };
+    };
+    std::vector<Slot> m_slots;
+    std::size_t m_entries { 0 };
+};
+
+}
