@@ -11,7 +11,22 @@ namespace {
 
 // Spans with this bit set lie in the store of values set, the others in the text.
 constexpr std::uint32_t in_store = 1u << 31;
-constexpr std::uint32_t section_entry = 1u << 31;
+// A slot of the index: the entry's index + 1, a section's flag, the hash's top bits.
+constexpr int entry_bits = 25;
+constexpr std::uint32_t entry_mask = (1u << entry_bits) - 1;
+constexpr std::uint32_t section_flag = 1u << entry_bits;
+constexpr int tag_shift = entry_bits + 1;
+constexpr std::uint32_t tag_mask = ~((1u << tag_shift) - 1);
+
+std::uint32_t slot_value(std::uint32_t entry, bool is_section, std::uint32_t hash)
+{
+    return (entry + 1) | (is_section ? section_flag : 0) | (hash & tag_mask);
+}
+// Set when the slot may hold this hash's key (or section, with section_flag): the tag matches and it is a key.
+bool may_hold(std::uint32_t slot, std::uint32_t hash, std::uint32_t flag)
+{
+    return ((slot ^ hash) & tag_mask) == 0 && (slot & section_flag) == flag;
+}
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool is_newline(char c) { return c == '\n' || c == '\r'; }
@@ -20,18 +35,64 @@ char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 void skip_newline(char*& at) { at += (at[0] == '\r' && at[1] == '\n') ? 2 : 1; }
 
+// Eight bytes at a time with 'A' to 'Z' made lower case: names are short,
+// and a hash a byte at a time would be most of a read's work.
+std::uint64_t lowered(std::uint64_t bytes)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    std::uint64_t const low7 = bytes & (0x7F * ones);
+    std::uint64_t const from_a = low7 + (0x80 - 'A') * ones; // top bit set where >= 'A'
+    std::uint64_t const past_z = low7 + (0x7F - 'Z') * ones; // top bit set where > 'Z'
+    std::uint64_t const upper = (from_a ^ past_z) & ~bytes & (0x80 * ones);
+    return bytes | (upper >> 2);
+}
+
 std::uint32_t name_hash(std::string_view name, std::uint32_t seed)
 {
-    std::uint64_t hash = 0xcbf29ce484222325ull ^ seed;
-    for (char c : name)
-        hash = (hash ^ static_cast<unsigned char>(lower(c))) * 0x100000001b3ull;
-    hash ^= hash >> 29;
-    hash *= 0xbf58476d1ce4e5b9ull;
+    std::uint64_t hash = (0x9E3779B97F4A7C15ull * (seed + 1)) ^ name.size();
+    const char* at = name.data();
+    std::size_t left = name.size();
+    for (;;) {
+        std::uint64_t word = 0;
+        if (left >= 8) {
+            std::memcpy(&word, at, 8);
+        } else {
+            // Byte by byte in a register: a short copy to memory and a load of all eight would stall.
+            for (std::size_t i = 0; i < left; ++i)
+                word |= std::uint64_t { static_cast<unsigned char>(at[i]) } << (8 * i);
+        }
+        hash = (hash ^ lowered(word)) * 0xbf58476d1ce4e5b9ull;
+        hash ^= hash >> 31;
+        if (left <= 8)
+            break;
+        at += 8;
+        left -= 8;
+    }
+    hash *= 0x94d049bb133111ebull;
     return static_cast<std::uint32_t>(hash >> 32);
 }
 
 std::uint32_t section_hash(std::string_view name) { return name_hash(name, 0); }
 std::uint32_t key_hash(std::uint32_t section, std::string_view name) { return name_hash(name, section + 1); }
+
+// The line feeds in the text, eight bytes at a time.
+std::size_t line_feeds(std::string_view text)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    std::size_t count = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        std::uint64_t const other = word ^ ('\n' * ones); // 0 where a line feed is
+        std::uint64_t const nonzero = ((other & (0x7F * ones)) + 0x7F * ones) | other;
+        // One bit a line feed, summed into the top byte by the multiply.
+        count += static_cast<std::size_t>((((~nonzero & (0x80 * ones)) >> 7) * ones) >> 56);
+    }
+    for (; at < text.size(); ++at)
+        count += text[at] == '\n';
+    return count;
+}
 
 bool same_name(std::string_view a, std::string_view b)
 {
@@ -64,14 +125,19 @@ public:
         if (std::strncmp(at, "\xEF\xBB\xBF", 3) == 0)
             at += 3;
         if (is_comment(*at)) {
-            m_document.m_file_comment = comment_lines(at, Blanks::End);
-            m_document.m_has_file_comment = true;
+            m_document.m_file_comment = kept(comment_lines(at, Blanks::End));
         }
         while (entry(at)) { }
     }
 
 private:
     enum class Blanks { End, Kept };
+
+    std::uint32_t kept(Span comment)
+    {
+        m_document.m_comments.push_back(comment);
+        return static_cast<std::uint32_t>(m_document.m_comments.size() - 1);
+    }
 
     Span span(const char* from, const char* to) const
     {
@@ -124,8 +190,10 @@ private:
     }
 
     // The next section or key; false at the end of the text.
-    bool entry(char*& at)
+    bool entry(char*& position)
     {
+        // A local pointer: the NULs written through char pointers could otherwise be the position itself.
+        char* at = position;
         std::optional<Span> comment;
         while (*at) {
             while (*at && is_space(*at))
@@ -154,6 +222,7 @@ private:
                 while (*at && !is_newline(*at))
                     ++at;
                 section(comment);
+                position = at;
                 return true;
             }
             char* const key = at;
@@ -171,6 +240,10 @@ private:
                 --trail;
             *trail = '\0';
             Span const name = span(key, trail);
+            // The key's slot is asked for now and looked at once the value is read.
+            auto const in = section(std::nullopt);
+            auto const hash = key_hash(in, { key, static_cast<std::size_t>(trail - key) });
+            __builtin_prefetch(&m_document.m_slots[hash & (m_document.m_slots.size() - 1)]);
             ++at;
             while (*at && !is_newline(*at) && is_space(*at))
                 ++at;
@@ -187,9 +260,11 @@ private:
                 ++value;
                 *--trail = '\0';
             }
-            add_key(name, span(value, trail), comment);
+            add_key(in, name, hash, span(value, trail), comment);
+            position = at;
             return true;
         }
+        position = at;
         return false;
     }
 
@@ -205,26 +280,21 @@ private:
         m_section = m_document.find_section(text, hash);
         if (m_section == none) {
             m_section = m_document.add_section(name, hash);
-            if (comment) {
-                m_document.m_sections[m_section].comment = *comment;
-                m_document.m_sections[m_section].has_comment = true;
-            }
+            if (comment)
+                m_document.m_sections[m_section].comment = kept(*comment);
         }
         return m_section;
     }
 
-    void add_key(Span name, Span value, std::optional<Span> comment)
+    void add_key(std::uint32_t in, Span name, std::uint32_t hash, Span value, std::optional<Span> comment)
     {
-        auto const in = section(std::nullopt);
         auto const text = m_document.text(name);
-        auto const hash = key_hash(in, text);
-        auto found = m_document.find_key(in, text, hash);
-        if (found == none) {
-            found = m_document.add_key(in, name, hash);
-            if (comment) {
-                m_document.m_keys[found].comment = *comment;
-                m_document.m_keys[found].has_comment = true;
-            }
+        auto const slot = m_document.key_slot(in, text, hash);
+        auto found = (m_document.m_slots[slot] & entry_mask) - 1;
+        if (!m_document.m_slots[slot]) {
+            found = m_document.add_key(in, name, hash, slot);
+            if (comment)
+                m_document.m_keys[found].comment = kept(*comment);
         }
         auto& key = m_document.m_keys[found];
         key.value = value;
@@ -242,11 +312,11 @@ void IniDocument::clear()
     m_text.clear();
     m_store.clear();
     m_unused = 0;
-    m_file_comment = {};
-    m_has_file_comment = false;
+    m_comments.clear();
+    m_file_comment = none;
     m_sections.clear();
     m_keys.clear();
-    m_slots.assign(16, Slot {});
+    m_slots.assign(16, 0);
     m_entries = 0;
 }
 
@@ -257,98 +327,106 @@ void IniDocument::load(std::string text)
     m_text.resize(std::strlen(m_text.c_str()));
     assert(m_text.size() < in_store);
     // About one key a line: a table that need not grow while reading.
-    auto const lines = static_cast<std::size_t>(std::count(m_text.begin(), m_text.end(), '\n'));
+    auto const lines = line_feeds(m_text);
     std::size_t slots = 16;
-    while (slots < 2 * lines + 16)
+    while (3 * slots < 4 * (lines + 16))
         slots *= 2;
-    m_slots.assign(slots, Slot {});
+    m_slots.assign(slots, 0);
     m_keys.reserve(lines);
     Reader(*this).read();
 }
 
 std::string_view IniDocument::text(Span span) const
 {
-    if (span.at & in_store)
-        return std::string_view(m_store).substr(span.at & ~in_store, span.size);
-    return std::string_view(m_text).substr(span.at, span.size);
-}
-
-std::optional<std::string_view> IniDocument::file_comment() const
-{
-    if (!m_has_file_comment)
-        return std::nullopt;
-    return text(m_file_comment);
+    const char* const base = (span.at & in_store) ? m_store.data() + (span.at & ~in_store) : m_text.data() + span.at;
+    return { base, span.size };
 }
 
 std::uint32_t IniDocument::find_section(std::string_view name, std::uint32_t hash) const
 {
-    if (m_slots.empty())
-        return none;
     std::size_t const mask = m_slots.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        auto const& slot = m_slots[at];
-        if (!slot.entry)
+        std::uint32_t const slot = m_slots[at];
+        if (!slot)
             return none;
-        std::uint32_t const entry = slot.entry - 1;
-        if (slot.hash == hash && (entry & section_entry) && same_name(text(m_sections[entry & ~section_entry].name), name))
-            return entry & ~section_entry;
+        std::uint32_t const entry = (slot & entry_mask) - 1;
+        if (may_hold(slot, hash, section_flag) && same_name(text(m_sections[entry].name), name))
+            return entry;
+    }
+}
+
+std::size_t IniDocument::key_slot(std::uint32_t section, std::string_view name, std::uint32_t hash) const
+{
+    std::size_t const mask = m_slots.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        std::uint32_t const slot = m_slots[at];
+        if (!slot)
+            return at;
+        std::uint32_t const entry = (slot & entry_mask) - 1;
+        if (may_hold(slot, hash, 0) && m_keys[entry].section == section && same_name(text(m_keys[entry].name), name))
+            return at;
     }
 }
 
 std::uint32_t IniDocument::find_key(std::uint32_t section, std::string_view name, std::uint32_t hash) const
 {
-    if (m_slots.empty())
-        return none;
-    std::size_t const mask = m_slots.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        auto const& slot = m_slots[at];
-        if (!slot.entry)
-            return none;
-        std::uint32_t const entry = slot.entry - 1;
-        if (slot.hash == hash && !(entry & section_entry) && m_keys[entry].section == section && same_name(text(m_keys[entry].name), name))
-            return entry;
-    }
+    auto const slot = m_slots[key_slot(section, name, hash)];
+    return slot ? (slot & entry_mask) - 1 : none;
 }
 
 std::uint32_t IniDocument::section_index(std::string_view name) const { return find_section(name, section_hash(name)); }
 
+// At most three slots in four are taken, which keeps the probes short. The
+// hashes are found again from the names: the table grows only while keys are
+// added after a read, which sized it for the keys it read.
 void IniDocument::make_room_in_index()
 {
-    if (2 * (m_entries + 1) <= m_slots.size())
+    if (4 * (m_entries + 1) <= 3 * m_slots.size())
         return;
-    std::vector<Slot> old(std::max<std::size_t>(16, 2 * m_slots.size()));
+    std::vector<std::uint32_t> old(std::max<std::size_t>(16, 2 * m_slots.size()));
     old.swap(m_slots);
     std::size_t const mask = m_slots.size() - 1;
-    for (auto const& slot : old) {
-        if (!slot.entry)
+    for (std::uint32_t slot : old) {
+        if (!slot)
             continue;
-        std::size_t at = slot.hash & mask;
-        while (m_slots[at].entry)
+        std::uint32_t const entry = (slot & entry_mask) - 1;
+        std::uint32_t const hash = (slot & section_flag) ? section_hash(text(m_sections[entry].name))
+                                                         : key_hash(m_keys[entry].section, text(m_keys[entry].name));
+        std::size_t at = hash & mask;
+        while (m_slots[at])
             at = (at + 1) & mask;
         m_slots[at] = slot;
     }
 }
 
-void IniDocument::put_in_index(std::uint32_t slot_value, std::uint32_t hash)
+// `slot` is the empty one the lookup ended on, which stays good unless the index grows.
+void IniDocument::put_in_index(std::uint32_t entry, bool is_section, std::uint32_t hash, std::size_t slot)
 {
-    make_room_in_index();
-    std::size_t const mask = m_slots.size() - 1;
-    std::size_t at = hash & mask;
-    while (m_slots[at].entry)
-        at = (at + 1) & mask;
-    m_slots[at] = { slot_value, hash };
+    assert(entry + 1 < entry_mask);
+    if (4 * (m_entries + 1) > 3 * m_slots.size()) {
+        make_room_in_index();
+        std::size_t const mask = m_slots.size() - 1;
+        slot = hash & mask;
+        while (m_slots[slot])
+            slot = (slot + 1) & mask;
+    }
+    m_slots[slot] = slot_value(entry, is_section, hash);
     ++m_entries;
 }
 
 std::uint32_t IniDocument::add_section(Span name, std::uint32_t hash)
 {
     auto const index = static_cast<std::uint32_t>(m_sections.size());
-    m_sections.push_back({ name, {}, none, none, false });
-    put_in_index((index | section_entry) + 1, hash);
+    m_sections.push_back({ name, none, none, none });
+    std::size_t const mask = m_slots.size() - 1;
+    std::size_t slot = hash & mask;
+    while (m_slots[slot])
+        slot = (slot + 1) & mask;
+    put_in_index(index, true, hash, slot);
     return index;
 }
 
-std::uint32_t IniDocument::add_key(std::uint32_t section, Span name, std::uint32_t hash)
+std::uint32_t IniDocument::add_key(std::uint32_t section, Span name, std::uint32_t hash, std::size_t slot)
 {
     auto const index = static_cast<std::uint32_t>(m_keys.size());
     Key key;
@@ -361,7 +439,7 @@ std::uint32_t IniDocument::add_key(std::uint32_t section, Span name, std::uint32
     else
         m_keys[in.last_key].next = index;
     in.last_key = index;
-    put_in_index(index + 1, hash);
+    put_in_index(index, false, hash, slot);
     return index;
 }
 
@@ -415,9 +493,8 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
     if (in == none)
         in = add_section(stored(section, section.size()), section_name_hash);
     auto const hash = key_hash(in, key);
-    auto found = find_key(in, key, hash);
-    if (found == none)
-        found = add_key(in, stored(key, key.size()), hash);
+    auto const slot = key_slot(in, key, hash);
+    auto const found = m_slots[slot] ? (m_slots[slot] & entry_mask) - 1 : add_key(in, stored(key, key.size()), hash, slot);
     auto& entry = m_keys[found];
     if (value.size() <= entry.room) {
         char* at = (entry.value.at & in_store) ? m_store.data() + (entry.value.at & ~in_store) : m_text.data() + entry.value.at;

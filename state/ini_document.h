@@ -31,19 +31,17 @@ public:
 
     struct Section {
         Span name;
-        Span comment; // size 0 for none
         std::uint32_t first_key { none };
         std::uint32_t last_key { none };
-        bool has_comment { false };
+        std::uint32_t comment { none };
     };
     struct Key {
         Span name;
         Span value;
-        Span comment;
         std::uint32_t section { 0 };
         std::uint32_t next { none }; // the next key of its section
         std::uint32_t room { 0 }; // bytes the value may take where it is
-        bool has_comment { false };
+        std::uint32_t comment { none };
     };
 
     // Reads the text up to its first NUL byte; what was held before is dropped.
@@ -56,7 +54,12 @@ public:
     void set(std::string_view section, std::string_view key, std::string_view value);
 
     std::string_view text(Span span) const;
-    std::optional<std::string_view> file_comment() const;
+    std::optional<std::string_view> file_comment() const { return comment(m_file_comment); }
+    // A section's or key's comment, when it has one.
+    std::optional<std::string_view> comment(std::uint32_t index) const
+    {
+        return index == none ? std::nullopt : std::optional(text(m_comments[index]));
+    }
     const std::vector<Section>& sections() const { return m_sections; }
     const std::vector<Key>& keys() const { return m_keys; }
     std::uint32_t section_index(std::string_view name) const;
@@ -77,11 +80,13 @@ public:
 
 private:
     class Reader;
+    // Where the key is in the index, or the empty slot it would take.
+    std::size_t key_slot(std::uint32_t section, std::string_view name, std::uint32_t hash) const;
     std::uint32_t find_key(std::uint32_t section, std::string_view name, std::uint32_t hash) const;
     std::uint32_t find_section(std::string_view name, std::uint32_t hash) const;
     std::uint32_t add_section(Span name, std::uint32_t hash);
-    std::uint32_t add_key(std::uint32_t section, Span name, std::uint32_t hash);
-    void put_in_index(std::uint32_t slot_value, std::uint32_t hash);
+    std::uint32_t add_key(std::uint32_t section, Span name, std::uint32_t hash, std::size_t slot);
+    void put_in_index(std::uint32_t entry, bool is_section, std::uint32_t hash, std::size_t slot);
     void make_room_in_index();
     Span stored(std::string_view text, std::size_t room);
     void compact_store();
@@ -89,18 +94,15 @@ private:
     std::string m_text; // the file's text, cut into names and values where it was read
     std::string m_store; // names and values set since
     std::size_t m_unused { 0 }; // bytes of m_store no longer held by a value
-    Span m_file_comment;
-    bool m_has_file_comment { false };
+    std::vector<Span> m_comments; // comments are rare: kept apart from the keys
+    std::uint32_t m_file_comment { none };
     std::vector<Section> m_sections;
     std::vector<Key> m_keys;
-    // Open addressing over sections and keys: a key's index + 1, a section's
-    // with the top bit set, 0 for an empty slot; with each entry's hash beside
-    // it, which skips most compares and any hashing when the table grows.
-    struct Slot {
-        std::uint32_t entry { 0 };
-        std::uint32_t hash { 0 };
-    };
-    std::vector<Slot> m_slots;
+    // Open addressing over sections and keys, four bytes a slot so that the
+    // table stays in the cache: 0 for an empty slot, else an entry's index + 1
+    // in the low bits, whether it is a section, and the top bits of its hash,
+    // which skip most compares.
+    std::vector<std::uint32_t> m_slots = std::vector<std::uint32_t>(16);
     std::size_t m_entries { 0 };
 };
 

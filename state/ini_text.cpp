@@ -118,10 +118,10 @@ void append_ini_text(const IniDocument& document, std::string& out)
     auto const& sections = document.sections();
     auto const& keys = document.keys();
     auto const write_section = [&](const IniDocument::Section& section) {
-        if (section.has_comment) {
+        if (auto const comment = document.comment(section.comment)) {
             if (need_blank_lines)
                 text("\n\n");
-            comment_lines(document.text(section.comment));
+            comment_lines(*comment);
             need_blank_lines = false;
         }
         if (need_blank_lines)
@@ -135,9 +135,9 @@ void append_ini_text(const IniDocument& document, std::string& out)
 
         for (auto index = section.first_key; index != IniDocument::none; index = keys[index].next) {
             auto const& key = keys[index];
-            if (key.has_comment) {
+            if (auto const comment = document.comment(key.comment)) {
                 text("\n");
-                comment_lines(document.text(key.comment));
+                comment_lines(*comment);
             }
             auto const name = document.text(key.name);
             auto const value = measured(document.text(key.value));
