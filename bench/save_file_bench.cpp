@@ -182,10 +182,10 @@ void raw_durable_write_floor(::benchmark::State& state)
 constexpr int repetitions = 9;
 BENCHMARK(record_page_frame)->Unit(::benchmark::kMicrosecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(record_page_frame_parsed_afresh)->Unit(::benchmark::kMicrosecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
-BENCHMARK(changing_access)->Unit(::benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(changing_access)->Unit(::benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(changing_access_new_day)->Unit(::benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(changing_access_small_file)->Unit(::benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(raw_durable_write_floor)->Unit(::benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(raw_durable_write_floor)->Unit(::benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(file_text)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(file_text_by_simpleini)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(parse)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);

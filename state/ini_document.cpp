@@ -9,8 +9,7 @@ namespace korvane {
 
 namespace {
 
-// Spans with this bit set lie in the store of values set, the others in the text.
-constexpr std::uint32_t in_store = 1u << 31;
+constexpr std::uint32_t in_store = IniDocument::stored_bit;
 // A slot of the index: the entry's index + 1, a section's flag, the hash's top bits.
 constexpr int entry_bits = 25;
 constexpr std::uint32_t entry_mask = (1u << entry_bits) - 1;
@@ -288,17 +287,14 @@ private:
 
     void add_key(std::uint32_t in, Span name, std::uint32_t hash, Span value, std::optional<Span> comment)
     {
-        auto const text = m_document.text(name);
-        auto const slot = m_document.key_slot(in, text, hash);
+        auto const slot = m_document.key_slot(in, m_document.text(name), hash);
         auto found = (m_document.m_slots[slot] & entry_mask) - 1;
         if (!m_document.m_slots[slot]) {
-            found = m_document.add_key(in, name, hash, slot);
+            found = m_document.add_key(in, name.at, hash, slot);
             if (comment)
-                m_document.m_keys[found].comment = kept(*comment);
+                m_document.m_key_comments.emplace_back(found, kept(*comment));
         }
-        auto& key = m_document.m_keys[found];
-        key.value = value;
-        key.room = value.size;
+        m_document.m_keys[found].value = value.at;
     }
 
     IniDocument& m_document;
@@ -313,6 +309,7 @@ void IniDocument::clear()
     m_store.clear();
     m_unused = 0;
     m_comments.clear();
+    m_key_comments.clear();
     m_file_comment = none;
     m_sections.clear();
     m_keys.clear();
@@ -336,10 +333,28 @@ void IniDocument::load(std::string text)
     Reader(*this).read();
 }
 
-std::string_view IniDocument::text(Span span) const
+const char* IniDocument::at(std::uint32_t position) const
 {
-    const char* const base = (span.at & in_store) ? m_store.data() + (span.at & ~in_store) : m_text.data() + span.at;
-    return { base, span.size };
+    return (position & in_store) ? m_store.data() + (position & ~in_store) : m_text.data() + position;
+}
+
+char* IniDocument::at(std::uint32_t position)
+{
+    return (position & in_store) ? m_store.data() + (position & ~in_store) : m_text.data() + position;
+}
+
+std::string_view IniDocument::text(Span span) const { return { at(span.at), span.size }; }
+
+std::string_view IniDocument::text_at(std::uint32_t position) const { return at(position); }
+
+std::optional<std::string_view> IniDocument::key_comment(std::uint32_t key) const
+{
+    if (m_key_comments.empty())
+        return std::nullopt;
+    auto const found = std::lower_bound(m_key_comments.begin(), m_key_comments.end(), std::pair(key, std::uint32_t { 0 }));
+    if (found == m_key_comments.end() || found->first != key)
+        return std::nullopt;
+    return comment(found->second);
 }
 
 std::uint32_t IniDocument::find_section(std::string_view name, std::uint32_t hash) const
@@ -363,7 +378,7 @@ std::size_t IniDocument::key_slot(std::uint32_t section, std::string_view name, 
         if (!slot)
             return at;
         std::uint32_t const entry = (slot & entry_mask) - 1;
-        if (may_hold(slot, hash, 0) && m_keys[entry].section == section && same_name(text(m_keys[entry].name), name))
+        if (may_hold(slot, hash, 0) && m_keys[entry].section == section && same_name(text_at(m_keys[entry].name), name))
             return at;
     }
 }
@@ -391,7 +406,7 @@ void IniDocument::make_room_in_index()
             continue;
         std::uint32_t const entry = (slot & entry_mask) - 1;
         std::uint32_t const hash = (slot & section_flag) ? section_hash(text(m_sections[entry].name))
-                                                         : key_hash(m_keys[entry].section, text(m_keys[entry].name));
+                                                         : key_hash(m_keys[entry].section, text_at(m_keys[entry].name));
         std::size_t at = hash & mask;
         while (m_slots[at])
             at = (at + 1) & mask;
@@ -426,7 +441,7 @@ std::uint32_t IniDocument::add_section(Span name, std::uint32_t hash)
     return index;
 }
 
-std::uint32_t IniDocument::add_key(std::uint32_t section, Span name, std::uint32_t hash, std::size_t slot)
+std::uint32_t IniDocument::add_key(std::uint32_t section, std::uint32_t name, std::uint32_t hash, std::size_t slot)
 {
     auto const index = static_cast<std::uint32_t>(m_keys.size());
     Key key;
@@ -451,16 +466,36 @@ std::optional<std::string_view> IniDocument::value(std::string_view section, std
     auto const found = find_key(in, key, key_hash(in, key));
     if (found == none)
         return std::nullopt;
-    return text(m_keys[found].value);
+    return text_at(m_keys[found].value);
 }
 
-IniDocument::Span IniDocument::stored(std::string_view text, std::size_t room)
+IniDocument::Span IniDocument::stored_name(std::string_view name)
 {
-    assert(m_store.size() + room < in_store);
-    Span const span { static_cast<std::uint32_t>(m_store.size()) | in_store, static_cast<std::uint32_t>(text.size()) };
-    m_store.append(text);
-    m_store.append(room - text.size(), '\0');
+    assert(m_store.size() + name.size() < in_store);
+    Span const span { static_cast<std::uint32_t>(m_store.size()) | in_store, static_cast<std::uint32_t>(name.size()) };
+    m_store.append(name);
+    m_store += '\0';
     return span;
+}
+
+std::uint32_t IniDocument::stored_value(std::string_view value, std::size_t room)
+{
+    assert(m_store.size() + room + 5 < in_store);
+    auto const header = static_cast<std::uint32_t>(room);
+    m_store.append(reinterpret_cast<const char*>(&header), sizeof header);
+    auto const position = static_cast<std::uint32_t>(m_store.size()) | in_store;
+    m_store.append(value);
+    m_store.append(room + 1 - value.size(), '\0');
+    return position;
+}
+
+std::size_t IniDocument::room(std::uint32_t value) const
+{
+    if (!(value & in_store))
+        return text_at(value).size();
+    std::uint32_t header;
+    std::memcpy(&header, at(value) - sizeof header, sizeof header);
+    return header;
 }
 
 // Names and values still held, moved together when most of the store is no longer held.
@@ -468,18 +503,18 @@ void IniDocument::compact_store()
 {
     std::string store;
     store.reserve(m_store.size() - m_unused);
-    auto const move = [&](Span& span, std::size_t room) {
-        if (!(span.at & in_store))
+    auto const move = [&](std::uint32_t& position, std::size_t before, std::size_t size) {
+        if (!(position & in_store))
             return;
-        auto const at = static_cast<std::uint32_t>(store.size()) | in_store;
-        store.append(m_store, span.at & ~in_store, room);
-        span.at = at;
+        store.append(m_store, (position & ~in_store) - before, before + size);
+        position = static_cast<std::uint32_t>(store.size() - size) | in_store;
     };
     for (auto& section : m_sections)
-        move(section.name, section.name.size);
+        move(section.name.at, 0, section.name.size + 1);
     for (auto& key : m_keys) {
-        move(key.name, key.name.size);
-        move(key.value, key.room);
+        move(key.name, 0, text_at(key.name).size() + 1);
+        if (key.value & in_store)
+            move(key.value, 4, room(key.value) + 1);
     }
     m_store = std::move(store);
     m_unused = 0;
@@ -491,23 +526,23 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
     auto const section_name_hash = section_hash(section);
     auto in = find_section(section, section_name_hash);
     if (in == none)
-        in = add_section(stored(section, section.size()), section_name_hash);
+        in = add_section(stored_name(section), section_name_hash);
     auto const hash = key_hash(in, key);
     auto const slot = key_slot(in, key, hash);
-    auto const found = m_slots[slot] ? (m_slots[slot] & entry_mask) - 1 : add_key(in, stored(key, key.size()), hash, slot);
+    bool const added = !m_slots[slot];
+    auto const found = added ? add_key(in, stored_name(key).at, hash, slot) : (m_slots[slot] & entry_mask) - 1;
     auto& entry = m_keys[found];
-    if (value.size() <= entry.room) {
-        char* at = (entry.value.at & in_store) ? m_store.data() + (entry.value.at & ~in_store) : m_text.data() + entry.value.at;
-        std::memmove(at, value.data(), value.size());
-        entry.value.size = static_cast<std::uint32_t>(value.size());
+    auto const held = added ? 0 : room(entry.value);
+    if (!added && value.size() <= held) {
+        char* const to = at(entry.value);
+        std::memmove(to, value.data(), value.size());
+        to[value.size()] = '\0';
         return;
     }
-    if (entry.value.at & in_store)
-        m_unused += entry.room;
+    if (!added && (entry.value & in_store))
+        m_unused += 4 + held + 1;
     // Room for a value that grows a little at a time, as counts do.
-    std::size_t const room = value.size() + 8;
-    entry.value = stored(value, room);
-    entry.room = static_cast<std::uint32_t>(room);
+    entry.value = stored_value(value, value.size() + 8);
     if (m_unused > 4096 && 2 * m_unused > m_store.size())
         compact_store();
 }

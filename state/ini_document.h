@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace korvane {
@@ -28,6 +29,8 @@ public:
         std::uint32_t size { 0 };
     };
     static constexpr std::uint32_t none = UINT32_MAX;
+    // Spans with this bit set lie in the store of names and values set, the others in the text.
+    static constexpr std::uint32_t stored_bit = 1u << 31;
 
     struct Section {
         Span name;
@@ -35,13 +38,13 @@ public:
         std::uint32_t last_key { none };
         std::uint32_t comment { none };
     };
+    // Sixteen bytes a key, which is most of the memory a document holds: its
+    // name and value are where they start, each ended by a NUL byte.
     struct Key {
-        Span name;
-        Span value;
+        std::uint32_t name { 0 };
+        std::uint32_t value { 0 };
         std::uint32_t section { 0 };
         std::uint32_t next { none }; // the next key of its section
-        std::uint32_t room { 0 }; // bytes the value may take where it is
-        std::uint32_t comment { none };
     };
 
     // Reads the text up to its first NUL byte; what was held before is dropped.
@@ -54,12 +57,17 @@ public:
     void set(std::string_view section, std::string_view key, std::string_view value);
 
     std::string_view text(Span span) const;
+    std::string_view name(const Key& key) const { return text_at(key.name); }
+    std::string_view value(const Key& key) const { return text_at(key.value); }
+    // A value read from the text is one line; only one set since may hold line ends.
+    static bool set_since_read(const Key& key) { return key.value & stored_bit; }
     std::optional<std::string_view> file_comment() const { return comment(m_file_comment); }
     // A section's or key's comment, when it has one.
     std::optional<std::string_view> comment(std::uint32_t index) const
     {
         return index == none ? std::nullopt : std::optional(text(m_comments[index]));
     }
+    std::optional<std::string_view> key_comment(std::uint32_t key) const;
     const std::vector<Section>& sections() const { return m_sections; }
     const std::vector<Key>& keys() const { return m_keys; }
     std::uint32_t section_index(std::string_view name) const;
@@ -71,7 +79,7 @@ public:
         if (found == none)
             return;
         for (auto key = m_sections[found].first_key; key != none; key = m_keys[key].next)
-            visit(text(m_keys[key].name), text(m_keys[key].value));
+            visit(name(m_keys[key]), value(m_keys[key]));
     }
 
     // The sizes of the text read and of the names and values set since.
@@ -85,16 +93,25 @@ private:
     std::uint32_t find_key(std::uint32_t section, std::string_view name, std::uint32_t hash) const;
     std::uint32_t find_section(std::string_view name, std::uint32_t hash) const;
     std::uint32_t add_section(Span name, std::uint32_t hash);
-    std::uint32_t add_key(std::uint32_t section, Span name, std::uint32_t hash, std::size_t slot);
+    std::uint32_t add_key(std::uint32_t section, std::uint32_t name, std::uint32_t hash, std::size_t slot);
+    const char* at(std::uint32_t position) const;
+    char* at(std::uint32_t position);
+    std::string_view text_at(std::uint32_t position) const;
+    // The bytes a value may take where it is.
+    std::size_t room(std::uint32_t value) const;
+    Span stored_name(std::string_view name);
+    std::uint32_t stored_value(std::string_view value, std::size_t room);
     void put_in_index(std::uint32_t entry, bool is_section, std::uint32_t hash, std::size_t slot);
     void make_room_in_index();
-    Span stored(std::string_view text, std::size_t room);
     void compact_store();
 
     std::string m_text; // the file's text, cut into names and values where it was read
-    std::string m_store; // names and values set since
+    // Names and values set since: a name ended by a NUL byte; a value after
+    // four bytes that say its room, padded with NULs to one byte past it.
+    std::string m_store;
     std::size_t m_unused { 0 }; // bytes of m_store no longer held by a value
     std::vector<Span> m_comments; // comments are rare: kept apart from the keys
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_key_comments; // key, comment; by key
     std::uint32_t m_file_comment { none };
     std::vector<Section> m_sections;
     std::vector<Key> m_keys;

@@ -69,9 +69,13 @@ struct Value {
 // Quotes keep the blanks that start or end a value, as long as it is one
 // line. A value in quotes of its own gets one more pair: the reader takes one
 // pair off, so it then reads back as it was.
-Value measured(std::string_view value)
+Value measured(std::string_view value, bool may_hold_line_ends)
 {
-    bool const one_line_only = value.find_first_of("\n\r") == std::string_view::npos;
+    bool one_line_only = true;
+    if (may_hold_line_ends) {
+        for (char c : value)
+            one_line_only = one_line_only && c != '\n' && c != '\r';
+    }
     std::size_t const size = value.size();
     bool const in_own_quotes = size >= 2 && value.front() == '"' && value.back() == '"';
     bool const quoted = size > 0 && (is_blank(value.front()) || (one_line_only && is_blank(value.back())) || in_own_quotes);
@@ -135,12 +139,12 @@ void append_ini_text(const IniDocument& document, std::string& out)
 
         for (auto index = section.first_key; index != IniDocument::none; index = keys[index].next) {
             auto const& key = keys[index];
-            if (auto const comment = document.comment(key.comment)) {
+            if (auto const comment = document.key_comment(index)) {
                 text("\n");
                 comment_lines(*comment);
             }
-            auto const name = document.text(key.name);
-            auto const value = measured(document.text(key.value));
+            auto const name = document.name(key);
+            auto const value = measured(document.value(key), IniDocument::set_since_read(key));
             room(name.size() + value.text.size() + 4);
             at = put(at, name.data(), name.size());
             *at++ = '=';
