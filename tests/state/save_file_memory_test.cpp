@@ -18,13 +18,19 @@ namespace {
 // wherever the bytes are held.
 std::atomic<long long> live_bytes { 0 };
 
-void* counted(std::size_t size)
+void* counted(std::size_t size) noexcept
 {
     void* block = std::malloc(size ? size : 1);
-    if (!block)
-        throw std::bad_alloc();
-    live_bytes += static_cast<long long>(malloc_usable_size(block));
+    if (block)
+        live_bytes += static_cast<long long>(malloc_usable_size(block));
     return block;
+}
+
+void* counted_or_thrown(std::size_t size)
+{
+    if (void* block = counted(size))
+        return block;
+    throw std::bad_alloc();
 }
 
 void uncounted(void* block)
@@ -37,12 +43,16 @@ void uncounted(void* block)
 
 }
 
-void* operator new(std::size_t size) { return counted(size); }
-void* operator new[](std::size_t size) { return counted(size); }
+void* operator new(std::size_t size) { return counted_or_thrown(size); }
+void* operator new[](std::size_t size) { return counted_or_thrown(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return counted(size); }
 void operator delete(void* block) noexcept { uncounted(block); }
 void operator delete[](void* block) noexcept { uncounted(block); }
 void operator delete(void* block, std::size_t) noexcept { uncounted(block); }
 void operator delete[](void* block, std::size_t) noexcept { uncounted(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { uncounted(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { uncounted(block); }
 
 namespace korvane::testing {
 namespace {
