@@ -119,9 +119,9 @@ void raw_durable_write_many_days(::benchmark::State& state)
 }
 
 BENCHMARK(start_up_to_first_frame)->Arg(10'000)->Arg(35)->Unit(::benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(process_start_empty_folder)->Unit(::benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(process_start_nothing_to_store)->Unit(::benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(process_start_push_to_store)->Unit(::benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(process_start_empty_folder)->Unit(::benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(process_start_nothing_to_store)->Unit(::benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(process_start_push_to_store)->Unit(::benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(parse_many_days)->Unit(::benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(raw_durable_write_many_days)->Unit(::benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
