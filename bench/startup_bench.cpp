@@ -83,10 +83,12 @@ void process_start(::benchmark::State& state, Stored stored)
     auto const save = folder.file("savedata.ini");
     for (auto _ : state) {
         state.PauseTiming();
+        // The file at rest on the disk, as a launch finds it: a write still
+        // waiting for the disk would be flushed by the app's own and timed with it.
         if (stored == Stored::EmptyFolder)
             std::remove(save.c_str());
         else if (stored == Stored::Push || state.iterations() == 0)
-            testing::write_file(save, contents);
+            raw_durable_write(save, contents);
         state.ResumeTiming();
         run_app_process(folder, script);
     }
