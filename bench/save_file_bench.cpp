@@ -1,12 +1,16 @@
 // One record-page frame's reads of the save file, against the same reads with
 // the file parsed afresh: the cache is what lets the record pages read the
-// file on every frame they draw.
+// file on every frame they draw. The parse and the changing access, each
+// beside its floor: the file read and cut into lines, and the same bytes
+// written durably with no app around them.
 #include "support/bench_support.h"
 
 #include "backends/posix/posix_file_store.h"
+#include "state/ini_document.h"
 #include "state/ini_text.h"
 #include "state/save_file.h"
 #include "state/save_keys.h"
+#include "support/ini_reference.h"
 
 #include <cstdio>
 
@@ -96,41 +100,57 @@ void changing_access_small_file(::benchmark::State& state)
     state.SetLabel("35 days stored");
 }
 
-// The whole file's text after a change, as the save file writes it and as
-// SimpleIni's own Save() wrote it before.
-struct ChangedDocument {
-    ChangedDocument()
-    {
-        ini.SetUnicode(true);
-        ini.SetQuotes(true);
-        ini.SetSpaces(false);
-        auto const text = save_text_with_days(recorded_days);
-        ini.LoadData(text.data(), text.size());
-        ini.SetValue("save1", "Total", "300004");
-    }
-    CSimpleIniA ini;
-};
-
-// As the save file writes after its first write: the order of the keys kept.
-void file_text(::benchmark::State& state)
+// The file as the app parses it on a launch or after it changed: read, then read as INI text.
+void parse(::benchmark::State& state)
 {
-    ChangedDocument document;
-    IniOrder order;
+    RecordFolder record;
     for (auto _ : state) {
-        std::string text;
-        append_ini_text(document.ini, order, text);
-        ::benchmark::DoNotOptimize(text.data());
+        auto contents = record.files.read(SaveFile::default_name);
+        IniDocument document;
+        document.load(std::move(*contents.value()));
+        ::benchmark::DoNotOptimize(document.keys().data());
     }
     state.SetLabel(std::to_string(recorded_days) + " days stored");
 }
 
-// The first write after a load, or after a key was added: the order found afresh.
-void file_text_order_found(::benchmark::State& state)
+void parse_by_simpleini(::benchmark::State& state)
 {
-    ChangedDocument document;
+    RecordFolder record;
+    for (auto _ : state) {
+        auto contents = record.files.read(SaveFile::default_name);
+        CSimpleIniA ini;
+        testing::load_as_the_save_file(ini, *contents.value());
+        ::benchmark::DoNotOptimize(&ini);
+    }
+    state.SetLabel(std::to_string(recorded_days) + " days stored");
+}
+
+void read_and_split_floor(::benchmark::State& state)
+{
+    RecordFolder record;
+    for (auto _ : state)
+        ::benchmark::DoNotOptimize(read_and_split(record.folder.file("savedata.ini")));
+    state.SetLabel(std::to_string(recorded_days) + " days stored");
+}
+
+// The whole file's text after a change, as the save file writes it and as
+// SimpleIni's own Save() wrote it before.
+std::string changed_text(int days)
+{
+    auto text = save_text_with_days(days);
+    auto const at = text.find("Total=") + 6;
+    text.replace(at, text.find('\n', at) - at, "300004");
+    return text;
+}
+
+void file_text(::benchmark::State& state)
+{
+    IniDocument document;
+    document.load(save_text_with_days(recorded_days));
+    document.set("save1", "Total", "300004");
     for (auto _ : state) {
         std::string text;
-        append_ini_text(document.ini, text);
+        append_ini_text(document, text);
         ::benchmark::DoNotOptimize(text.data());
     }
     state.SetLabel(std::to_string(recorded_days) + " days stored");
@@ -138,24 +158,39 @@ void file_text_order_found(::benchmark::State& state)
 
 void file_text_by_simpleini(::benchmark::State& state)
 {
-    ChangedDocument document;
+    CSimpleIniA ini;
+    testing::load_as_the_save_file(ini, save_text_with_days(recorded_days));
+    ini.SetValue("save1", "Total", "300004");
     for (auto _ : state) {
         std::string text;
-        document.ini.Save(text);
+        ini.Save(text);
         ::benchmark::DoNotOptimize(text.data());
     }
+    state.SetLabel(std::to_string(recorded_days) + " days stored");
+}
+
+// The changing access's floor: the bytes it writes, written durably with no app around them.
+void raw_durable_write_floor(::benchmark::State& state)
+{
+    testing::TempFolder folder;
+    auto const text = changed_text(recorded_days);
+    for (auto _ : state)
+        raw_durable_write(folder.file("savedata.ini"), text);
     state.SetLabel(std::to_string(recorded_days) + " days stored");
 }
 
 constexpr int repetitions = 9;
 BENCHMARK(record_page_frame)->Unit(::benchmark::kMicrosecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(record_page_frame_parsed_afresh)->Unit(::benchmark::kMicrosecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
-BENCHMARK(changing_access)->Unit(::benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(changing_access)->Unit(::benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(changing_access_new_day)->Unit(::benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(changing_access_small_file)->Unit(::benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(raw_durable_write_floor)->Unit(::benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(file_text)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
-BENCHMARK(file_text_order_found)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(file_text_by_simpleini)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(parse)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(parse_by_simpleini)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(read_and_split_floor)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 
 }
 }
@@ -164,13 +199,20 @@ int main(int argc, char** argv)
 {
     using namespace korvane::bench;
     return run_benchmarks(argc, argv, [](const MedianReporter& reporter) {
+        double const parsed = reporter.median_ns("parse");
+        double const parsed_before = reporter.median_ns("parse_by_simpleini");
+        double const split = reporter.median_ns("read_and_split_floor");
+        if (parsed > 0 && split > 0)
+            std::printf("\nParse, %d days stored: median %.3f ms, read and split %.3f ms, %.1fx (target: at most 5x); SimpleIni %.3f ms\n",
+                recorded_days, parsed / 1e6, split / 1e6, parsed / split, parsed_before / 1e6);
         double const access = reporter.median_ns("changing_access");
+        double const raw = reporter.median_ns("raw_durable_write_floor");
         double const text = reporter.median_ns("file_text");
         double const text_before = reporter.median_ns("file_text_by_simpleini");
-        if (access > 0 && text > 0 && text_before > 0)
-            std::printf("\nChanging access, %d days stored: median %.2f ms, flushed (target: under 4 ms); the file's text %.2f ms,"
-                        " %.2f ms by SimpleIni's Save()\n",
-                recorded_days, access / 1e6, text / 1e6, text_before / 1e6);
+        if (access > 0 && raw > 0)
+            std::printf("\nChanging access, %d days stored: median %.2f ms, the same bytes written durably %.2f ms, %.2fx"
+                        " (target: at most 1.5x); the file's text %.2f ms, %.2f ms by SimpleIni's Save()\n",
+                recorded_days, access / 1e6, raw / 1e6, access / raw, text / 1e6, text_before / 1e6);
         double const cached = reporter.median_ns("record_page_frame");
         double const afresh = reporter.median_ns("record_page_frame_parsed_afresh");
         if (cached <= 0 || afresh <= 0)

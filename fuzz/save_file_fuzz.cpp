@@ -191,23 +191,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 
     // The save file's writer gives the bytes SimpleIni's own would, before and after a write.
     CSimpleIniA ini;
-    ini.SetUnicode(true);
-    ini.SetQuotes(true);
-    ini.SetSpaces(false);
-    if (ini.LoadData(reinterpret_cast<const char*>(data), size) < 0)
-        return 0;
-    // The order of the keys is kept from one write to the next, as the save file keeps it.
-    IniOrder order;
+    korvane::testing::load_as_the_save_file(ini, input);
+    IniDocument document;
+    document.load(input);
     auto const set = [&](const char* section, const char* key, const char* value) {
-        bool const added = !ini.GetValue(section, key, nullptr);
         ini.SetValue(section, key, value);
-        if (added)
-            order.added(ini, section, key);
+        document.set(section, key, value);
     };
     for (int pass = 0; pass < 3; ++pass) {
         std::string written;
         std::string const saved = korvane::testing::reference_text(ini);
-        append_ini_text(ini, order, written);
+        append_ini_text(document, written);
         if (written != saved)
             fail("the save file's text differs from SimpleIni's");
         set("save1", "Total", pass == 0 ? " 4" : "5");

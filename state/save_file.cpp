@@ -8,10 +8,6 @@
 #include "state/ini_text.h"
 #include "state/save_text.h"
 
-#define SI_NO_CONVERSION
-#define SI_IMPLEMENTATION
-#include <SimpleIni.h>
-
 #include <algorithm>
 #include <cassert>
 #include <charconv>
@@ -21,47 +17,8 @@
 
 namespace korvane {
 
-// The parsed file, with the order its text is written in kept between writes.
-// Every change goes through here, so that the order, which points into the
-// parsed file, follows every key added and is forgotten when the file is reset.
-class SaveFile::Document {
-public:
-    Document() { reset(); }
-
-    const CSimpleIniA& ini() const { return m_ini; }
-
-    void reset()
-    {
-        m_ini.Reset();
-        m_ini.SetUnicode(true);
-        m_ini.SetQuotes(true);
-        m_ini.SetSpaces(false);
-        m_order.forget();
-    }
-    bool load(const std::string& text)
-    {
-        m_order.forget();
-        return m_ini.LoadData(text.data(), text.size()) >= 0;
-    }
-    void set_value(const char* section, const char* key, const char* value)
-    {
-        bool const added = !m_ini.GetValue(section, key, nullptr);
-        m_ini.SetValue(section, key, value);
-        if (added)
-            m_order.added(m_ini, section, key);
-    }
-    // Found once a file is read, so that the first write after it takes no longer than the next.
-    void find_order() { m_order.build(m_ini); }
-    void append_text(std::string& out)
-    {
-        append_ini_text(m_ini, m_order, out);
-        assert(m_order.matches(m_ini));
-    }
-
-private:
-    CSimpleIniA m_ini;
-    IniOrder m_order;
-};
+// The parsed file.
+class SaveFile::Document : public IniDocument { };
 
 namespace {
 
@@ -96,7 +53,7 @@ std::optional<Whole> day_index(std::string_view key)
 
 void SaveFile::append_file_text(std::string& contents)
 {
-    m_document->append_text(contents);
+    append_ini_text(*m_document, contents);
     // Text that happens to begin as a UTF-16 byte order mark would read back as UTF-16.
     if (contents.starts_with("\xFE\xFF") || contents.starts_with("\xFF\xFE"))
         contents.insert(0, "\xEF\xBB\xBF");
@@ -236,7 +193,7 @@ void SaveFile::drop_pending_unless_made_on(const std::optional<FileStamp>& curre
 
 void SaveFile::load(std::optional<std::string> contents)
 {
-    m_document->reset();
+    m_document->clear();
     if (contents) {
         ++m_parse_count;
         // The reader skips a byte order mark only at the very start; one after
@@ -244,26 +201,22 @@ void SaveFile::load(std::optional<std::string> contents)
         auto const text_start = contents->find_first_not_of(" \t\r\n");
         if (text_start != std::string::npos && text_start > 0 && contents->compare(text_start, 3, "\xEF\xBB\xBF") == 0)
             contents->erase(text_start, 3);
-        if (!m_document->load(*contents)) {
-            log("could not be parsed", "out of memory");
-            m_document->reset();
-        }
+        m_document->load(std::move(*contents));
     }
     m_loaded = true;
     m_unreadable = false;
     // Changes that have not reached the disk yet, made on this very version.
     for (auto const& write : m_pending)
-        m_document->set_value(write.section.c_str(), write.key.c_str(), write.value.c_str());
-    m_document->find_order();
+        m_document->set(write.section, write.key, write.value);
 }
 
 void SaveFile::set(const char* section, const char* key, std::string_view value)
 {
     assert(m_access_open);
     std::string text(value);
-    if (auto const* current = m_document->ini().GetValue(section, key, nullptr); current && text == current)
+    if (auto const current = m_document->value(section, key); current && text == *current)
         return;
-    m_document->set_value(section, key, text.c_str());
+    m_document->set(section, key, text);
     for (auto& write : m_pending) {
         if (write.section == section && write.key == key) {
             write.value = text;
@@ -318,7 +271,7 @@ void SaveFile::erase()
         log("could not be deleted", removed.error().message);
     m_pending.clear();
     m_write_failed = false;
-    m_document->reset();
+    m_document->clear();
     m_stamp.reset();
     m_rejected.reset();
     m_loaded = false;
@@ -383,16 +336,16 @@ void SaveFile::log(std::string_view what, std::string_view why)
 
 double SaveFile::Access::read_number(const char* section, const char* key, double fallback) const
 {
-    auto const* text = m_file->m_document->ini().GetValue(section, key, nullptr);
+    auto const text = m_file->m_document->value(section, key);
     if (!text)
         return fallback;
-    return parse_number(text).value_or(fallback);
+    return parse_number(*text).value_or(fallback);
 }
 
 std::optional<double> SaveFile::Access::read_within_whole(const char* section, const char* key) const
 {
-    auto const* text = m_file->m_document->ini().GetValue(section, key, nullptr);
-    auto value = text ? parse_number(text) : std::nullopt;
+    auto const text = m_file->m_document->value(section, key);
+    auto value = text ? parse_number(*text) : std::nullopt;
     if (!value || std::fabs(*value) > max_whole)
         return std::nullopt;
     return value;
@@ -420,19 +373,16 @@ Whole SaveFile::Access::read_code(const char* section, const char* key, Whole fa
 
 std::string_view SaveFile::Access::read_text(const char* section, const char* key, std::string_view fallback) const
 {
-    auto const* text = m_file->m_document->ini().GetValue(section, key, nullptr);
-    return text ? std::string_view(text) : fallback;
+    return m_file->m_document->value(section, key).value_or(fallback);
 }
 
 std::vector<Whole> SaveFile::Access::indices(const char* section) const
 {
     std::vector<Whole> result;
-    CSimpleIniA::TNamesDepend keys;
-    m_file->m_document->ini().GetAllKeys(section, keys);
-    for (auto const& key : keys) {
-        if (auto index = day_index(key.pItem))
+    m_file->m_document->for_each_key(section, [&](std::string_view key, std::string_view) {
+        if (auto index = day_index(key))
             result.push_back(*index);
-    }
+    });
     std::sort(result.begin(), result.end());
     result.erase(std::unique(result.begin(), result.end()), result.end());
     return result;

@@ -29,7 +29,7 @@ scratch=$(mktemp -d -p /tmp)
 trap 'rm -rf "$scratch"' EXIT
 
 status=0
-for target in save_file driver; do
+for target in save_file ini_document driver; do
     if $smoke; then
         found="$scratch/$target"
     else

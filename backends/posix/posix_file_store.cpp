@@ -54,7 +54,8 @@ bool is_letter(char c) { return letters.find(c) != std::string_view::npos; }
 
 // Opens a file of the folder as a plain file: never through a link, never
 // waiting on a FIFO or a device. -1 with errno ENOENT when there is none.
-ErrorOr<int> open_plain(PosixIo& io, const std::string& path, int flags, mode_t mode)
+// `size`, when given, gets the file's size as it was opened.
+ErrorOr<int> open_plain(PosixIo& io, const std::string& path, int flags, mode_t mode, std::int64_t* size = nullptr)
 {
     int const fd = io.open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0) {
@@ -81,6 +82,8 @@ ErrorOr<int> open_plain(PosixIo& io, const std::string& path, int flags, mode_t 
         io.close(fd);
         return shape_error(path, too_large());
     }
+    if (size)
+        *size = info.st_size;
     return fd;
 }
 
@@ -248,13 +251,16 @@ ErrorOr<std::optional<FileStamp>> PosixFileStore::stamp(std::string_view name)
 ErrorOr<std::optional<std::string>> PosixFileStore::read(std::string_view name)
 {
     auto const full = path(name);
-    auto opened = open_plain(*m_io, full, O_RDONLY, 0);
+    std::int64_t size = 0;
+    auto opened = open_plain(*m_io, full, O_RDONLY, 0, &size);
     if (opened.is_error())
         return opened.error();
     int const fd = opened.value();
     if (fd < 0)
         return std::optional<std::string> {};
+    // Room for the whole file at once: a large file grown by doubling is copied and faulted in twice over.
     std::string contents;
+    contents.reserve(static_cast<size_t>(size));
     char buffer[65536];
     for (;;) {
         ssize_t n = m_io->read(fd, buffer, sizeof buffer);

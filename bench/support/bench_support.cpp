@@ -1,6 +1,14 @@
 #include "support/bench_support.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
 #include <streambuf>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace korvane::bench {
 
@@ -13,6 +21,51 @@ std::ostream& null_stream()
     static NullBuffer buffer;
     static std::ostream stream(&buffer);
     return stream;
+}
+
+std::size_t read_and_split(const std::string& path)
+{
+    int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + path);
+    struct stat info {};
+    ::fstat(fd, &info);
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        auto const n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    std::vector<std::string_view> lines;
+    lines.reserve(bytes.size() / 8);
+    std::string_view rest(bytes.data(), got);
+    while (!rest.empty()) {
+        auto const end = rest.find('\n');
+        lines.push_back(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    return lines.size();
+}
+
+void raw_durable_write(const std::string& path, std::string_view bytes)
+{
+    std::string const temporary = path + ".raw";
+    int const fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0)
+        throw std::runtime_error("cannot write " + temporary);
+    ::close(fd);
+    if (::rename(temporary.c_str(), path.c_str()) != 0)
+        throw std::runtime_error("cannot rename " + temporary);
+    auto const slash = path.rfind('/');
+    std::string const folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    int const folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd >= 0) {
+        ::fsync(folder_fd);
+        ::close(folder_fd);
+    }
 }
 
 std::string save_text_with_days(int days, int progress)

@@ -3,6 +3,7 @@
 #include "support/recording_system.h"
 #include "support/temp_folder.h"
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -15,6 +16,13 @@ std::string save_text_with_days(int days, int progress = 233);
 
 // An output stream that drops everything, for the headless platform's trace.
 std::ostream& null_stream();
+
+// The floors the save file's figures are set beside. The file's bytes read
+// whole and cut into lines, the least any reader does; it returns the count.
+std::size_t read_and_split(const std::string& path);
+// The bytes written durably with no app around it: a temporary file written,
+// flushed and renamed over `path`, then its folder flushed.
+void raw_durable_write(const std::string& path, std::string_view bytes);
 
 }
 

@@ -1,6 +1,7 @@
-// The save file's own writer against SimpleIni's Save(), which it replaces:
-// the same bytes for every file, before and after the app's writes (but for
-// the one more pair of quotes around a value in quotes of its own).
+// The save file's own reader and writer against SimpleIni, which they
+// replace: the same values and the same bytes as its Save() for every file,
+// before and after the app's writes (but for the one more pair of quotes
+// around a value in quotes of its own).
 #include "state/ini_text.h"
 
 #include "support/ini_reference.h"
@@ -16,33 +17,66 @@
 namespace korvane::testing {
 namespace {
 
-// A document with the save file's options.
+// A text read by the save file's document and by SimpleIni with the save
+// file's options, changed alike.
 struct Document {
     explicit Document(const std::string& text)
     {
-        ini.SetUnicode(true);
-        ini.SetQuotes(true);
-        ini.SetSpaces(false);
-        EXPECT_GE(ini.LoadData(text.data(), text.size()), 0);
+        load_as_the_save_file(ini, text);
+        ours.load(text);
+    }
+    void set(const char* section, const char* key, const char* value)
+    {
+        ini.SetValue(section, key, value);
+        ours.set(section, key, value);
     }
     std::string saved() { return reference_text(ini); }
     std::string written() const
     {
         std::string out;
-        append_ini_text(ini, out);
+        append_ini_text(ours, out);
         return out;
     }
+    // Every section and key SimpleIni holds, in order, with its value, and nothing else.
+    void expect_same_values(const std::string& name) const
+    {
+        CSimpleIniA::TNamesDepend sections;
+        ini.GetAllSections(sections);
+        sections.sort(CSimpleIniA::Entry::LoadOrder());
+        std::vector<std::string> expected;
+        for (auto const& section : sections) {
+            CSimpleIniA::TNamesDepend keys;
+            ini.GetAllKeys(section.pItem, keys);
+            keys.sort(CSimpleIniA::Entry::LoadOrder());
+            for (auto const& key : keys) {
+                expected.push_back(std::string(section.pItem) + "/" + key.pItem + "=" + ini.GetValue(section.pItem, key.pItem));
+                auto const found = ours.value(section.pItem, key.pItem);
+                ASSERT_TRUE(found) << name << ": " << section.pItem << "/" << key.pItem;
+                EXPECT_EQ(*found, ini.GetValue(section.pItem, key.pItem)) << name << ": " << section.pItem << "/" << key.pItem;
+            }
+        }
+        std::vector<std::string> held;
+        for (auto const& section : ours.sections()) {
+            auto const section_name = std::string(ours.text(section.name));
+            ours.for_each_key(section_name, [&](std::string_view key, std::string_view value) {
+                held.push_back(section_name + "/" + std::string(key) + "=" + std::string(value));
+            });
+        }
+        EXPECT_EQ(held, expected) << name;
+        EXPECT_EQ(ours.sections().size(), sections.size()) << name;
+    }
     CSimpleIniA ini;
+    IniDocument ours;
 };
 
 // What the app's accesses do to a file: change values, add keys and
 // sections, store texts with blanks that need quotes.
-void write_like_the_app(CSimpleIniA& ini, int variant)
+void write_like_the_app(Document& document, int variant)
 {
-    ini.SetValue("save1", "Total", variant % 2 ? "412" : "1e+05");
-    ini.SetValue("Date", std::to_string(variant).c_str(), "23/12/2026");
-    ini.SetValue(variant % 3 ? "Dailytotal" : "New", "0", "12");
-    ini.SetValue("save1", "Note", variant % 4 == 0 ? "  two blanks" : variant % 4 == 1 ? "trailing\t" : variant % 4 == 2 ? "" : "\"quoted\"");
+    document.set("save1", "Total", variant % 2 ? "412" : "1e+05");
+    document.set("Date", std::to_string(variant).c_str(), "23/12/2026");
+    document.set(variant % 3 ? "Dailytotal" : "New", "0", "12");
+    document.set("save1", "Note", variant % 4 == 0 ? "  two blanks" : variant % 4 == 1 ? "trailing\t" : variant % 4 == 2 ? "" : "\"quoted\"");
 }
 
 void expect_same_bytes(const std::string& text, const std::string& name)
@@ -50,12 +84,13 @@ void expect_same_bytes(const std::string& text, const std::string& name)
     for (int variant = -1; variant < 4; ++variant) {
         Document document(text);
         if (variant >= 0)
-            write_like_the_app(document.ini, variant);
+            write_like_the_app(document, variant);
+        document.expect_same_values(name + ", writes " + std::to_string(variant));
         ASSERT_EQ(document.written(), document.saved()) << name << ", writes " << variant;
     }
 }
 
-TEST(IniText, WritesWhatSimpleIniWritesForEveryFileOfTheFuzzCorpus)
+TEST(IniText, ReadsAndWritesWhatSimpleIniDoesForEveryFileOfTheFuzzCorpus)
 {
     int files = 0;
     for (auto const& entry : std::filesystem::directory_iterator(KORVANE_SAVE_CORPUS)) {
@@ -65,7 +100,7 @@ TEST(IniText, WritesWhatSimpleIniWritesForEveryFileOfTheFuzzCorpus)
     EXPECT_GE(files, 8);
 }
 
-TEST(IniText, WritesWhatSimpleIniWritesForCommentsBlanksAndOddLines)
+TEST(IniText, ReadsAndWritesWhatSimpleIniDoesForCommentsBlanksAndOddLines)
 {
     for (const char* text : {
              "",
@@ -84,6 +119,9 @@ TEST(IniText, WritesWhatSimpleIniWritesForCommentsBlanksAndOddLines)
              "[save1\nProgress\n=\n[]\n=x\n[Date]\n0\n",
              "[a]\n[b]\n; lone\n[c]\nk=1\n; end of file comment\n",
              "[save1]\nk=;not a comment\nl=#nor this\n",
+             "[save1\nDay=3\n[SAVE1]\nday=4\n",
+             "[\nk=1\nj=2\n[open\r\n; one\r\n; two\r\nk=3\n",
+             "; a\n  \n ; b\n[s]\n\n; c\n\n\n; d\n[S]\n; lost\nK = 1\n; also lost\nk=2\n",
          }) {
         SCOPED_TRACE(text);
         expect_same_bytes(text, text);
@@ -93,11 +131,11 @@ TEST(IniText, WritesWhatSimpleIniWritesForCommentsBlanksAndOddLines)
 }
 
 // Files made of random lines of every kind the reader knows.
-TEST(IniText, WritesWhatSimpleIniWritesForRandomFiles)
+TEST(IniText, ReadsAndWritesWhatSimpleIniDoesForRandomFiles)
 {
     std::vector<std::string> const pieces { "[save1]", "[Date]", "[date]", "[ x ]", "[]", "[open", "; c", "# d", ";", "",
         " ", "Total=4", "total = 5 ", "0=1/1/2026", "00=2", "k=\"  q \"", "k=\"a\"", "=v", "key only", "Note=  ", "\t=\t", "a=b=c",
-        "\xEF\xBB\xBF", "x=\xff\xfe" };
+        "\xEF\xBB\xBF", "x=\xff\xfe", "[", "[ DATE", " ; e", "\"", "K=\"\"" };
     std::vector<std::string> const ends { "\n", "\r\n", "\r", "\n\n" };
     std::mt19937 random(12);
     for (int i = 0; i < 4000; ++i) {
@@ -111,50 +149,53 @@ TEST(IniText, WritesWhatSimpleIniWritesForRandomFiles)
             return;
     }
 }
-// The order a write keeps holds while values change, follows the keys
-// added() is told of, and is found again after a section is added.
-TEST(IniText, AKeptOrderHoldsWhileValuesChangeAndFollowsTheKeysAdded)
+// Every write holds the whole document while values change, keys are added
+// to sections that were read and sections are added.
+TEST(IniText, WritesWhatSimpleIniDoesAsValuesChangeAndKeysAndSectionsAreAdded)
 {
     for (auto const& entry : std::filesystem::directory_iterator(KORVANE_SAVE_CORPUS)) {
-        SCOPED_TRACE(entry.path().filename().string());
+        auto const name = entry.path().filename().string();
         Document document(read_file(entry.path().string()));
-        auto& ini = document.ini;
-        IniOrder order;
-        auto const written = [&] {
-            std::string out;
-            append_ini_text(ini, order, out);
-            return out;
-        };
-        EXPECT_FALSE(order.matches(ini));
-        ASSERT_EQ(written(), document.saved());
-        EXPECT_TRUE(order.matches(ini));
-
-        CSimpleIniA::TNamesDepend sections;
-        ini.GetAllSections(sections);
-        for (auto const& section : sections) {
-            CSimpleIniA::TNamesDepend keys;
-            ini.GetAllKeys(section.pItem, keys);
+        for (auto const& section : document.ours.sections()) {
+            auto const section_name = std::string(document.ours.text(section.name));
+            std::vector<std::string> keys;
+            document.ours.for_each_key(section_name, [&](std::string_view key, std::string_view) { keys.emplace_back(key); });
             for (auto const& key : keys)
-                ini.SetValue(section.pItem, key.pItem, " changed ");
+                document.set(section_name.c_str(), key.c_str(), " changed ");
         }
-        EXPECT_TRUE(order.matches(ini)) << "values changed";
-        ASSERT_EQ(written(), document.saved()) << "values changed";
-
-        ini.SetValue("save1", "Added by the test", "1");
-        EXPECT_FALSE(order.matches(ini)) << "a key added and not told";
-        order.forget();
-        ASSERT_EQ(written(), document.saved());
-        for (const char* key : { "Second", "third" }) {
-            ini.SetValue("save1", key, "2");
-            order.added(ini, "save1", key);
-            EXPECT_TRUE(order.matches(ini)) << key;
-            ASSERT_EQ(written(), document.saved()) << key;
+        document.expect_same_values(name + ", values changed");
+        ASSERT_EQ(document.written(), document.saved()) << name << ", values changed";
+        for (const char* key : { "Second", "third", "THIRD" }) {
+            document.set("save1", key, "2");
+            ASSERT_EQ(document.written(), document.saved()) << name << ", " << key;
         }
-        ini.SetValue("A section of the test", "k", "3");
-        order.added(ini, "A section of the test", "k");
-        EXPECT_FALSE(order.built()) << "a section added";
-        ASSERT_EQ(written(), document.saved()) << "a section added";
+        document.set("A section of the test", "k", "3");
+        document.set("a section of the TEST", "K", "4");
+        document.expect_same_values(name + ", a section added");
+        ASSERT_EQ(document.written(), document.saved()) << name << ", a section added";
     }
+}
+
+// A value set takes the place of the one before it, whether it is shorter or
+// longer, so that a document changed for as long as the app runs stays the same size.
+TEST(IniText, ValuesSetTakeThePlaceOfTheOnesBefore)
+{
+    IniDocument document;
+    document.load("[save1]\nCredit=12000\nNote=a\n[Date]\n0=1/1/2026\n");
+    std::size_t largest = 0;
+    for (int i = 0; i < 20'000; ++i) {
+        std::string const note(static_cast<std::size_t>(i % 700), 'n');
+        document.set("save1", "Credit", std::to_string(12000 + 1000 * i));
+        document.set("save1", "Note", note);
+        document.set("Date", std::to_string(i % 3), "2/1/2026");
+        ASSERT_EQ(document.value("save1", "Note"), note);
+        if (i == 2'000)
+            largest = document.store_size();
+    }
+    EXPECT_LE(document.store_size(), std::max<std::size_t>(largest, 8192));
+    EXPECT_EQ(document.value("SAVE1", "credit"), std::to_string(12000 + 1000 * 19'999));
+    EXPECT_EQ(document.value("Date", "0"), "2/1/2026");
+    EXPECT_EQ(document.value("Date", "1/"), std::nullopt);
 }
 
 }

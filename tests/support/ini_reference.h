@@ -1,5 +1,13 @@
 #pragma once
 
+// SimpleIni, the oracle of the save file's own reader and writer, as the app
+// built it: bytes kept as they are, its code compiled into each file that uses it.
+#ifndef SI_NO_CONVERSION
+#define SI_NO_CONVERSION
+#endif
+#ifndef SI_IMPLEMENTATION
+#define SI_IMPLEMENTATION
+#endif
 #include <SimpleIni.h>
 
 #include <string>
@@ -7,6 +15,16 @@
 #include <vector>
 
 namespace korvane::testing {
+
+// A document read as the save file reads its text.
+inline void load_as_the_save_file(CSimpleIniA& ini, const std::string& text)
+{
+    ini.Reset();
+    ini.SetUnicode(true);
+    ini.SetQuotes(true);
+    ini.SetSpaces(false);
+    ini.LoadData(text.data(), text.size());
+}
 
 // The text the save file's writer must give for a document: SimpleIni's own
 // Save(), with a value in quotes of its own written in one more pair, which
