@@ -24,7 +24,12 @@ std::string as_typed(const std::string& folder)
     char const* home = std::getenv("HOME");
     std::string_view const prefix = home ? home : "";
     if (prefix.size() > 1 && folder.starts_with(prefix) && (folder.size() == prefix.size() || folder[prefix.size()] == '/'))
-        return "~" + folder.substr(prefix.size());
+    {
+        // Appended rather than joined with +, which GCC 12's release build misreads as an overlapping copy.
+        std::string typed = "~";
+        typed.append(folder, prefix.size());
+        return typed;
+    }
     return folder;
 }
 
