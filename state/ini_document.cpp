@@ -93,6 +93,21 @@ std::size_t line_feeds(std::string_view text)
     return count;
 }
 
+// An order in which names that are the same but for case are equal: keys
+// that ascend in it cannot repeat.
+bool ascends(std::string_view before, std::string_view name)
+{
+    if (before.size() != name.size())
+        return before.size() < name.size();
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        auto const a = static_cast<unsigned char>(lower(before[i]));
+        auto const b = static_cast<unsigned char>(lower(name[i]));
+        if (a != b)
+            return a < b;
+    }
+    return false;
+}
+
 bool same_name(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
@@ -112,9 +127,10 @@ bool same_name(std::string_view a, std::string_view b)
 // written, so those writes are kept as they were.
 class IniDocument::Reader {
 public:
-    explicit Reader(IniDocument& document)
+    Reader(IniDocument& document, std::size_t lines)
         : m_document(document)
         , m_begin(document.m_text.data())
+        , m_lines(lines)
     {
     }
 
@@ -239,10 +255,16 @@ private:
                 --trail;
             *trail = '\0';
             Span const name = span(key, trail);
-            // The key's slot is asked for now and looked at once the value is read.
             auto const in = section(std::nullopt);
-            auto const hash = key_hash(in, { key, static_cast<std::size_t>(trail - key) });
-            __builtin_prefetch(&m_document.m_slots[hash & (m_document.m_slots.size() - 1)]);
+            std::string_view const name_text { key, static_cast<std::size_t>(trail - key) };
+            bool const waits = m_document.m_key_index[in] == KeyIndex::Waits && follows_last_key(in, name_text);
+            std::uint32_t hash = 0;
+            if (!waits) {
+                // The key's slot is asked for now and looked at once the value is read.
+                make_room_for_lines();
+                hash = key_hash(in, name_text);
+                __builtin_prefetch(&m_document.m_slots[hash & (m_document.m_slots.size() - 1)]);
+            }
             ++at;
             while (*at && !is_newline(*at) && is_space(*at))
                 ++at;
@@ -259,7 +281,10 @@ private:
                 ++value;
                 *--trail = '\0';
             }
-            add_key(in, name, hash, span(value, trail), comment);
+            if (waits)
+                add_waiting_key(in, name_text, span(value, trail), comment);
+            else
+                add_key(in, name, hash, span(value, trail), comment);
             position = at;
             return true;
         }
@@ -285,6 +310,38 @@ private:
         return m_section;
     }
 
+    // Whether the key comes after the last one its section holds; then it is new.
+    bool follows_last_key(std::uint32_t in, std::string_view name)
+    {
+        if (in != m_last_section) {
+            auto const last = m_document.m_sections[in].last_key;
+            m_last_name = last == none ? std::string_view {} : m_document.name(m_document.m_keys[last]);
+            m_last_section = in;
+            m_section_has_keys = last != none;
+        }
+        return !m_section_has_keys || ascends(m_last_name, name);
+    }
+
+    // Once a key may repeat one before it, every key read from then on goes
+    // into the index, which is sized for them all at once as when none waited.
+    void make_room_for_lines()
+    {
+        if (m_room_made)
+            return;
+        m_room_made = true;
+        m_document.make_room_in_index(m_lines + 16);
+    }
+
+    void add_waiting_key(std::uint32_t in, std::string_view name, Span value, std::optional<Span> comment)
+    {
+        auto const found = m_document.link_key(in, static_cast<std::uint32_t>(name.data() - m_begin));
+        if (comment)
+            m_document.m_key_comments.emplace_back(found, kept(*comment));
+        m_document.m_keys[found].value = value.at;
+        m_last_name = name;
+        m_section_has_keys = true;
+    }
+
     void add_key(std::uint32_t in, Span name, std::uint32_t hash, Span value, std::optional<Span> comment)
     {
         auto const slot = m_document.key_slot(in, m_document.text(name), hash);
@@ -301,6 +358,12 @@ private:
     char* const m_begin;
     const char* m_section_name { nullptr }; // none before the first section line: the nameless section
     std::uint32_t m_section { none };
+    std::size_t const m_lines;
+    bool m_room_made { false };
+    // The last key of the section a key was last read in, while its keys wait for the index.
+    std::uint32_t m_last_section { none };
+    std::string_view m_last_name;
+    bool m_section_has_keys { false };
 };
 
 void IniDocument::clear()
@@ -315,6 +378,8 @@ void IniDocument::clear()
     m_keys.clear();
     m_slots.assign(16, 0);
     m_entries = 0;
+    m_key_index.clear();
+    m_keys_waiting = 0;
 }
 
 void IniDocument::load(std::string text)
@@ -323,14 +388,10 @@ void IniDocument::load(std::string text)
     m_text = std::move(text);
     m_text.resize(std::strlen(m_text.c_str()));
     assert(m_text.size() < in_store);
-    // About one key a line: a table that need not grow while reading.
+    // About one key a line.
     auto const lines = line_feeds(m_text);
-    std::size_t slots = 16;
-    while (3 * slots < 4 * (lines + 16))
-        slots *= 2;
-    m_slots.assign(slots, 0);
     m_keys.reserve(lines);
-    Reader(*this).read();
+    Reader(*this, lines).read();
 }
 
 const char* IniDocument::at(std::uint32_t position) const
@@ -372,6 +433,7 @@ std::uint32_t IniDocument::find_section(std::string_view name, std::uint32_t has
 
 std::size_t IniDocument::key_slot(std::uint32_t section, std::string_view name, std::uint32_t hash) const
 {
+    index_keys(section);
     std::size_t const mask = m_slots.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
         std::uint32_t const slot = m_slots[at];
@@ -392,13 +454,16 @@ std::uint32_t IniDocument::find_key(std::uint32_t section, std::string_view name
 std::uint32_t IniDocument::section_index(std::string_view name) const { return find_section(name, section_hash(name)); }
 
 // At most three slots in four are taken, which keeps the probes short. The
-// hashes are found again from the names: the table grows only while keys are
-// added after a read, which sized it for the keys it read.
-void IniDocument::make_room_in_index()
+// hashes are found again from the names: the table grows once for a
+// section's keys put in it together, or while keys are added one by one.
+void IniDocument::make_room_in_index(std::size_t more) const
 {
-    if (4 * (m_entries + 1) <= 3 * m_slots.size())
+    if (4 * (m_entries + more) <= 3 * m_slots.size())
         return;
-    std::vector<std::uint32_t> old(std::max<std::size_t>(16, 2 * m_slots.size()));
+    std::size_t size = std::max<std::size_t>(16, 2 * m_slots.size());
+    while (4 * (m_entries + more) > 3 * size)
+        size *= 2;
+    std::vector<std::uint32_t> old(size);
     old.swap(m_slots);
     std::size_t const mask = m_slots.size() - 1;
     for (std::uint32_t slot : old) {
@@ -411,6 +476,28 @@ void IniDocument::make_room_in_index()
         while (m_slots[at])
             at = (at + 1) & mask;
         m_slots[at] = slot;
+    }
+}
+
+void IniDocument::index_keys(std::uint32_t section) const
+{
+    if (m_keys_waiting == 0 || m_key_index[section] == KeyIndex::Built)
+        return;
+    m_key_index[section] = KeyIndex::Built;
+    --m_keys_waiting;
+    std::size_t count = 0;
+    for (auto key = m_sections[section].first_key; key != none; key = m_keys[key].next)
+        ++count;
+    make_room_in_index(count);
+    std::size_t const mask = m_slots.size() - 1;
+    // Keys that ascend are all new: each takes the first empty slot.
+    for (auto key = m_sections[section].first_key; key != none; key = m_keys[key].next) {
+        auto const hash = key_hash(section, text_at(m_keys[key].name));
+        std::size_t at = hash & mask;
+        while (m_slots[at])
+            at = (at + 1) & mask;
+        m_slots[at] = slot_value(key, false, hash);
+        ++m_entries;
     }
 }
 
@@ -433,6 +520,8 @@ std::uint32_t IniDocument::add_section(Span name, std::uint32_t hash)
 {
     auto const index = static_cast<std::uint32_t>(m_sections.size());
     m_sections.push_back({ name, none, none, none });
+    m_key_index.push_back(KeyIndex::Waits);
+    ++m_keys_waiting;
     std::size_t const mask = m_slots.size() - 1;
     std::size_t slot = hash & mask;
     while (m_slots[slot])
@@ -442,6 +531,13 @@ std::uint32_t IniDocument::add_section(Span name, std::uint32_t hash)
 }
 
 std::uint32_t IniDocument::add_key(std::uint32_t section, std::uint32_t name, std::uint32_t hash, std::size_t slot)
+{
+    auto const index = link_key(section, name);
+    put_in_index(index, false, hash, slot);
+    return index;
+}
+
+std::uint32_t IniDocument::link_key(std::uint32_t section, std::uint32_t name)
 {
     auto const index = static_cast<std::uint32_t>(m_keys.size());
     Key key;
@@ -454,7 +550,6 @@ std::uint32_t IniDocument::add_key(std::uint32_t section, std::uint32_t name, st
     else
         m_keys[in.last_key].next = index;
     in.last_key = index;
-    put_in_index(index, false, hash, slot);
     return index;
 }
 

@@ -21,6 +21,11 @@ namespace korvane {
 // All of it lives in a few flat arrays over one copy of the text: spans into
 // the text, and a table of hashes for the lookups. A value set takes the
 // place of the one before it; it grows the store only when it is longer.
+//
+// The keys of a section that the text lists in ascending order, as the app
+// writes its days, cannot repeat, so they go into the table only when a key
+// of that section is first looked up: a start that reads none of its days
+// and writes the file back never hashes them.
 class IniDocument {
 public:
     // A piece of the text, or of the store of names and values set since.
@@ -94,6 +99,8 @@ private:
     std::uint32_t find_section(std::string_view name, std::uint32_t hash) const;
     std::uint32_t add_section(Span name, std::uint32_t hash);
     std::uint32_t add_key(std::uint32_t section, std::uint32_t name, std::uint32_t hash, std::size_t slot);
+    // Adds the key at the end of its section, outside the index.
+    std::uint32_t link_key(std::uint32_t section, std::uint32_t name);
     const char* at(std::uint32_t position) const;
     char* at(std::uint32_t position);
     std::string_view text_at(std::uint32_t position) const;
@@ -102,7 +109,9 @@ private:
     Span stored_name(std::string_view name);
     std::uint32_t stored_value(std::string_view value, std::size_t room);
     void put_in_index(std::uint32_t entry, bool is_section, std::uint32_t hash, std::size_t slot);
-    void make_room_in_index();
+    void make_room_in_index(std::size_t more = 1) const;
+    // Puts the section's keys in the index if they wait to be; called before every lookup of a key.
+    void index_keys(std::uint32_t section) const;
     void compact_store();
 
     std::string m_text; // the file's text, cut into names and values where it was read
@@ -119,8 +128,12 @@ private:
     // table stays in the cache: 0 for an empty slot, else an entry's index + 1
     // in the low bits, whether it is a section, and the top bits of its hash,
     // which skip most compares.
-    std::vector<std::uint32_t> m_slots = std::vector<std::uint32_t>(16);
-    std::size_t m_entries { 0 };
+    // The index is built on first use, also by lookups that change nothing else.
+    mutable std::vector<std::uint32_t> m_slots = std::vector<std::uint32_t>(16);
+    mutable std::size_t m_entries { 0 };
+    enum class KeyIndex : std::uint8_t { Built, Waits };
+    mutable std::vector<KeyIndex> m_key_index; // by section
+    mutable std::size_t m_keys_waiting { 0 }; // sections whose keys wait for the index
 };
 
 }
