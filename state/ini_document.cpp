@@ -127,10 +127,9 @@ bool same_name(std::string_view a, std::string_view b)
 // written, so those writes are kept as they were.
 class IniDocument::Reader {
 public:
-    Reader(IniDocument& document, std::size_t lines)
+    explicit Reader(IniDocument& document)
         : m_document(document)
         , m_begin(document.m_text.data())
-        , m_lines(lines)
     {
     }
 
@@ -261,7 +260,6 @@ private:
             std::uint32_t hash = 0;
             if (!waits) {
                 // The key's slot is asked for now and looked at once the value is read.
-                make_room_for_lines();
                 hash = key_hash(in, name_text);
                 __builtin_prefetch(&m_document.m_slots[hash & (m_document.m_slots.size() - 1)]);
             }
@@ -322,16 +320,6 @@ private:
         return !m_section_has_keys || ascends(m_last_name, name);
     }
 
-    // Once a key may repeat one before it, every key read from then on goes
-    // into the index, which is sized for them all at once as when none waited.
-    void make_room_for_lines()
-    {
-        if (m_room_made)
-            return;
-        m_room_made = true;
-        m_document.make_room_in_index(m_lines + 16);
-    }
-
     void add_waiting_key(std::uint32_t in, std::string_view name, Span value, std::optional<Span> comment)
     {
         auto const found = m_document.link_key(in, static_cast<std::uint32_t>(name.data() - m_begin));
@@ -358,8 +346,6 @@ private:
     char* const m_begin;
     const char* m_section_name { nullptr }; // none before the first section line: the nameless section
     std::uint32_t m_section { none };
-    std::size_t const m_lines;
-    bool m_room_made { false };
     // The last key of the section a key was last read in, while its keys wait for the index.
     std::uint32_t m_last_section { none };
     std::string_view m_last_name;
@@ -391,7 +377,7 @@ void IniDocument::load(std::string text)
     // About one key a line.
     auto const lines = line_feeds(m_text);
     m_keys.reserve(lines);
-    Reader(*this, lines).read();
+    Reader(*this).read();
 }
 
 const char* IniDocument::at(std::uint32_t position) const
