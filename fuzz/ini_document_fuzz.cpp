@@ -67,14 +67,15 @@ struct Pair {
         return lines;
     }
 
+    // The text first: it is written before any lookup has put the keys in the index.
     void check(const char* step)
     {
-        if (listed() != held())
-            fail("the sections or keys differ", step);
         std::string written;
         append_ini_text(ours, written);
         if (written != korvane::testing::reference_text(ini))
             fail("the text differs from SimpleIni's", step);
+        if (listed() != held())
+            fail("the sections or keys differ", step);
     }
 };
 

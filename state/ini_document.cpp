@@ -263,24 +263,31 @@ private:
                 hash = key_hash(in, name_text);
                 __builtin_prefetch(&m_document.m_slots[hash & (m_document.m_slots.size() - 1)]);
             }
+            // A line that reads "name=value" and nothing else, as the file is written.
+            bool plain = trail == at;
             ++at;
+            char* value = at;
             while (*at && !is_newline(*at) && is_space(*at))
                 ++at;
-            char* value = at;
+            plain = plain && value == at;
+            value = at;
             while (*at && !is_newline(*at))
                 ++at;
+            char* const line_end = at;
             trail = at;
             if (*at)
                 skip_newline(at);
             while (trail > value && is_space(trail[-1]))
                 --trail;
+            plain = plain && trail == line_end;
             *trail = '\0';
             if (trail - value >= 2 && *value == '"' && trail[-1] == '"') {
                 ++value;
                 *--trail = '\0';
+                plain = false;
             }
             if (waits)
-                add_waiting_key(in, name_text, span(value, trail), comment);
+                add_waiting_key(in, name_text, span(value, trail), comment, plain ? Line::Plain : Line::Other);
             else
                 add_key(in, name, hash, span(value, trail), comment);
             position = at;
@@ -320,14 +327,28 @@ private:
         return !m_section_has_keys || ascends(m_last_name, name);
     }
 
-    void add_waiting_key(std::uint32_t in, std::string_view name, Span value, std::optional<Span> comment)
+    enum class Line { Plain, Other };
+
+    void add_waiting_key(std::uint32_t in, std::string_view name, Span value, std::optional<Span> comment, Line line)
     {
-        auto const found = m_document.link_key(in, static_cast<std::uint32_t>(name.data() - m_begin));
+        auto const begin = static_cast<std::uint32_t>(name.data() - m_begin);
+        auto const found = m_document.link_key(in, begin);
         if (comment)
             m_document.m_key_comments.emplace_back(found, kept(*comment));
         m_document.m_keys[found].value = value.at;
         m_last_name = name;
         m_section_has_keys = true;
+        if (line == Line::Plain) {
+            // The line right after the run's last one, which is the key before it.
+            auto const end = value.at + value.size + 1;
+            auto& runs = m_document.m_runs;
+            if (!runs.empty() && runs.back().last_key + 1 == found && runs.back().text.at + runs.back().text.size == begin) {
+                runs.back().last_key = found;
+                runs.back().text.size = end - runs.back().text.at;
+            } else {
+                runs.push_back({ found, found, { begin, end - begin } });
+            }
+        }
     }
 
     void add_key(std::uint32_t in, Span name, std::uint32_t hash, Span value, std::optional<Span> comment)
@@ -338,6 +359,8 @@ private:
             found = m_document.add_key(in, name.at, hash, slot);
             if (comment)
                 m_document.m_key_comments.emplace_back(found, kept(*comment));
+        } else {
+            m_document.leave_run(found);
         }
         m_document.m_keys[found].value = value.at;
     }
@@ -366,6 +389,7 @@ void IniDocument::clear()
     m_entries = 0;
     m_key_index.clear();
     m_keys_waiting = 0;
+    m_runs.clear();
 }
 
 void IniDocument::load(std::string text)
@@ -601,6 +625,24 @@ void IniDocument::compact_store()
     m_unused = 0;
 }
 
+void IniDocument::leave_run(std::uint32_t key)
+{
+    auto const after = std::upper_bound(m_runs.begin(), m_runs.end(), key, [](std::uint32_t k, const Run& run) { return k < run.first_key; });
+    if (after == m_runs.begin() || std::prev(after)->last_key < key)
+        return;
+    auto const run = *std::prev(after);
+    auto at = m_runs.erase(std::prev(after));
+    auto const end = run.text.at + run.text.size;
+    if (key < run.last_key) {
+        auto const next = m_keys[key + 1].name;
+        at = m_runs.insert(at, { key + 1, run.last_key, { next, end - next } });
+    }
+    if (run.first_key < key) {
+        auto const name = m_keys[key].name;
+        m_runs.insert(at, { run.first_key, key - 1, { run.text.at, name - run.text.at } });
+    }
+}
+
 void IniDocument::set(std::string_view section, std::string_view key, std::string_view value)
 {
     value = value.substr(0, value.find('\0'));
@@ -612,6 +654,8 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
     auto const slot = key_slot(in, key, hash);
     bool const added = !m_slots[slot];
     auto const found = added ? add_key(in, stored_name(key).at, hash, slot) : (m_slots[slot] & entry_mask) - 1;
+    if (!added && !(m_keys[found].value & in_store))
+        leave_run(found);
     auto& entry = m_keys[found];
     auto const held = added ? 0 : room(entry.value);
     if (!added && value.size() <= held) {

@@ -52,6 +52,16 @@ public:
         std::uint32_t next { none }; // the next key of its section
     };
 
+    // Keys read one after another from lines that read "name=value" and
+    // nothing else, unchanged since: the text from the first name to the
+    // last value's end, cut as it was read, with a NUL after each name and
+    // each value. Sorted by key.
+    struct Run {
+        std::uint32_t first_key { 0 };
+        std::uint32_t last_key { 0 };
+        Span text;
+    };
+
     // Reads the text up to its first NUL byte; what was held before is dropped.
     void load(std::string text);
     void clear();
@@ -75,6 +85,7 @@ public:
     std::optional<std::string_view> key_comment(std::uint32_t key) const;
     const std::vector<Section>& sections() const { return m_sections; }
     const std::vector<Key>& keys() const { return m_keys; }
+    const std::vector<Run>& runs() const { return m_runs; }
     std::uint32_t section_index(std::string_view name) const;
 
     template<typename Visit>
@@ -113,6 +124,8 @@ private:
     // Puts the section's keys in the index if they wait to be; called before every lookup of a key.
     void index_keys(std::uint32_t section) const;
     void compact_store();
+    // The key's value is about to change: it leaves its run.
+    void leave_run(std::uint32_t key);
 
     std::string m_text; // the file's text, cut into names and values where it was read
     // Names and values set since: a name ended by a NUL byte; a value after
@@ -124,6 +137,7 @@ private:
     std::uint32_t m_file_comment { none };
     std::vector<Section> m_sections;
     std::vector<Key> m_keys;
+    std::vector<Run> m_runs;
     // Open addressing over sections and keys, four bytes a slot so that the
     // table stays in the cache: 0 for an empty slot, else an entry's index + 1
     // in the low bits, whether it is a section, and the top bits of its hash,

@@ -61,6 +61,35 @@ char* put(char* at, const char* text, size_t size)
     return at + size;
 }
 
+// A run of plain lines as the reader cut them: the NUL after each name was
+// its '=', the one after each value its line end. Eight bytes at a time.
+char* put_run(char* at, std::string_view run)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    char ends[2] = { '=', '\n' };
+    int next = 0;
+    const char* from = run.data();
+    std::size_t left = run.size();
+    for (; left >= 8; left -= 8, from += 8, at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, from, 8);
+        std::uint64_t const nonzero = ((word & (0x7F * ones)) + 0x7F * ones) | word;
+        for (std::uint64_t nul = ~nonzero & (0x80 * ones); nul; nul &= nul - 1) {
+            word |= std::uint64_t { static_cast<unsigned char>(ends[next]) } << (__builtin_ctzll(nul) - 7);
+            next ^= 1;
+        }
+        std::memcpy(at, &word, 8);
+    }
+    for (; left > 0; --left, ++from, ++at) {
+        *at = *from;
+        if (!*at) {
+            *at = ends[next];
+            next ^= 1;
+        }
+    }
+    return at;
+}
+
 struct Value {
     std::string_view text;
     bool quoted;
@@ -121,6 +150,7 @@ void append_ini_text(const IniDocument& document, std::string& out)
     }
     auto const& sections = document.sections();
     auto const& keys = document.keys();
+    auto const& runs = document.runs();
     auto const write_section = [&](const IniDocument::Section& section) {
         if (auto const comment = document.comment(section.comment)) {
             if (need_blank_lines)
@@ -137,12 +167,24 @@ void append_ini_text(const IniDocument& document, std::string& out)
         }
         need_blank_lines = true;
 
+        // A section's keys come in the order they were added, and so do the runs.
+        auto run = std::lower_bound(runs.begin(), runs.end(), section.first_key,
+            [](const IniDocument::Run& r, std::uint32_t key) { return r.first_key < key; });
         for (auto index = section.first_key; index != IniDocument::none; index = keys[index].next) {
-            auto const& key = keys[index];
             if (auto const comment = document.key_comment(index)) {
                 text("\n");
                 comment_lines(*comment);
             }
+            while (run != runs.end() && run->first_key < index)
+                ++run;
+            if (run != runs.end() && run->first_key == index) {
+                auto const piece = document.text(run->text);
+                room(piece.size());
+                at = put_run(at, piece);
+                index = run->last_key;
+                continue;
+            }
+            auto const& key = keys[index];
             auto const name = document.name(key);
             auto const value = measured(document.value(key), IniDocument::set_since_read(key));
             room(name.size() + value.text.size() + 4);
