@@ -85,6 +85,8 @@ void expect_same_bytes(const std::string& text, const std::string& name)
         Document document(text);
         if (variant >= 0)
             write_like_the_app(document, variant);
+        // Before any lookup has put the keys in the index, and after.
+        ASSERT_EQ(document.written(), document.saved()) << name << ", writes " << variant;
         document.expect_same_values(name + ", writes " + std::to_string(variant));
         ASSERT_EQ(document.written(), document.saved()) << name << ", writes " << variant;
     }
@@ -149,6 +151,44 @@ TEST(IniText, ReadsAndWritesWhatSimpleIniDoesForRandomFiles)
             return;
     }
 }
+// Keys in ascending order wait for the index, and plain lines one after
+// another are written back as one copy of the text: a key repeated after
+// them, or a value changed at either end of such lines or amid them, changes
+// nothing in what is read and written.
+TEST(IniText, ReadsAndWritesWhatSimpleIniDoesAroundKeysInOrderAndPlainLines)
+{
+    struct Case {
+        const char* text;
+        const char* section;
+    };
+    for (auto const& [text, section] : std::initializer_list<Case> {
+             { "[Date]\n0=1/1/2026\n1=2/1/2026\n2=3/1/2026\n10=4/1/2026\n", "Date" },
+             { "[Date]\n0=a\n1=b\n[x]\nk=1\n[date]\n1=B\n2=c\n0=A\n", "Date" },
+             { "[s]\nA=1\nb=2\nB=3\nc=4\n", "s" },
+             { "[s]\na=1\r\nb=2\r\nc=3", "s" },
+             { "[s]\ra=1\rb=2\rc=3\r", "s" },
+             { "[s]\na=1\nb = 2\nc=3\nd=\"q\"\ne=\n f=4\ng=5=6\nh=7 \ni=\"8\n", "s" },
+             { "a=1\nb=2\nc=3\n[s]\nd=4\n", "" },
+             { "[s]\na=1\n; the key's\nb=2\n\nc=3\n", "s" },
+         }) {
+        SCOPED_TRACE(text);
+        std::vector<std::string> keys;
+        Document(text).ours.for_each_key(section, [&](std::string_view key, std::string_view) { keys.emplace_back(key); });
+        ASSERT_GE(keys.size(), 3u);
+        for (std::size_t changed = 0; changed < keys.size(); ++changed) {
+            for (const char* value : { "", "9", "a value longer than any before" }) {
+                Document document(text);
+                ASSERT_EQ(document.written(), document.saved());
+                document.set(section, keys[changed].c_str(), value);
+                ASSERT_EQ(document.written(), document.saved()) << keys[changed] << "=" << value;
+                document.set(section, "11", value);
+                document.expect_same_values(keys[changed] + "=" + value);
+                ASSERT_EQ(document.written(), document.saved()) << keys[changed] << "=" << value << ", a key added";
+            }
+        }
+    }
+}
+
 // Every write holds the whole document while values change, keys are added
 // to sections that were read and sections are added.
 TEST(IniText, WritesWhatSimpleIniDoesAsValuesChangeAndKeysAndSectionsAreAdded)
