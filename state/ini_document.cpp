@@ -320,7 +320,10 @@ private:
     {
         if (in != m_last_section) {
             auto const last = m_document.m_sections[in].last_key;
-            m_last_name = last == none ? std::string_view {} : m_document.name(m_document.m_keys[last]);
+            auto const run = last == none ? nullptr : m_document.run_from(last);
+            m_last_name = last == none ? std::string_view {}
+                : run && run->waiting ? m_document.text_at(run->last_name)
+                                      : m_document.name(m_document.m_keys[last]);
             m_last_section = in;
             m_section_has_keys = last != none;
         }
@@ -332,23 +335,27 @@ private:
     void add_waiting_key(std::uint32_t in, std::string_view name, Span value, std::optional<Span> comment, Line line)
     {
         auto const begin = static_cast<std::uint32_t>(name.data() - m_begin);
+        auto& runs = m_document.m_runs;
+        if (line == Line::Plain && !runs.empty()) {
+            // A line right after a run's last one, while that run is the section's last key, waits in it.
+            auto& run = runs.back();
+            if (run.first_key == run.last_key && run.text.at + run.text.size == begin && m_document.m_sections[in].last_key == run.first_key) {
+                if (!run.waiting++)
+                    ++m_document.m_runs_waiting;
+                run.text.size = value.at + value.size + 1 - run.text.at;
+                run.last_name = begin;
+                m_last_name = name;
+                return;
+            }
+        }
         auto const found = m_document.link_key(in, begin);
         if (comment)
             m_document.m_key_comments.emplace_back(found, kept(*comment));
         m_document.m_keys[found].value = value.at;
         m_last_name = name;
         m_section_has_keys = true;
-        if (line == Line::Plain) {
-            // The line right after the run's last one, which is the key before it.
-            auto const end = value.at + value.size + 1;
-            auto& runs = m_document.m_runs;
-            if (!runs.empty() && runs.back().last_key + 1 == found && runs.back().text.at + runs.back().text.size == begin) {
-                runs.back().last_key = found;
-                runs.back().text.size = end - runs.back().text.at;
-            } else {
-                runs.push_back({ found, found, { begin, end - begin } });
-            }
-        }
+        if (line == Line::Plain)
+            runs.push_back({ found, found, { begin, value.at + value.size + 1 - begin }, 0, begin });
     }
 
     void add_key(std::uint32_t in, Span name, std::uint32_t hash, Span value, std::optional<Span> comment)
@@ -390,6 +397,7 @@ void IniDocument::clear()
     m_key_index.clear();
     m_keys_waiting = 0;
     m_runs.clear();
+    m_runs_waiting = 0;
 }
 
 void IniDocument::load(std::string text)
@@ -489,10 +497,55 @@ void IniDocument::make_room_in_index(std::size_t more) const
     }
 }
 
+const IniDocument::Run* IniDocument::run_from(std::uint32_t key) const
+{
+    auto const found = std::lower_bound(m_runs.begin(), m_runs.end(), key, [](const Run& run, std::uint32_t k) { return run.first_key < k; });
+    return found != m_runs.end() && found->first_key == key ? &*found : nullptr;
+}
+
+// The lines after a run's first key become keys at the end of the array, one
+// after another, and a run of their own, the last of all.
+void IniDocument::make_waiting_keys(std::uint32_t section) const
+{
+    if (m_runs_waiting == 0)
+        return;
+    for (std::size_t r = 0; r < m_runs.size(); ++r) {
+        if (!m_runs[r].waiting || m_keys[m_runs[r].first_key].section != section)
+            continue;
+        auto const first = m_runs[r].first_key;
+        auto const lines = m_runs[r].waiting;
+        auto const end = m_runs[r].text.at + m_runs[r].text.size;
+        auto const after = m_keys[first].next;
+        auto const base = static_cast<std::uint32_t>(m_keys.size());
+        // The first key's value ends with a NUL; the next line starts after it.
+        auto position = m_keys[first].value + static_cast<std::uint32_t>(text_at(m_keys[first].value).size()) + 1;
+        m_keys.reserve(m_keys.size() + lines);
+        for (std::uint32_t line = 0; line < lines; ++line) {
+            Key key;
+            key.name = position;
+            key.value = position + static_cast<std::uint32_t>(text_at(position).size()) + 1;
+            key.section = section;
+            key.next = line + 1 < lines ? base + line + 1 : after;
+            position = key.value + static_cast<std::uint32_t>(text_at(key.value).size()) + 1;
+            m_keys.push_back(key);
+        }
+        m_keys[first].next = base;
+        if (m_sections[section].last_key == first)
+            m_sections[section].last_key = base + lines - 1;
+        auto const split = m_keys[base].name;
+        m_runs[r].waiting = 0;
+        m_runs[r].text.size = split - m_runs[r].text.at;
+        m_runs[r].last_name = m_keys[first].name;
+        m_runs.push_back({ base, base + lines - 1, { split, end - split }, 0, m_keys[base + lines - 1].name });
+        --m_runs_waiting;
+    }
+}
+
 void IniDocument::index_keys(std::uint32_t section) const
 {
     if (m_keys_waiting == 0 || m_key_index[section] == KeyIndex::Built)
         return;
+    make_waiting_keys(section);
     m_key_index[section] = KeyIndex::Built;
     --m_keys_waiting;
     std::size_t count = 0;
@@ -627,6 +680,7 @@ void IniDocument::compact_store()
 
 void IniDocument::leave_run(std::uint32_t key)
 {
+    make_waiting_keys(m_keys[key].section);
     auto const after = std::upper_bound(m_runs.begin(), m_runs.end(), key, [](std::uint32_t k, const Run& run) { return k < run.first_key; });
     if (after == m_runs.begin() || std::prev(after)->last_key < key)
         return;
@@ -635,11 +689,11 @@ void IniDocument::leave_run(std::uint32_t key)
     auto const end = run.text.at + run.text.size;
     if (key < run.last_key) {
         auto const next = m_keys[key + 1].name;
-        at = m_runs.insert(at, { key + 1, run.last_key, { next, end - next } });
+        at = m_runs.insert(at, { key + 1, run.last_key, { next, end - next }, 0, run.last_name });
     }
     if (run.first_key < key) {
         auto const name = m_keys[key].name;
-        m_runs.insert(at, { run.first_key, key - 1, { run.text.at, name - run.text.at } });
+        m_runs.insert(at, { run.first_key, key - 1, { run.text.at, name - run.text.at }, 0, m_keys[key - 1].name });
     }
 }
 

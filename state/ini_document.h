@@ -55,11 +55,16 @@ public:
     // Keys read one after another from lines that read "name=value" and
     // nothing else, unchanged since: the text from the first name to the
     // last value's end, cut as it was read, with a NUL after each name and
-    // each value. Sorted by key.
+    // each value. Sorted by first key. The keys of a run are first_key to
+    // last_key, one after another; or, while its lines wait to be made keys
+    // (a first lookup or visit of the section makes them), first_key and the
+    // `waiting` lines after it in the text.
     struct Run {
         std::uint32_t first_key { 0 };
         std::uint32_t last_key { 0 };
         Span text;
+        std::uint32_t waiting { 0 };
+        std::uint32_t last_name { 0 }; // the last line's name
     };
 
     // Reads the text up to its first NUL byte; what was held before is dropped.
@@ -84,8 +89,11 @@ public:
     }
     std::optional<std::string_view> key_comment(std::uint32_t key) const;
     const std::vector<Section>& sections() const { return m_sections; }
+    // Without the lines that wait in their runs.
     const std::vector<Key>& keys() const { return m_keys; }
     const std::vector<Run>& runs() const { return m_runs; }
+    // The run whose first key this is, if any.
+    const Run* run_from(std::uint32_t key) const;
     std::uint32_t section_index(std::string_view name) const;
 
     template<typename Visit>
@@ -94,6 +102,7 @@ public:
         auto const found = section_index(section);
         if (found == none)
             return;
+        make_waiting_keys(found);
         for (auto key = m_sections[found].first_key; key != none; key = m_keys[key].next)
             visit(name(m_keys[key]), value(m_keys[key]));
     }
@@ -126,6 +135,8 @@ private:
     void compact_store();
     // The key's value is about to change: it leaves its run.
     void leave_run(std::uint32_t key);
+    // Makes keys of the section's lines that wait in runs.
+    void make_waiting_keys(std::uint32_t section) const;
 
     std::string m_text; // the file's text, cut into names and values where it was read
     // Names and values set since: a name ended by a NUL byte; a value after
@@ -135,9 +146,11 @@ private:
     std::vector<Span> m_comments; // comments are rare: kept apart from the keys
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_key_comments; // key, comment; by key
     std::uint32_t m_file_comment { none };
-    std::vector<Section> m_sections;
-    std::vector<Key> m_keys;
-    std::vector<Run> m_runs;
+    // Keys are made from the lines that wait on first use, also by lookups.
+    mutable std::vector<Section> m_sections;
+    mutable std::vector<Key> m_keys;
+    mutable std::vector<Run> m_runs;
+    mutable std::size_t m_runs_waiting { 0 };
     // Open addressing over sections and keys, four bytes a slot so that the
     // table stays in the cache: 0 for an empty slot, else an entry's index + 1
     // in the low bits, whether it is a section, and the top bits of its hash,

@@ -150,7 +150,6 @@ void append_ini_text(const IniDocument& document, std::string& out)
     }
     auto const& sections = document.sections();
     auto const& keys = document.keys();
-    auto const& runs = document.runs();
     auto const write_section = [&](const IniDocument::Section& section) {
         if (auto const comment = document.comment(section.comment)) {
             if (need_blank_lines)
@@ -167,17 +166,12 @@ void append_ini_text(const IniDocument& document, std::string& out)
         }
         need_blank_lines = true;
 
-        // A section's keys come in the order they were added, and so do the runs.
-        auto run = std::lower_bound(runs.begin(), runs.end(), section.first_key,
-            [](const IniDocument::Run& r, std::uint32_t key) { return r.first_key < key; });
         for (auto index = section.first_key; index != IniDocument::none; index = keys[index].next) {
             if (auto const comment = document.key_comment(index)) {
                 text("\n");
                 comment_lines(*comment);
             }
-            while (run != runs.end() && run->first_key < index)
-                ++run;
-            if (run != runs.end() && run->first_key == index) {
+            if (auto const run = document.run_from(index)) {
                 auto const piece = document.text(run->text);
                 room(piece.size());
                 at = put_run(at, piece);
