@@ -172,9 +172,13 @@ TEST(IniText, ReadsAndWritesWhatSimpleIniDoesAroundKeysInOrderAndPlainLines)
              { "[s]\na=1\n; the key's\nb=2\n\nc=3\n", "s" },
          }) {
         SCOPED_TRACE(text);
+        // A visit of the section makes keys of the lines that waited.
         std::vector<std::string> keys;
-        Document(text).ours.for_each_key(section, [&](std::string_view key, std::string_view) { keys.emplace_back(key); });
+        Document visited(text);
+        visited.ours.for_each_key(section, [&](std::string_view key, std::string_view) { keys.emplace_back(key); });
         ASSERT_GE(keys.size(), 3u);
+        ASSERT_EQ(visited.written(), visited.saved());
+        visited.expect_same_values("visited");
         for (std::size_t changed = 0; changed < keys.size(); ++changed) {
             for (const char* value : { "", "9", "a value longer than any before" }) {
                 Document document(text);
