@@ -178,6 +178,56 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
         await leftTheApp(app);
     });
 
+    test('the page\'s cards hold the focus: Tab goes round their buttons, Escape lets go only where it is safe', async () => {
+        const app = await openApp();
+        const { page } = app;
+        const focused = () => page.evaluate(() => {
+            const at = document.activeElement;
+            return at?.tagName === 'DIALOG' ? 'the card' : at?.textContent;
+        });
+        const cases = [
+            {
+                card: page.getByRole('dialog', { name: leaveQuestion }),
+                open: async () => {
+                    await app.tapAfterLock(320, menu.training);
+                    await back(app); // the question, as Cancel
+                    await app.wait(100);
+                    await back(app);
+                    await app.wait(100);
+                },
+                round: ['Stay', 'Leave', 'Stay'],
+                afterEscape: 0,
+            },
+            {
+                card: page.getByRole('dialog', { name: uprightNotice }),
+                open: async () => {
+                    await page.setViewportSize({ width: 844, height: 390 });
+                    await app.wait(100);
+                },
+                round: ['the card', 'the card'],
+                afterEscape: 1,
+            },
+        ];
+        for (const { card, open, round, afterEscape } of cases) {
+            await open();
+            assert.equal(await card.count(), 1);
+            const seen = [await focused()];
+            for (let i = 1; i < round.length; ++i) {
+                await page.keyboard.press('Tab');
+                seen.push(await focused());
+            }
+            assert.deepEqual(seen, round, 'Tab');
+            await page.keyboard.press('Shift+Tab');
+            assert.equal(await focused(), round.at(-2), 'Shift+Tab');
+            await page.keyboard.press('Escape');
+            await app.wait(100);
+            assert.equal(await card.count(), afterEscape, 'Escape');
+            assert.equal(page.url(), server.url);
+            assert.equal(await app.scene(), 'rm_training');
+        }
+        await page.context().close();
+    });
+
     test('the screen is used whole: no shift as it loads, bars in the app\'s white, one theme colour', async () => {
         // A slow network, so that the page paints well before the app and its fonts are in.
         const context = await browser.newContext(phone);

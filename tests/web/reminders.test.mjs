@@ -242,15 +242,18 @@ describe('reminders offered after a finished day', { skip: skip ?? false, timeou
     const asks = (app) => app.page.evaluate(() => window.permissionAsks);
 
     test('the card shows once, after a finished day only, and only its Turn on asks', async () => {
-        for (const choice of ['Not now', 'Turn on']) {
+        for (const choice of ['Not now', 'Turn on', 'Escape']) {
             const context = await newContext();
             try {
                 const app = await App.open(context, server.url);
                 await finishDay(app);
                 await card(app).waitFor();
-                await app.tapAfterLock(510, 630); // the next record page, under the card
-                assert.equal(await asks(app), 0, 'a tap on the record asked');
-                await card(app).getByRole('button', { name: choice }).tap();
+                await app.tapAfterLock(510, 630); // the record's next page, behind the card
+                assert.equal(await asks(app), 0, 'a tap beside the card asked');
+                if (choice === 'Escape')
+                    await app.page.keyboard.press('Escape');
+                else
+                    await card(app).getByRole('button', { name: choice }).tap();
                 assert.equal(await card(app).count(), 0);
                 assert.equal(await asks(app), choice === 'Turn on' ? 1 : 0, choice);
 
