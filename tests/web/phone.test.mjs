@@ -16,12 +16,6 @@ const wallPost = 750;
 const leaveQuestion = 'Leave Korvane? The sets you have finished are kept.';
 const uprightNotice = 'Turn your phone upright to train.';
 
-async function restSeconds(app) {
-    const texts = await app.texts();
-    assert.ok(texts.includes('Now Rest For'), `not the rest screen: ${texts}`);
-    return Number(texts[texts.indexOf('Now Rest For') + 1]);
-}
-
 const back = (app) => app.page.evaluate(() => history.back());
 const frameNumber = (app) => app.page.evaluate(() => window.korvane.frame());
 
@@ -152,7 +146,7 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
         await app.wait(100);
         await app.tap(320, overview.startToday);
         await app.tapAfterLock(320, bottomButton); // done: the 60 s rest starts
-        assert.equal(await restSeconds(app), 60);
+        assert.equal(await app.restSeconds(), 60);
         await app.wait(5_400); // 5.5 s into the rest
 
         await back(app);
@@ -163,14 +157,14 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
         const at = await page.evaluate(() => window.korvane.canvasToClient(320, 850));
         await page.touchscreen.tap(at.x, at.y);
         await app.wait(9_900); // 15.5 s
-        assert.equal(await restSeconds(app), 45, 'the rest counts on behind the card');
+        assert.equal(await app.restSeconds(), 45, 'the rest counts on behind the card');
         assert.equal(await card.count(), 1);
 
         await card.getByRole('button', { name: 'Stay' }).tap();
         await app.wait(5_000); // 20.5 s
         assert.equal(await card.count(), 0);
         assert.equal(await app.scene(), 'rm_training');
-        assert.equal(await restSeconds(app), 40, 'the rest is where the clock says');
+        assert.equal(await app.restSeconds(), 40, 'the rest is where the clock says');
 
         await back(app);
         await app.wait(100);
