@@ -7,15 +7,16 @@ import { element } from './dom.js';
 
 export class Card {
     // `buttons`: [{ label, run, primary }], in the order shown, the first focused; each closes the
-    // card, then runs. `dismiss`: what Escape and Back run after closing it, or null.
-    constructor({ id, text, buttons = [], dismiss = null }) {
+    // card, then runs. `dismiss`: what Escape and Back run after closing it, or null. `place`:
+    // 'middle', or 'low' for a card about the screen behind it.
+    constructor({ id, text, buttons = [], dismiss = null, place = 'middle' }) {
         const words = element('div', { class: 'dialog-text', id }, [element('p', { textContent: text })]);
         this.buttons = buttons.map(({ label, run, primary }) => {
             const button = element('button', { type: 'button', textContent: label, class: primary ? 'primary' : '' });
             button.addEventListener('click', () => this.closeThen(run));
             return button;
         });
-        this.dialog = element('dialog', { class: 'panel card', 'aria-labelledby': id },
+        this.dialog = element('dialog', { class: `panel card ${place}`, 'aria-labelledby': id },
             this.buttons.length > 0 ? [words, element('div', { class: 'buttons' }, this.buttons)] : [words]);
         // With nothing to press, the card itself holds the focus.
         if (this.buttons.length === 0)

@@ -13,6 +13,7 @@ function showCard(reminders) {
             { label: 'Turn on', run: () => reminders.ask().catch(() => {}), primary: true },
         ],
         dismiss: () => {},
+        place: 'low',
     }).show();
 }
 
