@@ -196,7 +196,7 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
                 card: page.getByRole('dialog', { name: uprightNotice }),
                 open: async () => {
                     await page.setViewportSize({ width: 844, height: 390 });
-                    await app.wait(100);
+                    await page.getByRole('dialog', { name: uprightNotice }).waitFor();
                 },
                 round: ['the card', 'the card'],
                 afterEscape: 1,
@@ -266,16 +266,17 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
         const notice = page.getByRole('dialog', { name: uprightNotice });
         assert.equal(await notice.count(), 0);
 
+        // The turn reaches the page at the browser's next rendering, on its own clock.
         await page.setViewportSize({ width: 844, height: 390 });
+        await notice.waitFor();
         await app.wait(100);
-        assert.equal(await notice.count(), 1);
         const sideways = await frameNumber(app);
         await app.wait(3_000);
         assert.equal(await frameNumber(app), sideways, 'no frame runs on the side');
 
         await page.setViewportSize({ width: 390, height: 844 });
+        await notice.waitFor({ state: 'detached' });
         await app.wait(100);
-        assert.equal(await notice.count(), 0);
         assert.ok(await frameNumber(app) >= sideways + 90, 'the frames missed on the side run at once');
         await page.context().close();
 

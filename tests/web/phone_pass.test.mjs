@@ -66,8 +66,8 @@ describe('a day on a phone, by touch', { skip: skip ?? false, timeout: 240_000 }
         const backThenStay = async (where) => {
             const before = await app.texts();
             await page.evaluate(() => history.back());
+            await card.waitFor(); // Back reaches the page as a task of its own
             await app.wait(100);
-            assert.equal(await card.count(), 1, `${where}: Back asks`);
             await card.getByRole('button', { name: 'Stay' }).tap();
             await app.wait(100);
             assert.equal(await card.count(), 0, where);
@@ -91,6 +91,7 @@ describe('a day on a phone, by touch', { skip: skip ?? false, timeout: 240_000 }
         await app.tap(320, bottomButton);
         assert.equal(await app.restSeconds(), 60);
         await page.evaluate(() => history.back());
+        await card.waitFor();
         await app.wait(9_400);
         await card.getByRole('button', { name: 'Stay' }).tap();
         await app.wait(100);
@@ -142,8 +143,8 @@ describe('a day on a phone, by touch', { skip: skip ?? false, timeout: 240_000 }
         const progress = page.getByRole('dialog', { name: 'Progress' });
         assert.equal(await progress.count(), 1);
         await page.evaluate(() => history.back());
+        await progress.waitFor({ state: 'detached' });
         await app.wait(100);
-        assert.equal(await progress.count(), 0);
         assert.equal(await card.count(), 0);
         assert.equal(page.url(), server.url);
 
