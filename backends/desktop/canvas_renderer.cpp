@@ -24,8 +24,6 @@ constexpr Colour letterbox_colour { 24, 26, 32 };
 // Texts not drawn for this many frames give their textures back.
 constexpr std::uint64_t text_keep_frames = 240;
 
-int to_pixels(double units, double scale) { return std::max(1, static_cast<int>(std::lround(units * scale))); }
-
 SDL_Color sdl_colour(Colour c) { return SDL_Color { c.r, c.g, c.b, 255 }; }
 
 Colour mix(Colour a, Colour b, double t)
@@ -65,14 +63,6 @@ SDL_Surface* rounded_mask(int width, int height, int radius, Colour colour, std:
         }
     }
     return surface;
-}
-
-bool ends_with_svg(std::string_view path)
-{
-    if (path.size() < 4)
-        return false;
-    auto tail = path.substr(path.size() - 4);
-    return (tail[0] == '.') && (tail[1] | 0x20) == 's' && (tail[2] | 0x20) == 'v' && (tail[3] | 0x20) == 'g';
 }
 
 }
@@ -213,14 +203,49 @@ void CanvasRenderer::draw_frame(const DrawList& list, bool banner, const Overlay
 void CanvasRenderer::draw(const DrawList& list)
 {
     ++m_draws;
+    rasterise_ahead(list);
     for (auto const& command : list.commands()) {
         if (command.kind == DrawCommand::Kind::Text)
             text(command.font, command.x, command.y, command.align, command.colour, list.text(command));
         else
             image(command.image, command.frame, command.x, command.y, list.frame_number());
     }
+    // What was rasterised ahead and not drawn was for another scale.
+    m_ahead.clear();
     if (m_draws % text_keep_frames == 0)
         evict_unused_texts();
+}
+
+void CanvasRenderer::adopt(std::vector<RasterisedArt> art)
+{
+    for (auto& piece : art)
+        m_ahead.push_back(std::move(piece));
+}
+
+// Rasterising a picture takes most of a frame's first drawing; the pictures a
+// frame shows that are not in yet are rasterised together on a few threads,
+// and made into textures here as the frame draws them.
+void CanvasRenderer::rasterise_ahead(const DrawList& list)
+{
+    auto requests = svg_frames_drawn(list, m_manifest, m_view.scale);
+    std::erase_if(requests, [this](const ArtRequest& request) {
+        auto found = m_sprites.find(request.sprite);
+        if (found != m_sprites.end() && found->second.frames.at(static_cast<size_t>(request.frame)).loaded)
+            return true;
+        return std::any_of(m_ahead.begin(), m_ahead.end(), [&](const RasterisedArt& art) { return art.request == request; });
+    });
+    if (requests.size() > 1)
+        adopt(rasterise(std::move(requests), m_manifest, m_folder));
+}
+
+std::optional<SurfacePtr> CanvasRenderer::take_ahead(const ArtRequest& request)
+{
+    auto found = std::find_if(m_ahead.begin(), m_ahead.end(), [&](const RasterisedArt& art) { return art.request == request; });
+    if (found == m_ahead.end())
+        return std::nullopt;
+    SurfacePtr surface = std::move(found->surface);
+    m_ahead.erase(found);
+    return surface;
 }
 
 void CanvasRenderer::evict_unused_texts()
@@ -403,11 +428,9 @@ SDL_Texture* CanvasRenderer::load_frame(std::string_view name, Sprite& art, int 
     if (entry && !entry->frames.empty()) {
         auto const& file = entry->frames[static_cast<size_t>(index)];
         std::string const path = m_folder + "/" + file;
-        if (ends_with_svg(file)) {
-            if (SDL_RWops* source = SDL_RWFromFile(path.c_str(), "rb")) {
-                surface = IMG_LoadSizedSVG_RW(source, w, h);
-                SDL_RWclose(source);
-            }
+        if (is_svg(file)) {
+            auto ahead = take_ahead({ std::string(name), index, w, h });
+            surface = (ahead ? std::move(*ahead) : load_svg(path, w, h)).release();
         } else {
             surface = IMG_Load(path.c_str());
         }
@@ -470,10 +493,7 @@ void CanvasRenderer::bake_label(SDL_Surface* surface, const SpriteSpec& entry)
 int CanvasRenderer::shown_frame(std::string_view name, int frame, std::uint64_t frame_number)
 {
     Sprite& art = sprite(name);
-    int const count = static_cast<int>(art.frames.size());
-    if (count == 0)
-        return 0;
-    return frame == animated_frame ? animation_frame(frame_number, art.fps, count) : ((frame % count) + count) % count;
+    return frame_shown(frame, frame_number, art.fps, static_cast<int>(art.frames.size()));
 }
 
 void CanvasRenderer::image(std::string_view name, int frame, double x, double y, std::uint64_t frame_number)
