@@ -32,14 +32,40 @@ Colour mix(Colour a, Colour b, double t)
     return { channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b) };
 }
 
-// How much of a pixel lies inside a rounded rectangle centred in a width x height box.
-double rounded_coverage(double x, double y, double width, double height, double w, double h, double radius)
-{
-    double const r = std::min(radius, std::min(w, h) / 2.0);
-    double const dx = std::max(0.0, std::fabs(x + 0.5 - width / 2.0) - (w / 2.0 - r));
-    double const dy = std::max(0.0, std::fabs(y + 0.5 - height / 2.0) - (h / 2.0 - r));
-    return std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5, 0.0, 1.0);
-}
+// How much of each pixel lies inside a rounded rectangle w x h centred in a
+// width x height box. Each column's and row's distance past the straight
+// edges is found once; only pixels past both, in the corners, take a square
+// root (elsewhere one distance is zero, and the root of a square is exact).
+class RoundedCoverage {
+public:
+    RoundedCoverage(int width, int height, double w, double h, double radius)
+        : m_r(std::min(radius, std::min(w, h) / 2.0))
+        , m_dx(beyond(width, w))
+        , m_dy(beyond(height, h))
+    {
+    }
+
+    double at(int x, int y) const
+    {
+        double const dx = m_dx[static_cast<size_t>(x)];
+        double const dy = m_dy[static_cast<size_t>(y)];
+        double const distance = dx == 0 ? dy : dy == 0 ? dx : std::sqrt(dx * dx + dy * dy);
+        return std::clamp(m_r - distance + 0.5, 0.0, 1.0);
+    }
+
+private:
+    std::vector<double> beyond(int pixels, double size) const
+    {
+        std::vector<double> distances(static_cast<size_t>(pixels));
+        for (int i = 0; i < pixels; ++i)
+            distances[static_cast<size_t>(i)] = std::max(0.0, std::fabs(i + 0.5 - pixels / 2.0) - (size / 2.0 - m_r));
+        return distances;
+    }
+
+    double m_r;
+    std::vector<double> m_dx;
+    std::vector<double> m_dy;
+};
 
 // An antialiased rounded rectangle, its coverage in the alpha channel: filled,
 // or only its edge `thickness` pixels wide.
@@ -48,18 +74,20 @@ SDL_Surface* rounded_mask(int width, int height, int radius, Colour colour, std:
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface)
         return nullptr;
+    RoundedCoverage const outer(width, height, width, height, radius);
+    std::optional<RoundedCoverage> inner;
+    if (thickness > 0)
+        inner.emplace(width, height, std::max(0, width - 2 * thickness), std::max(0, height - 2 * thickness), std::max(0, radius - thickness));
+    std::uint32_t const rgb = (std::uint32_t(colour.r) << 16) | (std::uint32_t(colour.g) << 8) | colour.b;
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(pixels + y * surface->pitch);
         for (int x = 0; x < width; ++x) {
-            double coverage = rounded_coverage(x, y, width, height, width, height, radius);
-            if (thickness > 0) {
-                double const inner_w = std::max(0, width - 2 * thickness);
-                double const inner_h = std::max(0, height - 2 * thickness);
-                coverage *= 1 - rounded_coverage(x, y, width, height, inner_w, inner_h, std::max(0, radius - thickness));
-            }
-            auto const alpha = static_cast<std::uint32_t>(std::lround(coverage * opacity));
-            row[x] = (alpha << 24) | (std::uint32_t(colour.r) << 16) | (std::uint32_t(colour.g) << 8) | colour.b;
+            double coverage = outer.at(x, y);
+            if (inner)
+                coverage *= 1 - inner->at(x, y);
+            auto const alpha = coverage == 1 ? std::uint32_t(opacity) : static_cast<std::uint32_t>(std::lround(coverage * opacity));
+            row[x] = (alpha << 24) | rgb;
         }
     }
     return surface;
