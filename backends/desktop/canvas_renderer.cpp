@@ -24,8 +24,6 @@ constexpr Colour letterbox_colour { 24, 26, 32 };
 // Texts not drawn for this many frames give their textures back.
 constexpr std::uint64_t text_keep_frames = 240;
 
-int to_pixels(double units, double scale) { return std::max(1, static_cast<int>(std::lround(units * scale))); }
-
 SDL_Color sdl_colour(Colour c) { return SDL_Color { c.r, c.g, c.b, 255 }; }
 
 Colour mix(Colour a, Colour b, double t)
@@ -34,14 +32,40 @@ Colour mix(Colour a, Colour b, double t)
     return { channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b) };
 }
 
-// How much of a pixel lies inside a rounded rectangle centred in a width x height box.
-double rounded_coverage(double x, double y, double width, double height, double w, double h, double radius)
-{
-    double const r = std::min(radius, std::min(w, h) / 2.0);
-    double const dx = std::max(0.0, std::fabs(x + 0.5 - width / 2.0) - (w / 2.0 - r));
-    double const dy = std::max(0.0, std::fabs(y + 0.5 - height / 2.0) - (h / 2.0 - r));
-    return std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5, 0.0, 1.0);
-}
+// How much of each pixel lies inside a rounded rectangle w x h centred in a
+// width x height box. Each column's and row's distance past the straight
+// edges is found once; only pixels past both, in the corners, take a square
+// root (elsewhere one distance is zero, and the root of a square is exact).
+class RoundedCoverage {
+public:
+    RoundedCoverage(int width, int height, double w, double h, double radius)
+        : m_r(std::min(radius, std::min(w, h) / 2.0))
+        , m_dx(beyond(width, w))
+        , m_dy(beyond(height, h))
+    {
+    }
+
+    double at(int x, int y) const
+    {
+        double const dx = m_dx[static_cast<size_t>(x)];
+        double const dy = m_dy[static_cast<size_t>(y)];
+        double const distance = dx == 0 ? dy : dy == 0 ? dx : std::sqrt(dx * dx + dy * dy);
+        return std::clamp(m_r - distance + 0.5, 0.0, 1.0);
+    }
+
+private:
+    std::vector<double> beyond(int pixels, double size) const
+    {
+        std::vector<double> distances(static_cast<size_t>(pixels));
+        for (int i = 0; i < pixels; ++i)
+            distances[static_cast<size_t>(i)] = std::max(0.0, std::fabs(i + 0.5 - pixels / 2.0) - (size / 2.0 - m_r));
+        return distances;
+    }
+
+    double m_r;
+    std::vector<double> m_dx;
+    std::vector<double> m_dy;
+};
 
 // An antialiased rounded rectangle, its coverage in the alpha channel: filled,
 // or only its edge `thickness` pixels wide.
@@ -50,29 +74,23 @@ SDL_Surface* rounded_mask(int width, int height, int radius, Colour colour, std:
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface)
         return nullptr;
+    RoundedCoverage const outer(width, height, width, height, radius);
+    std::optional<RoundedCoverage> inner;
+    if (thickness > 0)
+        inner.emplace(width, height, std::max(0, width - 2 * thickness), std::max(0, height - 2 * thickness), std::max(0, radius - thickness));
+    std::uint32_t const rgb = (std::uint32_t(colour.r) << 16) | (std::uint32_t(colour.g) << 8) | colour.b;
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(pixels + y * surface->pitch);
         for (int x = 0; x < width; ++x) {
-            double coverage = rounded_coverage(x, y, width, height, width, height, radius);
-            if (thickness > 0) {
-                double const inner_w = std::max(0, width - 2 * thickness);
-                double const inner_h = std::max(0, height - 2 * thickness);
-                coverage *= 1 - rounded_coverage(x, y, width, height, inner_w, inner_h, std::max(0, radius - thickness));
-            }
-            auto const alpha = static_cast<std::uint32_t>(std::lround(coverage * opacity));
-            row[x] = (alpha << 24) | (std::uint32_t(colour.r) << 16) | (std::uint32_t(colour.g) << 8) | colour.b;
+            double coverage = outer.at(x, y);
+            if (inner)
+                coverage *= 1 - inner->at(x, y);
+            auto const alpha = coverage == 1 ? std::uint32_t(opacity) : static_cast<std::uint32_t>(std::lround(coverage * opacity));
+            row[x] = (alpha << 24) | rgb;
         }
     }
     return surface;
-}
-
-bool ends_with_svg(std::string_view path)
-{
-    if (path.size() < 4)
-        return false;
-    auto tail = path.substr(path.size() - 4);
-    return (tail[0] == '.') && (tail[1] | 0x20) == 's' && (tail[2] | 0x20) == 'v' && (tail[3] | 0x20) == 'g';
 }
 
 }
@@ -213,14 +231,49 @@ void CanvasRenderer::draw_frame(const DrawList& list, bool banner, const Overlay
 void CanvasRenderer::draw(const DrawList& list)
 {
     ++m_draws;
+    rasterise_ahead(list);
     for (auto const& command : list.commands()) {
         if (command.kind == DrawCommand::Kind::Text)
             text(command.font, command.x, command.y, command.align, command.colour, list.text(command));
         else
             image(command.image, command.frame, command.x, command.y, list.frame_number());
     }
+    // What was rasterised ahead and not drawn was for another scale.
+    m_ahead.clear();
     if (m_draws % text_keep_frames == 0)
         evict_unused_texts();
+}
+
+void CanvasRenderer::adopt(std::vector<RasterisedArt> art)
+{
+    for (auto& piece : art)
+        m_ahead.push_back(std::move(piece));
+}
+
+// Rasterising a picture takes most of a frame's first drawing; the pictures a
+// frame shows that are not in yet are rasterised together on a few threads,
+// and made into textures here as the frame draws them.
+void CanvasRenderer::rasterise_ahead(const DrawList& list)
+{
+    auto requests = svg_frames_drawn(list, m_manifest, m_view.scale);
+    std::erase_if(requests, [this](const ArtRequest& request) {
+        auto found = m_sprites.find(request.sprite);
+        if (found != m_sprites.end() && found->second.frames.at(static_cast<size_t>(request.frame)).loaded)
+            return true;
+        return std::any_of(m_ahead.begin(), m_ahead.end(), [&](const RasterisedArt& art) { return art.request == request; });
+    });
+    if (requests.size() > 1)
+        adopt(rasterise(std::move(requests), m_manifest, m_folder));
+}
+
+std::optional<SurfacePtr> CanvasRenderer::take_ahead(const ArtRequest& request)
+{
+    auto found = std::find_if(m_ahead.begin(), m_ahead.end(), [&](const RasterisedArt& art) { return art.request == request; });
+    if (found == m_ahead.end())
+        return std::nullopt;
+    SurfacePtr surface = std::move(found->surface);
+    m_ahead.erase(found);
+    return surface;
 }
 
 void CanvasRenderer::evict_unused_texts()
@@ -403,11 +456,9 @@ SDL_Texture* CanvasRenderer::load_frame(std::string_view name, Sprite& art, int 
     if (entry && !entry->frames.empty()) {
         auto const& file = entry->frames[static_cast<size_t>(index)];
         std::string const path = m_folder + "/" + file;
-        if (ends_with_svg(file)) {
-            if (SDL_RWops* source = SDL_RWFromFile(path.c_str(), "rb")) {
-                surface = IMG_LoadSizedSVG_RW(source, w, h);
-                SDL_RWclose(source);
-            }
+        if (is_svg(file)) {
+            auto ahead = take_ahead({ std::string(name), index, w, h });
+            surface = (ahead ? std::move(*ahead) : load_svg(path, w, h)).release();
         } else {
             surface = IMG_Load(path.c_str());
         }
@@ -470,10 +521,7 @@ void CanvasRenderer::bake_label(SDL_Surface* surface, const SpriteSpec& entry)
 int CanvasRenderer::shown_frame(std::string_view name, int frame, std::uint64_t frame_number)
 {
     Sprite& art = sprite(name);
-    int const count = static_cast<int>(art.frames.size());
-    if (count == 0)
-        return 0;
-    return frame == animated_frame ? animation_frame(frame_number, art.fps, count) : ((frame % count) + count) % count;
+    return frame_shown(frame, frame_number, art.fps, static_cast<int>(art.frames.size()));
 }
 
 void CanvasRenderer::image(std::string_view name, int frame, double x, double y, std::uint64_t frame_number)

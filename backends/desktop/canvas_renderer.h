@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backends/desktop/art_rasteriser.h"
 #include "backends/desktop/keyboard_focus.h"
 #include "backends/shared/asset_manifest.h"
 #include "backends/desktop/letterbox.h"
@@ -10,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -73,6 +75,9 @@ public:
     bool has_image(std::string_view name);
     int frame_count(std::string_view name);
 
+    // Frames rasterised ahead, elsewhere: the next draw that shows one at its size takes it.
+    void adopt(std::vector<RasterisedArt>);
+
     // Opens one font not opened yet, or rasterises one frame not shown yet of an image drawn
     // before; false when nothing is left to load.
     bool load_pending();
@@ -131,6 +136,9 @@ private:
     Sprite& sprite(std::string_view name);
     SDL_Texture* frame_texture(std::string_view name, Sprite&, int index);
     SDL_Texture* load_frame(std::string_view name, Sprite&, int index);
+    void rasterise_ahead(const DrawList&);
+    // What was rasterised ahead for a frame, the surface none when it failed; nothing when it was not.
+    std::optional<SurfacePtr> take_ahead(const ArtRequest&);
     SDL_Surface* placeholder_surface(std::string_view name, int width, int height);
     void bake_label(SDL_Surface*, const SpriteSpec&);
     const CachedText* line_texture(int font, Colour, std::string_view line);
@@ -148,6 +156,7 @@ private:
     mutable std::array<bool, 5> m_fonts_tried {};
     std::map<std::string, Sprite, std::less<>> m_sprites;
     int m_frames_pending { 0 }; // frames of m_sprites not loaded yet
+    std::vector<RasterisedArt> m_ahead;
     std::unordered_map<TextKey, CachedText, TextHash, TextEqual> m_texts;
     std::map<RoundedKey, SDL_Texture*> m_rounded;
     std::uint64_t m_draws { 0 };

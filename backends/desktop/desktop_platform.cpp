@@ -70,7 +70,20 @@ OperatingSystem DesktopSystem::operating_system() const
     return std::string_view(SDL_GetPlatform()) == "iOS" ? OperatingSystem::iOS : OperatingSystem::Other;
 }
 
-void DesktopSystem::keep_awake() { SDL_DisableScreenSaver(); }
+void DesktopSystem::keep_awake()
+{
+    if (m_video == Video::Started)
+        SDL_DisableScreenSaver();
+    else
+        m_awake_wanted = true;
+}
+
+void DesktopSystem::set_video(Video video)
+{
+    m_video = video;
+    if (m_video == Video::Started && m_awake_wanted)
+        SDL_DisableScreenSaver();
+}
 
 void DesktopSystem::play_sound(std::string_view sound)
 {

@@ -26,6 +26,10 @@ public:
 
     // Silent until given one.
     void set_sound(SoundPlayer* sound) { m_sound = sound; }
+    // While SDL's video starts on another thread than the app's, keeping the
+    // screen awake waits until it has started.
+    enum class Video { Started, Starting };
+    void set_video(Video);
 
     OperatingSystem operating_system() const override;
     void keep_awake() override;
@@ -36,6 +40,8 @@ public:
 private:
     Overlays& m_overlays;
     SoundPlayer* m_sound { nullptr };
+    Video m_video { Video::Started };
+    bool m_awake_wanted { false };
 };
 
 // Message boxes and questions as overlays the user answers in the window.

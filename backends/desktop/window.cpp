@@ -6,6 +6,7 @@
 #include "backends/desktop/presented_frame.h"
 #include "backends/desktop/software_canvas.h"
 #include "backends/desktop/sound.h"
+#include "backends/desktop/start_ahead.h"
 #include "backends/posix/data_folder.h"
 #include "backends/posix/posix_file_store.h"
 #include "backends/posix/rescue.h"
@@ -226,6 +227,7 @@ bool loses_contents(const SDL_Event& event)
 }
 
 // The frame loop: input, the app's frame, drawing what changed, then sleep to the next frame's deadline.
+// The app's first frame has run already: the loop draws it first.
 void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, CanvasRenderer& canvas, const WindowOptions& options,
     std::chrono::steady_clock::time_point started, const std::function<void()>& after_first_frame)
 {
@@ -254,7 +256,8 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
                 session.key(*key);
         }
 
-        session.frame();
+        if (frames > 0)
+            session.frame();
         int output_w = 0;
         int output_h = 0;
         SDL_GetRendererOutputSize(video.renderer, &output_w, &output_h);
@@ -336,16 +339,13 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     std::string no_display;
     if (!is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY") && !is_set("SDL_VIDEODRIVER"))
         no_display = "neither DISPLAY nor WAYLAND_DISPLAY is set";
-    // Touches come as finger events; SDL's mouse copies of them would tap twice.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    if (no_display.empty() && SDL_Init(SDL_INIT_VIDEO) != 0)
-        no_display = SDL_GetError();
-    if (!no_display.empty()) {
+    auto const say_no_display = [&] {
         std::cerr << "korvane: no display to open the window on (" << no_display
                   << "); run it headless instead: " << program << " --headless [--script FILE]\n";
         return 1;
-    }
-    Video video;
+    };
+    if (!no_display.empty())
+        return say_no_display();
 
     std::string const assets = find_assets_folder(options.assets);
     auto manifest = load_manifest(assets);
@@ -353,17 +353,36 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
         std::cerr << "korvane: " << manifest.error().message << "; drawing placeholders\n";
         manifest = AssetManifest {};
     }
+    // Declared first, SDL goes last: after the thread below and every texture, font and sound.
+    Video video;
+    SoundPlayer sound;
+    platform.system().set_sound(&sound);
+    DesktopSession session(platform);
+    platform.system().set_video(DesktopSystem::Video::Starting);
+    StartAhead ahead(session, manifest.value(), assets);
+    if (options.width > 0)
+        ahead.set_scale(fit_canvas(options.width, options.height).scale);
+
+    // Touches come as finger events; SDL's mouse copies of them would tap twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        no_display = SDL_GetError();
+        return say_no_display();
+    }
     if (!open_window(video, options, error)) {
         std::cerr << "korvane: " << error << '\n';
         return 1;
     }
+    int output_w = 0;
+    int output_h = 0;
+    SDL_GetRendererOutputSize(video.renderer, &output_w, &output_h);
+    ahead.set_scale(fit_canvas(output_w, output_h).scale);
 
     TtfLibrary ttf;
-    SoundPlayer sound;
-    platform.system().set_sound(&sound);
-    DesktopSession session(platform);
+    auto art = ahead.finish();
+    platform.system().set_video(DesktopSystem::Video::Started);
     CanvasRenderer canvas(video.renderer, std::move(manifest.value()), assets);
-    session.start();
+    canvas.adopt(std::move(art));
     // The first frame plays no sound and shows no icon: both wait until it is on screen.
     auto const after_first_frame = [&] {
         set_window_icon(video.window, canvas.manifest(), assets);

@@ -16,12 +16,6 @@ const wallPost = 750;
 const leaveQuestion = 'Leave Korvane? The sets you have finished are kept.';
 const uprightNotice = 'Turn your phone upright to train.';
 
-async function restSeconds(app) {
-    const texts = await app.texts();
-    assert.ok(texts.includes('Now Rest For'), `not the rest screen: ${texts}`);
-    return Number(texts[texts.indexOf('Now Rest For') + 1]);
-}
-
 const back = (app) => app.page.evaluate(() => history.back());
 const frameNumber = (app) => app.page.evaluate(() => window.korvane.frame());
 
@@ -152,7 +146,7 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
         await app.wait(100);
         await app.tap(320, overview.startToday);
         await app.tapAfterLock(320, bottomButton); // done: the 60 s rest starts
-        assert.equal(await restSeconds(app), 60);
+        assert.equal(await app.restSeconds(), 60);
         await app.wait(5_400); // 5.5 s into the rest
 
         await back(app);
@@ -163,19 +157,69 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
         const at = await page.evaluate(() => window.korvane.canvasToClient(320, 850));
         await page.touchscreen.tap(at.x, at.y);
         await app.wait(9_900); // 15.5 s
-        assert.equal(await restSeconds(app), 45, 'the rest counts on behind the card');
+        assert.equal(await app.restSeconds(), 45, 'the rest counts on behind the card');
         assert.equal(await card.count(), 1);
 
         await card.getByRole('button', { name: 'Stay' }).tap();
         await app.wait(5_000); // 20.5 s
         assert.equal(await card.count(), 0);
         assert.equal(await app.scene(), 'rm_training');
-        assert.equal(await restSeconds(app), 40, 'the rest is where the clock says');
+        assert.equal(await app.restSeconds(), 40, 'the rest is where the clock says');
 
         await back(app);
         await app.wait(100);
         await card.getByRole('button', { name: 'Leave' }).tap();
         await leftTheApp(app);
+    });
+
+    test('the page\'s cards hold the focus: Tab goes round their buttons, Escape lets go only where it is safe', async () => {
+        const app = await openApp();
+        const { page } = app;
+        const focused = () => page.evaluate(() => {
+            const at = document.activeElement;
+            return at?.tagName === 'DIALOG' ? 'the card' : at?.textContent;
+        });
+        const cases = [
+            {
+                card: page.getByRole('dialog', { name: leaveQuestion }),
+                open: async () => {
+                    await app.tapAfterLock(320, menu.training);
+                    await back(app); // the question, as Cancel
+                    await app.wait(100);
+                    await back(app);
+                    await app.wait(100);
+                },
+                round: ['Stay', 'Leave', 'Stay'],
+                afterEscape: 0,
+            },
+            {
+                card: page.getByRole('dialog', { name: uprightNotice }),
+                open: async () => {
+                    await page.setViewportSize({ width: 844, height: 390 });
+                    await page.getByRole('dialog', { name: uprightNotice }).waitFor();
+                },
+                round: ['the card', 'the card'],
+                afterEscape: 1,
+            },
+        ];
+        for (const { card, open, round, afterEscape } of cases) {
+            await open();
+            assert.equal(await card.count(), 1);
+            const seen = [await focused()];
+            for (let i = 1; i < round.length; ++i) {
+                await page.keyboard.press('Tab');
+                seen.push(await focused());
+            }
+            assert.deepEqual(seen, round, 'Tab');
+            await page.keyboard.press('Shift+Tab');
+            assert.equal(await focused(), round.at(-2), 'Shift+Tab');
+            await page.keyboard.press('Escape');
+            await app.wait(100);
+            assert.equal(await card.count(), afterEscape, 'Escape');
+            assert.equal(page.url(), server.url);
+            assert.equal(await app.scene(), 'rm_training');
+        }
+        await page.context().close();
     });
 
     test('the screen is used whole: no shift as it loads, bars in the app\'s white, one theme colour', async () => {
@@ -222,16 +266,17 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
         const notice = page.getByRole('dialog', { name: uprightNotice });
         assert.equal(await notice.count(), 0);
 
+        // The turn reaches the page at the browser's next rendering, on its own clock.
         await page.setViewportSize({ width: 844, height: 390 });
+        await notice.waitFor();
         await app.wait(100);
-        assert.equal(await notice.count(), 1);
         const sideways = await frameNumber(app);
         await app.wait(3_000);
         assert.equal(await frameNumber(app), sideways, 'no frame runs on the side');
 
         await page.setViewportSize({ width: 390, height: 844 });
+        await notice.waitFor({ state: 'detached' });
         await app.wait(100);
-        assert.equal(await notice.count(), 0);
         assert.ok(await frameNumber(app) >= sideways + 90, 'the frames missed on the side run at once');
         await page.context().close();
 

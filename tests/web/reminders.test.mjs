@@ -3,14 +3,15 @@
 // And reminders are offered on the record after a finished day, where only "Turn on" asks.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { App, launchBrowser, phone, prepareContext, serveSite, stored, whyNoChromium } from './support.mjs';
+import {
+    App, allowBackgroundSync, launchBrowser, makeReminderDue, phone, prepareContext, serveSite, shownNotifications, wakeWorker,
+    whyNoChromium, workerCopyCurrent,
+} from './support.mjs';
 
 const skip = await whyNoChromium();
 if (skip)
     console.log(`web tests skipped: ${skip}`);
 
-const notificationsKey = 'korvane/notifications.txt';
-const bonus = 'Revisit Bonus';
 const note = 'Reminders show while Korvane is open, and when you open it again. Install Korvane to get them when it is closed.';
 
 describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_000 }, () => {
@@ -35,15 +36,8 @@ describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_00
         const context = await browser.newContext(phone);
         await prepareContext(context);
         await context.grantPermissions(['notifications'], { origin });
-        if (periodic) {
-            const page = await context.newPage();
-            const { targetInfo } = await (await context.newCDPSession(page)).send('Target.getTargetInfo');
-            const session = await browser.newBrowserCDPSession();
-            await session.send('Browser.setPermission', {
-                permission: { name: 'periodic-background-sync' }, setting: 'granted', origin, browserContextId: targetInfo.browserContextId,
-            });
-            await page.close();
-        }
+        if (periodic)
+            await allowBackgroundSync(browser, context, origin);
         return context;
     }
 
@@ -52,10 +46,7 @@ describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_00
     async function openedAndClosed(context, { menuItem } = {}) {
         const app = await App.open(context, server.url);
         await app.page.evaluate(() => navigator.serviceWorker.ready);
-        await app.page.waitForFunction(async (key) => {
-            const copy = await globalThis.korvaneReminderStore.notifications();
-            return copy && copy === localStorage.getItem(key);
-        }, notificationsKey);
+        await workerCopyCurrent(app.page);
         if (menuItem) {
             await app.page.getByRole('button', { name: 'Menu', exact: true }).click();
             await app.page.getByRole('menuitem', { name: menuItem }).click();
@@ -65,71 +56,35 @@ describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_00
         return app.page;
     }
 
-    // Reminder 1 of the set made due an hour ago, where the app and the worker each read it.
-    async function makeDue(page) {
-        await page.evaluate(async (key) => {
-            const hourAgo = globalThis.korvaneReminderStore.localNow(new Date(Date.now() - 3_600_000));
-            const text = localStorage.getItem(key).replace(/^1\t-?[0-9]+\t/m, `1\t${hourAgo}\t`);
-            localStorage.setItem(key, text);
-            await globalThis.korvaneReminderStore.writeNotifications(text);
-        }, notificationsKey);
-    }
-
-    // The browser's periodic wake-up of the worker, then what it shows once it has settled.
-    async function wake(page) {
-        const session = await page.context().newCDPSession(page);
-        const registered = new Promise((resolve) => session.on('ServiceWorker.workerRegistrationUpdated', ({ registrations }) => {
-            const found = registrations.find((r) => !r.isDeleted && r.scopeURL.startsWith(origin));
-            if (found)
-                resolve(found.registrationId);
-        }));
-        await session.send('ServiceWorker.enable');
-        const registrationId = await registered;
-        await session.send('ServiceWorker.dispatchPeriodicSyncEvent', { origin, registrationId, tag: 'korvane-reminders' });
-        await page.waitForTimeout(1000);
-        await session.detach();
-        return shownNotifications(page);
-    }
-
-    const shownNotifications = (page) => page.evaluate(async () => {
-        const registration = await navigator.serviceWorker.ready;
-        return (await registration.getNotifications()).map((n) => ({ title: n.title, body: n.body, id: n.data?.id }));
-    });
-
     const clearNotifications = (page) => page.evaluate(async () => {
         const registration = await navigator.serviceWorker.ready;
         for (const notification of await registration.getNotifications())
             notification.close();
     });
 
-    // The app started again; true when it paid the revisit bonus.
+    // The app started again: whether it paid the revisit bonus, and the credit after.
     async function openAgain(page) {
         const app = new App(page);
         if (page.url() !== server.url)
             await page.goto(server.url);
         await app.ready();
-        await app.wait(500);
-        const message = page.getByRole('dialog').filter({ hasText: bonus });
-        const paid = await message.count() > 0;
-        if (paid)
-            await message.getByRole('button', { name: 'OK' }).tap();
-        return { paid, credit: stored(await app.saveFile(), 'save1', 'Credit') };
+        return app.revisitBonus();
     }
 
     test('a due reminder is shown once, and the next open pays its bonus once', async () => {
         const context = await newContext();
         try {
             const page = await openedAndClosed(context);
-            assert.deepEqual(await wake(page), [], 'shown before it was due');
-            await makeDue(page);
-            const [shown, ...more] = await wake(page);
+            assert.deepEqual(await wakeWorker(page, origin), [], 'shown before it was due');
+            await makeReminderDue(page);
+            const [shown, ...more] = await wakeWorker(page, origin);
             assert.deepEqual(more, []);
             assert.equal(shown.title, 'Time to Workout!');
             assert.ok(shown.body.length > 0);
             assert.equal(shown.id, 1);
 
             await clearNotifications(page);
-            assert.deepEqual(await wake(page), [], 'shown a second time');
+            assert.deepEqual(await wakeWorker(page, origin), [], 'shown a second time');
 
             assert.deepEqual(await openAgain(page), { paid: true, credit: '1000' });
             await page.reload();
@@ -143,8 +98,8 @@ describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_00
         const context = await newContext();
         try {
             const page = await openedAndClosed(context);
-            await makeDue(page);
-            const [shown] = await wake(page);
+            await makeReminderDue(page);
+            const [shown] = await wakeWorker(page, origin);
             // What the worker does when the reminder is tapped (a test cannot tap one); the window
             // it opens is this page, starting the app.
             await page.goto(server.url, { waitUntil: 'domcontentloaded' });
@@ -163,8 +118,8 @@ describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_00
         const context = await newContext();
         try {
             const page = await openedAndClosed(context, { menuItem: 'Reminders: on' });
-            await makeDue(page);
-            assert.deepEqual(await wake(page), []);
+            await makeReminderDue(page);
+            assert.deepEqual(await wakeWorker(page, origin), []);
             assert.deepEqual(await openAgain(page), { paid: true, credit: '1000' }, 'the launch rule stays');
         } finally {
             await context.close();
@@ -242,15 +197,18 @@ describe('reminders offered after a finished day', { skip: skip ?? false, timeou
     const asks = (app) => app.page.evaluate(() => window.permissionAsks);
 
     test('the card shows once, after a finished day only, and only its Turn on asks', async () => {
-        for (const choice of ['Not now', 'Turn on']) {
+        for (const choice of ['Not now', 'Turn on', 'Escape']) {
             const context = await newContext();
             try {
                 const app = await App.open(context, server.url);
                 await finishDay(app);
                 await card(app).waitFor();
-                await app.tapAfterLock(510, 630); // the next record page, under the card
-                assert.equal(await asks(app), 0, 'a tap on the record asked');
-                await card(app).getByRole('button', { name: choice }).tap();
+                await app.tapAfterLock(510, 630); // the record's next page, behind the card
+                assert.equal(await asks(app), 0, 'a tap beside the card asked');
+                if (choice === 'Escape')
+                    await app.page.keyboard.press('Escape');
+                else
+                    await card(app).getByRole('button', { name: choice }).tap();
                 assert.equal(await card(app).count(), 0);
                 assert.equal(await asks(app), choice === 'Turn on' ? 1 : 0, choice);
 

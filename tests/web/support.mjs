@@ -252,6 +252,90 @@ export class App {
             await this.wait(50);
         return this.scene();
     }
+
+    // The number under `caption` on the screen: the rest's seconds, a set's count.
+    async numberAfter(caption) {
+        const texts = await this.texts();
+        if (!texts.includes(caption))
+            throw new Error(`no "${caption}" on the screen: ${texts}`);
+        return Number(texts[texts.indexOf(caption) + 1]);
+    }
+
+    restSeconds() { return this.numberAfter('Now Rest For'); }
+    pleaseComplete() { return this.numberAfter('Please Complete'); }
+
+    // The first-run question answered by touch.
+    async answerFitness(value) {
+        const question = this.page.getByRole('dialog', { name: /how fit you are/ });
+        await question.locator('input[inputmode="numeric"]').fill(value);
+        await question.getByRole('button', { name: 'OK' }).tap();
+        await this.wait(100);
+    }
+
+    // A moment after a start, the message of the revisit bonus closed as a user closes it, if the
+    // start paid it; the credit after.
+    async revisitBonus() {
+        await this.wait(500);
+        const message = this.page.getByRole('dialog').filter({ hasText: 'Revisit Bonus' });
+        const paid = await message.count() > 0;
+        if (paid)
+            await message.getByRole('button', { name: 'OK' }).tap();
+        return { paid, credit: stored(await this.saveFile(), 'save1', 'Credit') };
+    }
+}
+
+// Reminders with the app closed. The browser's permission to wake the site's worker in the
+// background, which headless Chromium gives once granted, as for an installed app.
+export async function allowBackgroundSync(browser, context, origin) {
+    const page = await context.newPage();
+    const { targetInfo } = await (await context.newCDPSession(page)).send('Target.getTargetInfo');
+    const session = await browser.newBrowserCDPSession();
+    await session.send('Browser.setPermission', {
+        permission: { name: 'periodic-background-sync' }, setting: 'granted', origin, browserContextId: targetInfo.browserContextId,
+    });
+    await page.close();
+}
+
+export const notificationsKey = 'korvane/notifications.txt';
+
+// Until the worker's copy of the pending reminders is the app's.
+export function workerCopyCurrent(page) {
+    return page.waitForFunction(async (key) => {
+        const copy = await globalThis.korvaneReminderStore.notifications();
+        return copy && copy === localStorage.getItem(key);
+    }, notificationsKey);
+}
+
+// Reminder 1 made due an hour ago, where the app and the worker each read it. `page` is of the
+// site, with reminder_store.js loaded.
+export function makeReminderDue(page) {
+    return page.evaluate(async (key) => {
+        const hourAgo = globalThis.korvaneReminderStore.localNow(new Date(Date.now() - 3_600_000));
+        const text = localStorage.getItem(key).replace(/^1\t-?[0-9]+\t/m, `1\t${hourAgo}\t`);
+        localStorage.setItem(key, text);
+        await globalThis.korvaneReminderStore.writeNotifications(text);
+    }, notificationsKey);
+}
+
+export const shownNotifications = (page) => page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    return (await registration.getNotifications()).map((n) => ({ title: n.title, body: n.body, id: n.data?.id }));
+});
+
+// The browser's periodic wake-up of the worker, then what it shows once it has settled.
+export async function wakeWorker(page, origin) {
+    const session = await page.context().newCDPSession(page);
+    const registered = new Promise((resolve) => session.on('ServiceWorker.workerRegistrationUpdated', ({ registrations }) => {
+        const found = registrations.find((r) => !r.isDeleted && r.scopeURL.startsWith(origin));
+        if (found)
+            resolve(found.registrationId);
+    }));
+    await session.send('ServiceWorker.enable');
+    const registrationId = await registered;
+    await session.send('ServiceWorker.dispatchPeriodicSyncEvent', { origin, registrationId, tag: 'korvane-reminders' });
+    await page.waitForTimeout(1000);
+    await session.detach();
+    return shownNotifications(page);
 }
 
 // Reads `key` of `section` from the text of a save file.

@@ -98,6 +98,12 @@ describe('the page\'s buttons come from the frame\'s targets', { skip: skip ?? f
         await expectButtonsAreTargets(app, 'the day done');
         await press(app, 'Continue');
         assert.equal(await app.waitForScene('rm_record'), 'rm_record');
+        // After a finished day the record offers reminders in a card that holds the focus until it
+        // is answered; Escape says not now.
+        const offer = app.page.getByRole('dialog').filter({ hasText: 'Turn on reminders?' });
+        await offer.waitFor();
+        await app.page.keyboard.press('Escape');
+        assert.equal(await offer.count(), 0);
         await expectButtonsAreTargets(app, 'the record page');
         assert.ok((await app.texts()).includes('7/3/2026'), 'the day is on the record page');
         assert.equal(await app.page.evaluate(() => window.korvane.state()).then((s) => /^credit=1000$/m.test(s)), true);

@@ -14,18 +14,6 @@ const menu = { training: 500, luckyDraw: 570, record: 710 };
 const overview = { startToday: 750 };
 const bottomButton = 850; // done, continue, too easy
 
-async function restSeconds(app) {
-    const texts = await app.texts();
-    assert.ok(texts.includes('Now Rest For'), `not the rest screen: ${texts}`);
-    return Number(texts[texts.indexOf('Now Rest For') + 1]);
-}
-
-async function pleaseComplete(app) {
-    const texts = await app.texts();
-    assert.ok(texts.includes('Please Complete'), `not a set screen: ${texts}`);
-    return Number(texts[texts.indexOf('Please Complete') + 1]);
-}
-
 describe('a training day on a phone', { skip: skip ?? false, timeout: 120_000 }, () => {
     let server;
     let dataDir;
@@ -67,21 +55,21 @@ describe('a training day on a phone', { skip: skip ?? false, timeout: 120_000 },
         assert.equal(stored(answered, 'save1', 'Progress'), '111');
 
         await app.tap(320, overview.startToday);
-        assert.equal(await pleaseComplete(app), 4);
+        assert.equal(await app.pleaseComplete(), 4);
 
         // The first rest runs out by itself, 60 seconds after the done tap made it.
         await app.tapAfterLock(320, bottomButton);
-        assert.equal(await restSeconds(app), 60);
+        assert.equal(await app.restSeconds(), 60);
         await app.wait(59_700); // 59.8 s after the tap
-        assert.equal(await restSeconds(app), 1);
+        assert.equal(await app.restSeconds(), 1);
         await app.wait(400);
-        assert.equal(await pleaseComplete(app), 3);
+        assert.equal(await app.pleaseComplete(), 3);
 
         // The second: 9.5 s in, the phone is locked for 30 s; no frame runs meanwhile. Back on,
         // the missed frames run at once, drawn once, and the count is where the clock says.
         await app.tapAfterLock(320, bottomButton);
         await app.wait(9_400);
-        assert.equal(await restSeconds(app), 51);
+        assert.equal(await app.restSeconds(), 51);
         await page.evaluate(() => {
             window.drawnCount = 0;
             window.korvane.events.addEventListener('drawn', () => ++window.drawnCount);
@@ -89,14 +77,14 @@ describe('a training day on a phone', { skip: skip ?? false, timeout: 120_000 },
         });
         await app.wait(30_000);
         assert.equal(await page.evaluate(() => window.drawnCount), 0, 'frames were drawn while hidden');
-        assert.equal(await restSeconds(app), 51);
+        assert.equal(await app.restSeconds(), 51);
         await page.evaluate(() => window.testVisibility('visible'));
         await app.wait(50);
-        assert.equal(await restSeconds(app), 21);
+        assert.equal(await app.restSeconds(), 21);
         assert.ok(await page.evaluate(() => window.drawnCount) <= 2, 'the caught-up frames were drawn');
 
         await app.tap(320, bottomButton); // continue cuts the rest short
-        assert.equal(await pleaseComplete(app), 3);
+        assert.equal(await app.pleaseComplete(), 3);
         await app.tapAfterLock(320, bottomButton);
         // The feedback screen records the day as it opens.
         const recorded = await app.saveFile();

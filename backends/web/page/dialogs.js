@@ -17,9 +17,16 @@ export function openDialog(dialog, onCancel) {
         event.preventDefault();
         onCancel();
     });
+    return showOnTop(dialog, onCancel);
+}
+
+// Shows a dialog that handles its own cancel, modal, over the others. Without `onCancel` the
+// system's Back passes it by.
+export function showOnTop(dialog, onCancel = null) {
     document.body.append(dialog);
     dialog.showModal();
-    opened.push({ dialog, onCancel });
+    if (onCancel)
+        opened.push({ dialog, onCancel });
     return dialog;
 }
 

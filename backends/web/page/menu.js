@@ -91,10 +91,13 @@ export function setUpMenu({ app, reminders }) {
     const picker = document.getElementById('restore-file');
     const remindersItem = document.getElementById('menu-reminders');
     const undoItem = document.getElementById('menu-undo-restore');
+    const remindersSetting = document.getElementById('menu-reminders-setting');
     const remindersState = document.getElementById('menu-reminders-state');
     const remindersNote = document.getElementById('menu-reminders-note');
     const showReminders = () => {
+        // Asked for first; once the browser allows them, they can be turned off and on.
         remindersItem.hidden = reminders.permission() !== 'default';
+        remindersSetting.hidden = reminders.permission() !== 'granted';
         remindersState.textContent = `Reminders: ${reminders.enabled() ? 'on' : 'off'}`;
         // Said only once the browser has answered: where it refused to wake the worker.
         remindersNote.hidden = reminders.closedDelivery() !== false;

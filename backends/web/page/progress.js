@@ -1,6 +1,7 @@
 // The Progress view, outside the canvas: every training day's repetitions as a bar chart, the
 // current streak, the best day and the total, and the days again as a table for a screen reader.
 // The app gathers the record and works out its figures (WebApp.progress()); this only shows them.
+import { close as closeDialog, openDialog } from './dialogs.js';
 import { element, svgElement } from './dom.js';
 
 // The chart's measures in CSS pixels. Whole numbers put the bars' edges on device pixels.
@@ -151,18 +152,13 @@ export function showProgress(app, returnTo) {
 
     const done = () => {
         chart?.stop();
-        dialog.close();
-        dialog.remove();
+        closeDialog(dialog);
         returnTo?.focus();
     };
     close.addEventListener('click', done);
-    dialog.addEventListener('cancel', (event) => {
-        event.preventDefault();
-        done();
-    });
     trapFocus(dialog);
-    document.body.append(dialog);
-    dialog.showModal();
+    // Escape and the system's Back close it as Close does.
+    openDialog(dialog, done);
     // The newest day in view; older ones are a scroll to the left.
     chart?.show();
     close.focus();

@@ -1,22 +1,20 @@
 // Reminders offered in context: after a finished day, the record shows a card once, and only its
-// "Turn on" asks the browser for permission. A card of the page, over the top of the canvas; the
-// app under it goes on taking taps.
-import { element } from './dom.js';
+// "Turn on" asks the browser for permission; "Not now", Escape and Back let it go.
+import { Card } from './card.js';
 
 const offeredKey = 'korvane/reminders-offered';
 
 function showCard(reminders) {
-    const text = element('p', { id: 'reminder-card-text', textContent: 'Korvane can remind you when it is time to train. Turn on reminders?' });
-    const notNow = element('button', { type: 'button', textContent: 'Not now' });
-    const turnOn = element('button', { type: 'button', class: 'primary', textContent: 'Turn on' });
-    const card = element('section', { class: 'page-card', role: 'dialog', 'aria-labelledby': text.id },
-        [text, element('div', { class: 'buttons' }, [notNow, turnOn])]);
-    notNow.addEventListener('click', () => card.remove());
-    turnOn.addEventListener('click', () => {
-        card.remove();
-        reminders.ask().catch(() => {});
-    });
-    document.getElementById('app').append(card);
+    new Card({
+        id: 'reminder-card-text',
+        text: 'Korvane can remind you when it is time to train. Turn on reminders?',
+        buttons: [
+            { label: 'Not now', run: () => {} },
+            { label: 'Turn on', run: () => reminders.ask().catch(() => {}), primary: true },
+        ],
+        dismiss: () => {},
+        place: 'low',
+    }).show();
 }
 
 export function offerReminders({ host, reminders }) {

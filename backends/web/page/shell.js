@@ -23,14 +23,35 @@ function offlineFailed(why) {
         [{ label: 'Try again', run: () => registerServiceWorker() }]);
 }
 
+// The browser itself keeps service workers off here (a private window, a setting): no retry helps,
+// so the notice only says so, once, and goes when read.
+function offlineRefused(why) {
+    console.warn('Korvane works online only in this window:', why);
+    offlineNotice ??= new Notice('offline');
+    offlineNotice.show('Korvane cannot keep its files for offline use in this browser window.',
+        'It works while this page is online.', [{ label: 'OK', run: () => offlineNotice.hide() }]);
+}
+
 async function registerServiceWorker() {
     if (!('serviceWorker' in navigator))
         return;
     offlineNotice?.say('Trying again\u2026');
+    let registration;
     try {
         const response = await fetch('build-manifest.json', { cache: 'no-store' });
         const { version } = await response.json();
-        const registration = await navigator.serviceWorker.register(`sw.js?v=${encodeURIComponent(version)}`, { updateViaCache: 'none' });
+        try {
+            registration = await navigator.serviceWorker.register(`sw.js?v=${encodeURIComponent(version)}`, { updateViaCache: 'none' });
+        } catch (error) {
+            // The worker's script not fetched is a load that failed; a SecurityError is the browser's no.
+            if (error?.name === 'SecurityError')
+                offlineRefused(error);
+            else
+                offlineFailed(error);
+            return;
+        }
+        if (!registration)
+            return; // a page whose workers are blocked from outside gets no registration to watch
         const worker = registration.installing ?? registration.waiting ?? registration.active;
         const settled = () => {
             if (worker.state === 'redundant' && !registration.active)
