@@ -41,7 +41,18 @@ export const korvane = {
 };
 window.korvane = korvane;
 
-function zone() { return new Date().getTimezoneOffset(); }
+// The zone's offset, read again each minute rather than each frame: offsets change on a minute's
+// boundary, and a zone the user picks anew is taken within the minute.
+let zoneMinute = NaN;
+let zoneOffset = 0;
+function zone(now = Date.now()) {
+    const minute = Math.floor(now / 60000);
+    if (minute !== zoneMinute) {
+        zoneMinute = minute;
+        zoneOffset = new Date(now).getTimezoneOffset();
+    }
+    return zoneOffset;
+}
 
 function refuse() {
     showRefusal();
@@ -141,10 +152,18 @@ async function main() {
     host.attach(app, module.readTypedWhole);
     const view = new View({ canvas, stage, app, art, host, events });
     // A phone lying down pauses the app behind a notice; upright, the frames it missed run at once.
+    // Whether it lies down is kept as it changes: asking the media query every frame costs a still
+    // screen as much as the app's own frame.
     const upright = new UprightWatch();
-    const pacer = new FramePacer({ step: () => view.stepped(app.frame(Date.now(), zone())), held: () => host.held(), view, paused: () => upright.sideways() });
+    let sideways = upright.sideways();
+    const step = () => {
+        const now = Date.now();
+        view.stepped(app.frame(now, zone(now)));
+    };
+    const pacer = new FramePacer({ step, held: () => host.held(), view, paused: () => sideways });
     // The turned canvas is drawn at once, as the paused app runs no frame to draw it.
     upright.changed = () => {
+        sideways = upright.sideways();
         pacer.draw();
         pacer.resume();
     };

@@ -15,6 +15,8 @@ export class View {
         this.events = events;
         this.renderer = new Renderer(canvas, art);
         this.commandsList = [];
+        // The list's animated images: all that can change the picture between two lists.
+        this.animated = [];
         this.listStale = true;
         this.commandsVersion = 0;
         this.drawnVersion = -1;
@@ -37,6 +39,7 @@ export class View {
     commands() {
         if (this.listStale) {
             this.commandsList = decodeDrawList(this.app.drawBytes());
+            this.animated = this.commandsList.filter((command) => command.kind === 'image' && command.frame === -1);
             this.listStale = false;
             ++this.commandsVersion;
         }
@@ -52,22 +55,19 @@ export class View {
         this.events.dispatchEvent(new Event('layout'));
     }
 
-    // The list, the frame and which frame each animation shows, to tell whether a frame changed
-    // the picture.
-    picture() {
-        const list = this.commands();
-        return { list, frameNumber: this.frameNumber, shown: this.renderer.shownFrames(list, this.frameNumber) };
-    }
+    // Which frame each animation shows, to tell whether a frame moved one on.
+    shown() { return this.animated.length === 0 ? '' : this.renderer.shownFrames(this.animated, this.frameNumber); }
 
-    changed(now = this.picture()) {
-        return this.needsDraw || this.commandsVersion !== this.drawnVersion || now.shown !== this.drawnFrames;
+    // Asked every frame of a still screen: it decodes nothing and makes nothing.
+    changed() {
+        return this.needsDraw || this.listStale || this.commandsVersion !== this.drawnVersion || this.shown() !== this.drawnFrames;
     }
 
     // True when it drew.
     draw() {
-        const now = this.picture();
-        if (!this.changed(now))
+        if (!this.changed())
             return false;
+        const now = { list: this.commands(), frameNumber: this.frameNumber, shown: this.shown() };
         // A screen is drawn with all its pictures or not at all: until they are in, the last one stays.
         if (!this.art.pictures.ready(now.list)) {
             this.art.pictures.load(now.list).then(() => this.picturesLoaded());
