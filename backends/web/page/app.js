@@ -11,7 +11,7 @@ import { FramePacer } from './pacer.js';
 import { offerReminders } from './reminder_card.js';
 import { setUpRescue } from './rescue.js';
 import { Reminders, Sound, WakeLock, siteDataBlocked } from './services.js';
-import { element } from './dom.js';
+import { element, nextTask } from './dom.js';
 import { View } from './view.js';
 
 const events = new EventTarget();
@@ -31,6 +31,7 @@ export const korvane = {
     frame: () => 0,
     scene: () => '',
     commands: () => [],
+    drawList: () => [],
     screen: () => '',
     state: () => '',
     saveFile: () => '',
@@ -178,6 +179,8 @@ async function main() {
         frame: () => app.frameNumber(),
         scene: () => app.scene(),
         commands: () => view.commands().map((command) => ({ ...command, colour: command.colour && [...command.colour] })),
+        // The list itself, for the page's own readers, which leave it as it is.
+        drawList: () => view.commands(),
         screen: () => app.screen(),
         state: () => app.state(),
         saveFile: () => app.saveText(),
@@ -210,12 +213,21 @@ async function main() {
     reminders.settle(pending, (id) => app.notificationClicked(id)).catch(() => {});
     view.stepped(app.frame(Date.now(), zone()));
     await Promise.all([art.fonts, art.pictures.load(view.commands())]);
+    // Each a task of its own, so that none holds the page long: the fonts set up at the canvas's
+    // scale, the first screen's art baked, and then the first frame, which only copies it.
+    view.layout();
+    await nextTask();
+    view.warmFonts();
+    await nextTask();
+    view.bakeShown();
+    await nextTask();
     pacer.restart();
     view.layout();
     pacer.draw();
     pacer.schedule();
     resolveReady();
-    art.pictures.loadAll();
+    view.bakeAhead();
+    art.pictures.loadAll().then(() => view.bakeAhead());
 }
 
 main().catch((error) => {

@@ -133,6 +133,38 @@ export class Renderer {
 
     font(index) { return this.fonts[index >= 0 && index < this.fonts.length ? index : 3]; }
 
+    // Each font at its size measured and drawn once off the canvas, so that a screen's first text
+    // in it does not wait for the face to be set up.
+    warm() {
+        const ctx = makeCanvas(8, 8).getContext('2d');
+        for (const font of this.fonts) {
+            ctx.font = font.css;
+            ctx.measureText('Korvane 0123456789');
+            ctx.fillText('Korvane 0123456789', 0, 8);
+        }
+    }
+
+    // Bakes the frames of the named images that are not baked yet and whose pictures are in: one,
+    // and more while `more()` allows. True when none is left that can be baked now.
+    bakeAhead(names, more) {
+        let baked = 0;
+        for (const name of names) {
+            const image = this.manifest.images[name];
+            if (!image)
+                continue;
+            const sprite = this.sprite(name);
+            for (let index = 0; index < sprite.frames.length; ++index) {
+                if (sprite.frames[index] || !this.pictures.settled.has(sprite.files[index]))
+                    continue;
+                if (baked > 0 && !more())
+                    return false;
+                this.frame(name, sprite, index);
+                ++baked;
+            }
+        }
+        return true;
+    }
+
     text(ctx, fontIndex, x, y, align, colour, text) {
         const font = this.font(fontIndex);
         ctx.font = font.css;

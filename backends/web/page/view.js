@@ -1,9 +1,23 @@
 // What the canvas shows: the app's last draw list, decoded once, drawn only when it or one of its
 // animations changed, and never a screen with a picture missing. A frame tells the view its number
 // and whether its list changed (`stepped`), so that a frame that changed nothing asks the module
-// nothing more.
+// nothing more. In idle time the view warms the fonts and bakes the art ahead, so that a screen's
+// first frame only copies it.
+import { canvasHeight, canvasWidth } from './constants.js';
 import { fitCanvas } from './layout.js';
 import { Renderer, decodeDrawList } from './renderer.js';
+
+// An animation whose frames together hold more pixels than the canvas is baked as it is shown.
+const bakedAheadAtMost = canvasWidth * canvasHeight;
+// Without idle callbacks (Safari), the baking runs in slices of this many milliseconds.
+const bakeSlice = 4;
+
+const idle = typeof requestIdleCallback === 'function'
+    ? (run) => requestIdleCallback((deadline) => run(() => deadline.timeRemaining() > 1))
+    : (run) => setTimeout(() => {
+        const end = performance.now() + bakeSlice;
+        run(() => performance.now() < end);
+    }, 50);
 
 export class View {
     constructor({ canvas, stage, app, art, host, events }) {
@@ -27,6 +41,40 @@ export class View {
         this.box = null;
         // Told when the pictures a screen waited for are in.
         this.picturesLoaded = () => {};
+        this.baking = false;
+        this.bakeWaiting = false;
+        this.warmedScale = 0;
+        this.ahead = Object.entries(art.manifest.images)
+            .filter(([, image]) => image.frames.length * image.width * image.height <= bakedAheadAtMost).map(([name]) => name);
+    }
+
+    // The fonts set up off the canvas at the canvas's scale, once a scale.
+    warmFonts() {
+        if (this.warmedScale === this.renderer.scale)
+            return;
+        this.warmedScale = this.renderer.scale;
+        this.renderer.warm();
+    }
+
+    shownImages() { return this.commandsList.filter((command) => command.kind === 'image').map((command) => command.name); }
+
+    // What the current screen shows, baked now (its pictures and the fonts must be in).
+    bakeShown() { this.renderer.bakeAhead(this.shownImages(), () => true); }
+
+    // From now on, in idle time, one slice an idle callback: the fonts warmed, what the current
+    // screen shows baked and then the rest of the art whose pictures are in. Asked again once more
+    // pictures are in, and after a new scale.
+    bakeAhead() {
+        this.baking = true;
+        if (this.bakeWaiting)
+            return;
+        this.bakeWaiting = true;
+        idle((more) => {
+            this.bakeWaiting = false;
+            this.warmFonts();
+            if (!this.renderer.bakeAhead([...this.shownImages(), ...this.ahead], more))
+                this.bakeAhead();
+        });
     }
 
     // What the module's frame returned: its number, doubled, plus one when its list changed.
@@ -51,6 +99,8 @@ export class View {
     layout() {
         this.renderer.setScale(fitCanvas(this.canvas, this.stage));
         this.box = this.canvas.getBoundingClientRect();
+        if (this.baking)
+            this.bakeAhead();
         this.invalidate();
         this.events.dispatchEvent(new Event('layout'));
     }
