@@ -11,7 +11,7 @@ import { FramePacer } from './pacer.js';
 import { offerReminders } from './reminder_card.js';
 import { setUpRescue } from './rescue.js';
 import { Reminders, Sound, WakeLock, siteDataBlocked } from './services.js';
-import { element, nextTask } from './dom.js';
+import { element, inNextTask, nextTask } from './dom.js';
 import { View } from './view.js';
 
 const events = new EventTarget();
@@ -213,21 +213,26 @@ async function main() {
     reminders.settle(pending, (id) => app.notificationClicked(id)).catch(() => {});
     view.stepped(app.frame(Date.now(), zone()));
     await Promise.all([art.fonts, art.pictures.load(view.commands())]);
-    // Each a task of its own, so that none holds the page long: the fonts set up at the canvas's
-    // scale, the first screen's art baked, and then the first frame, which only copies it.
+    // Each a task of its own, so that none holds the page long: the fonts of the first screen's
+    // texts set up at the canvas's scale, each of its images baked, and then the first frame,
+    // which only copies them. The rest of the art comes after it.
     view.layout();
     await nextTask();
-    view.warmFonts();
-    await nextTask();
-    view.bakeShown();
+    view.warmFonts('shown');
+    for (const name of view.shownImages()) {
+        await nextTask();
+        view.bake(name);
+    }
     await nextTask();
     pacer.restart();
     view.layout();
     pacer.draw();
     pacer.schedule();
     resolveReady();
-    view.bakeAhead();
-    art.pictures.loadAll().then(() => view.bakeAhead());
+    inNextTask(() => {
+        view.bakeAhead();
+        art.pictures.loadAll().then(() => view.bakeAhead());
+    });
 }
 
 main().catch((error) => {

@@ -133,12 +133,12 @@ export class Renderer {
 
     font(index) { return this.fonts[index >= 0 && index < this.fonts.length ? index : 3]; }
 
-    // Each font at its size measured and drawn once off the canvas, so that a screen's first text
-    // in it does not wait for the face to be set up.
-    warm() {
+    // The fonts by index, each at its size measured and drawn once off the canvas, so that a
+    // screen's first text in it does not wait for the face to be set up.
+    warm(indices) {
         const ctx = makeCanvas(8, 8).getContext('2d');
-        for (const font of this.fonts) {
-            ctx.font = font.css;
+        for (const index of indices) {
+            ctx.font = this.font(index).css;
             ctx.measureText('Korvane 0123456789');
             ctx.fillText('Korvane 0123456789', 0, 8);
         }

@@ -44,22 +44,29 @@ export class View {
         this.baking = false;
         this.bakeWaiting = false;
         this.warmedScale = 0;
+        this.warmed = new Set();
         this.ahead = Object.entries(art.manifest.images)
             .filter(([, image]) => image.frames.length * image.width * image.height <= bakedAheadAtMost).map(([name]) => name);
     }
 
-    // The fonts set up off the canvas at the canvas's scale, once a scale.
-    warmFonts() {
-        if (this.warmedScale === this.renderer.scale)
-            return;
-        this.warmedScale = this.renderer.scale;
-        this.renderer.warm();
+    // The fonts set up off the canvas at the canvas's scale, each once a scale: those the current
+    // screen's texts use, or all of them.
+    warmFonts(which = 'all') {
+        if (this.warmedScale !== this.renderer.scale) {
+            this.warmedScale = this.renderer.scale;
+            this.warmed = new Set();
+        }
+        const wanted = which === 'all' ? this.renderer.fonts.keys()
+            : this.commandsList.filter((command) => command.kind === 'text').map((command) => command.font);
+        const indices = [...new Set(wanted)].filter((index) => !this.warmed.has(index));
+        indices.forEach((index) => this.warmed.add(index));
+        this.renderer.warm(indices);
     }
 
-    shownImages() { return this.commandsList.filter((command) => command.kind === 'image').map((command) => command.name); }
+    shownImages() { return [...new Set(this.commandsList.filter((command) => command.kind === 'image').map((command) => command.name))]; }
 
-    // What the current screen shows, baked now (its pictures and the fonts must be in).
-    bakeShown() { this.renderer.bakeAhead(this.shownImages(), () => true); }
+    // An image baked now, every frame of it (its pictures and the fonts must be in).
+    bake(name) { this.renderer.bakeAhead([name], () => true); }
 
     // From now on, in idle time, one slice an idle callback: the fonts warmed, what the current
     // screen shows baked and then the rest of the art whose pictures are in. Asked again once more
