@@ -133,15 +133,16 @@ export class Renderer {
 
     font(index) { return this.fonts[index >= 0 && index < this.fonts.length ? index : 3]; }
 
-    // The fonts by index, each at its size measured and drawn once off the canvas, so that a
-    // screen's first text in it does not wait for the face to be set up.
-    warm(indices) {
-        const ctx = makeCanvas(8, 8).getContext('2d');
-        for (const index of indices) {
-            ctx.font = this.font(index).css;
-            ctx.measureText('Korvane 0123456789');
-            ctx.fillText('Korvane 0123456789', 0, 8);
-        }
+    // The glyphs of `characters` in a font at its size, drawn off the canvas and rasterised once,
+    // so that a screen's first text in it finds its face set up and its glyphs made.
+    warm(index, characters) {
+        const font = this.font(index);
+        const side = Math.max(1, Math.ceil(font.skip));
+        const ctx = makeCanvas(side, side).getContext('2d', { willReadFrequently: true });
+        ctx.font = font.css;
+        for (const character of characters)
+            ctx.fillText(character, 0, font.ascent);
+        ctx.getImageData(0, 0, 1, 1);
     }
 
     // Bakes the frames of the named images that are not baked yet and whose pictures are in: one,

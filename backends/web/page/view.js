@@ -9,6 +9,7 @@ import { Renderer, decodeDrawList } from './renderer.js';
 
 // An animation whose frames together hold more pixels than the canvas is baked as it is shown.
 const bakedAheadAtMost = canvasWidth * canvasHeight;
+const printable = Array.from({ length: 94 }, (_, i) => String.fromCharCode(33 + i));
 // Without idle callbacks (Safari), the baking runs in slices of this many milliseconds.
 const bakeSlice = 4;
 
@@ -44,23 +45,27 @@ export class View {
         this.baking = false;
         this.bakeWaiting = false;
         this.warmedScale = 0;
-        this.warmed = new Set();
         this.ahead = Object.entries(art.manifest.images)
             .filter(([, image]) => image.frames.length * image.width * image.height <= bakedAheadAtMost).map(([name]) => name);
     }
 
-    // The fonts set up off the canvas at the canvas's scale, each once a scale: those the current
-    // screen's texts use, or all of them.
+    // The fonts set up off the canvas at the canvas's scale: the characters of the current
+    // screen's texts in their fonts, or every font with the printable ASCII characters, once a scale.
     warmFonts(which = 'all') {
-        if (this.warmedScale !== this.renderer.scale) {
+        if (which === 'all') {
+            if (this.warmedScale === this.renderer.scale)
+                return;
             this.warmedScale = this.renderer.scale;
-            this.warmed = new Set();
+            this.renderer.fonts.forEach((_, index) => this.renderer.warm(index, printable));
+            return;
         }
-        const wanted = which === 'all' ? this.renderer.fonts.keys()
-            : this.commandsList.filter((command) => command.kind === 'text').map((command) => command.font);
-        const indices = [...new Set(wanted)].filter((index) => !this.warmed.has(index));
-        indices.forEach((index) => this.warmed.add(index));
-        this.renderer.warm(indices);
+        const characters = new Map();
+        for (const command of this.commandsList) {
+            if (command.kind === 'text')
+                characters.set(command.font, `${characters.get(command.font) ?? ''}${command.text.replace(/\s/g, '')}`);
+        }
+        for (const [index, text] of characters)
+            this.renderer.warm(index, new Set(text));
     }
 
     shownImages() { return [...new Set(this.commandsList.filter((command) => command.kind === 'image').map((command) => command.name))]; }
