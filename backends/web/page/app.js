@@ -213,16 +213,13 @@ async function main() {
     reminders.settle(pending, (id) => app.notificationClicked(id)).catch(() => {});
     view.stepped(app.frame(Date.now(), zone()));
     await Promise.all([art.fonts, art.pictures.load(view.commands())]);
-    // Each a task of its own, so that none holds the page long: the fonts of the first screen's
-    // texts set up at the canvas's scale, each of its images baked, and then the first frame,
-    // which only copies them. The rest of the art comes after it.
+    // In a task of its own, so that neither holds the page long: the fonts of the first screen's
+    // texts set up at the canvas's scale and its images baked; then the first frame, which only
+    // copies them. The rest of the art comes after it.
     view.layout();
     await nextTask();
     view.warmFonts('shown');
-    for (const name of view.shownImages()) {
-        await nextTask();
-        view.bake(name);
-    }
+    view.shownImages().forEach((name) => view.bake(name));
     await nextTask();
     pacer.restart();
     view.layout();
