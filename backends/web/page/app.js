@@ -42,18 +42,7 @@ export const korvane = {
 };
 window.korvane = korvane;
 
-// The zone's offset, read again each minute rather than each frame: offsets change on a minute's
-// boundary, and a zone the user picks anew is taken within the minute.
-let zoneMinute = NaN;
-let zoneOffset = 0;
-function zone(now = Date.now()) {
-    const minute = Math.floor(now / 60000);
-    if (minute !== zoneMinute) {
-        zoneMinute = minute;
-        zoneOffset = new Date(now).getTimezoneOffset();
-    }
-    return zoneOffset;
-}
+function zone() { return new Date().getTimezoneOffset(); }
 
 function refuse() {
     showRefusal();
@@ -157,10 +146,7 @@ async function main() {
     // screen as much as the app's own frame.
     const upright = new UprightWatch();
     let sideways = upright.sideways();
-    const step = () => {
-        const now = Date.now();
-        view.stepped(app.frame(now, zone(now)));
-    };
+    const step = () => view.stepped(app.frame(Date.now(), zone()));
     const pacer = new FramePacer({ step, held: () => host.held(), view, paused: () => sideways });
     // The turned canvas is drawn at once, as the paused app runs no frame to draw it.
     upright.changed = () => {
