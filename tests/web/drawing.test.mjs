@@ -30,6 +30,18 @@ function drawnAsWhole(page) {
     });
 }
 
+// The canvas's pixels as one number, to tell two canvases apart.
+function canvasDigest(page) {
+    return page.evaluate(() => {
+        const canvas = document.getElementById('canvas');
+        const pixels = new Uint32Array(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data.buffer);
+        let hash = 2166136261;
+        for (const pixel of pixels)
+            hash = Math.imul(hash ^ pixel, 16777619) >>> 0;
+        return `${canvas.width}x${canvas.height} ${hash}`;
+    });
+}
+
 async function tapTarget(app, word) {
     const target = (await app.commands()).find((c) => c.kind === 'target' && (c.caption ?? '').includes(word));
     assert.ok(target, `no ${word} on ${await app.scene()}`);
@@ -74,6 +86,33 @@ describe('the page draws and loads no more than it must', { skip: skip ?? false,
         } finally {
             await context.close();
         }
+    });
+
+    // With idle time the art is baked ahead, the second time at a new scale; without, each
+    // picture is baked when a screen first shows it. Both draw the same.
+    test('art baked ahead in idle time draws as art baked when first shown', { timeout: 60_000 }, async () => {
+        const drawn = {};
+        for (const idle of ['ahead', 'when shown']) {
+            const context = await browser.newContext({ ...phone, serviceWorkers: 'block' });
+            await prepareContext(context, { clock: '2026-03-07T09:30:00' });
+            if (idle === 'when shown')
+                await context.addInitScript(() => { window.requestIdleCallback = () => 0; });
+            try {
+                const app = await App.open(context, server.url);
+                await app.pause();
+                await app.wait(1_500);
+                await app.tapAfterLock(320, 710);
+                const record = await canvasDigest(app.page);
+                await app.page.setViewportSize({ width: 360, height: 740 });
+                await app.wait(1_500);
+                await tapTarget(app, 'Next');
+                drawn[idle] = [record, await canvasDigest(app.page), await app.scene()];
+            } finally {
+                await context.close();
+            }
+        }
+        assert.equal(drawn.ahead[2], 'rm_record');
+        assert.deepEqual(drawn.ahead, drawn['when shown']);
     });
 
     test('a cold load asks for every file once, the first screen\'s pictures in one request', { timeout: 60_000 }, async () => {

@@ -11,10 +11,9 @@ const skip = (await whyNoChromium()) ?? whyNoCaddy();
 if (skip)
     console.log(`Lighthouse skipped: ${skip}`);
 
-// Today's score with a margin for a loaded machine: the layout shift as the page starts (CLS about
-// 0.2) costs most of what is missing from 0.95, and the blocking time of the module's start grows
-// with the machine's load.
-const leastPerformance = 0.7;
+// The page's start runs in tasks of a few milliseconds each and its layout does not shift: what
+// is left below 1 is the largest paint on the audit's slow network (0.96 on a loaded machine).
+const leastPerformance = 0.95;
 
 describe('Lighthouse on the served site', { skip: skip ?? false, timeout: 60_000 }, () => {
     let server;
@@ -41,7 +40,7 @@ describe('Lighthouse on the served site', { skip: skip ?? false, timeout: 60_000
         await server?.close();
     });
 
-    test('accessibility and best practices in full, performance at least today\'s', () => {
+    test('accessibility and best practices in full, performance at least 0.95', () => {
         const { categories } = result.lhr;
         assert.equal(categories.accessibility.score, 1);
         assert.equal(categories['best-practices'].score, 1);

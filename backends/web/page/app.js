@@ -11,7 +11,7 @@ import { FramePacer } from './pacer.js';
 import { offerReminders } from './reminder_card.js';
 import { setUpRescue } from './rescue.js';
 import { Reminders, Sound, WakeLock, siteDataBlocked } from './services.js';
-import { element } from './dom.js';
+import { element, inNextTask, nextTask } from './dom.js';
 import { View } from './view.js';
 
 const events = new EventTarget();
@@ -31,6 +31,7 @@ export const korvane = {
     frame: () => 0,
     scene: () => '',
     commands: () => [],
+    drawList: () => [],
     screen: () => '',
     state: () => '',
     saveFile: () => '',
@@ -141,10 +142,15 @@ async function main() {
     host.attach(app, module.readTypedWhole);
     const view = new View({ canvas, stage, app, art, host, events });
     // A phone lying down pauses the app behind a notice; upright, the frames it missed run at once.
+    // Whether it lies down is kept as it changes: asking the media query every frame costs a still
+    // screen as much as the app's own frame.
     const upright = new UprightWatch();
-    const pacer = new FramePacer({ step: () => view.stepped(app.frame(Date.now(), zone())), held: () => host.held(), view, paused: () => upright.sideways() });
+    let sideways = upright.sideways();
+    const step = () => view.stepped(app.frame(Date.now(), zone()));
+    const pacer = new FramePacer({ step, held: () => host.held(), view, paused: () => sideways });
     // The turned canvas is drawn at once, as the paused app runs no frame to draw it.
     upright.changed = () => {
+        sideways = upright.sideways();
         pacer.draw();
         pacer.resume();
     };
@@ -159,6 +165,8 @@ async function main() {
         frame: () => app.frameNumber(),
         scene: () => app.scene(),
         commands: () => view.commands().map((command) => ({ ...command, colour: command.colour && [...command.colour] })),
+        // The list itself, for the page's own readers, which leave it as it is.
+        drawList: () => view.commands(),
         screen: () => app.screen(),
         state: () => app.state(),
         saveFile: () => app.saveText(),
@@ -191,12 +199,23 @@ async function main() {
     reminders.settle(pending, (id) => app.notificationClicked(id)).catch(() => {});
     view.stepped(app.frame(Date.now(), zone()));
     await Promise.all([art.fonts, art.pictures.load(view.commands())]);
+    // In a task of its own, so that neither holds the page long: the fonts of the first screen's
+    // texts set up at the canvas's scale and its images baked; then the first frame, which only
+    // copies them. The rest of the art comes after it.
+    view.layout();
+    await nextTask();
+    view.warmFonts('shown');
+    view.shownImages().forEach((name) => view.bake(name));
+    await nextTask();
     pacer.restart();
     view.layout();
     pacer.draw();
     pacer.schedule();
     resolveReady();
-    art.pictures.loadAll();
+    inNextTask(() => {
+        view.bakeAhead();
+        art.pictures.loadAll().then(() => view.bakeAhead());
+    });
 }
 
 main().catch((error) => {

@@ -25,3 +25,15 @@ export function svgElement(tag, attributes = {}, children = []) {
         node.append(child);
     return node;
 }
+
+// Runs `run` in a task of its own, next after those already waiting: a message to itself, which
+// neither a timer's clamping nor a test's paused clock holds back.
+const channel = new MessageChannel();
+const queued = [];
+channel.port1.onmessage = () => queued.shift()();
+export function inNextTask(run) {
+    queued.push(run);
+    channel.port2.postMessage(null);
+}
+
+export const nextTask = () => new Promise((resolve) => inNextTask(resolve));

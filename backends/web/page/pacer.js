@@ -81,6 +81,9 @@ export class FramePacer {
             this.run();
     };
 
+    // The wait for the animation frame that runs the next frame, made once.
+    toAnimationFrame = () => requestAnimationFrame(this.tick);
+
     idleTick = () => {
         this.scheduled = false;
         this.idleTimer = null;
@@ -105,7 +108,7 @@ export class FramePacer {
         if (this.quiet >= quietFrames)
             this.idleTimer = setTimeout(this.idleTick, Math.ceil(wait) + 1);
         else if (wait > 1)
-            setTimeout(() => requestAnimationFrame(this.tick), wait);
+            setTimeout(this.toAnimationFrame, wait);
         else
             requestAnimationFrame(this.tick);
     }

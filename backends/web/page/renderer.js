@@ -133,6 +133,39 @@ export class Renderer {
 
     font(index) { return this.fonts[index >= 0 && index < this.fonts.length ? index : 3]; }
 
+    // The glyphs of `characters` in a font at its size, drawn off the canvas and rasterised once,
+    // so that a screen's first text in it finds its face set up and its glyphs made.
+    warm(index, characters) {
+        const font = this.font(index);
+        const side = Math.max(1, Math.ceil(font.skip));
+        const ctx = makeCanvas(side, side).getContext('2d', { willReadFrequently: true });
+        ctx.font = font.css;
+        for (const character of characters)
+            ctx.fillText(character, 0, font.ascent);
+        ctx.getImageData(0, 0, 1, 1);
+    }
+
+    // Bakes the frames of the named images that are not baked yet and whose pictures are in: one,
+    // and more while `more()` allows. True when none is left that can be baked now.
+    bakeAhead(names, more) {
+        let baked = 0;
+        for (const name of names) {
+            const image = this.manifest.images[name];
+            if (!image)
+                continue;
+            const sprite = this.sprite(name);
+            for (let index = 0; index < sprite.frames.length; ++index) {
+                if (sprite.frames[index] || !this.pictures.settled.has(sprite.files[index]))
+                    continue;
+                if (baked > 0 && !more())
+                    return false;
+                this.frame(name, sprite, index);
+                ++baked;
+            }
+        }
+        return true;
+    }
+
     text(ctx, fontIndex, x, y, align, colour, text) {
         const font = this.font(fontIndex);
         ctx.font = font.css;

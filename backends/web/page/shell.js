@@ -3,7 +3,7 @@
 // taps on (its targets), and the screen's words in a polite live region.
 import { korvane } from './app.js';
 import { canvasHeight, canvasWidth } from './constants.js';
-import { element } from './dom.js';
+import { element, inNextTask } from './dom.js';
 import { Notice } from './notice.js';
 
 const countdownInterval = 10_000;
@@ -87,12 +87,17 @@ class AccessLayer {
         this.live = document.body.appendChild(element('div', { 'aria-live': 'polite', class: 'korvane-unseen' }));
         this.buttons = new Map();
         this.buttonsKey = '';
+        this.list = null;
         this.spoken = null;
         this.spokenAt = -Infinity;
     }
 
+    // Follows the list drawn; a frame that only moved an animation on changes nothing here.
     update() {
-        const commands = this.korvane.commands();
+        const commands = this.korvane.drawList();
+        if (commands === this.list)
+            return;
+        this.list = commands;
         this.updateButtons(commands);
         this.updateLive(commands);
     }
@@ -238,7 +243,17 @@ async function start() {
     passEarlyMessages(true);
     const access = new AccessLayer(korvane);
     access.update();
-    korvane.events.addEventListener('drawn', () => access.update());
+    // In a task after the frame that drew: the picture does not wait for the buttons and words.
+    let updating = false;
+    korvane.events.addEventListener('drawn', () => {
+        if (updating)
+            return;
+        updating = true;
+        inNextTask(() => {
+            updating = false;
+            access.update();
+        });
+    });
     korvane.events.addEventListener('layout', () => access.place());
     registerServiceWorker();
 }

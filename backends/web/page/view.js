@@ -1,9 +1,24 @@
 // What the canvas shows: the app's last draw list, decoded once, drawn only when it or one of its
 // animations changed, and never a screen with a picture missing. A frame tells the view its number
 // and whether its list changed (`stepped`), so that a frame that changed nothing asks the module
-// nothing more.
+// nothing more. In idle time the view warms the fonts and bakes the art ahead, so that a screen's
+// first frame only copies it.
+import { canvasHeight, canvasWidth } from './constants.js';
 import { fitCanvas } from './layout.js';
 import { Renderer, decodeDrawList } from './renderer.js';
+
+// An animation whose frames together hold more pixels than the canvas is baked as it is shown.
+const bakedAheadAtMost = canvasWidth * canvasHeight;
+const printable = Array.from({ length: 94 }, (_, i) => String.fromCharCode(33 + i));
+// Without idle callbacks (Safari), the baking runs in slices of this many milliseconds.
+const bakeSlice = 4;
+
+const idle = typeof requestIdleCallback === 'function'
+    ? (run) => requestIdleCallback((deadline) => run(() => deadline.timeRemaining() > 1))
+    : (run) => setTimeout(() => {
+        const end = performance.now() + bakeSlice;
+        run(() => performance.now() < end);
+    }, 50);
 
 export class View {
     constructor({ canvas, stage, app, art, host, events }) {
@@ -15,6 +30,8 @@ export class View {
         this.events = events;
         this.renderer = new Renderer(canvas, art);
         this.commandsList = [];
+        // The list's animated images: all that can change the picture between two lists.
+        this.animated = [];
         this.listStale = true;
         this.commandsVersion = 0;
         this.drawnVersion = -1;
@@ -25,6 +42,51 @@ export class View {
         this.box = null;
         // Told when the pictures a screen waited for are in.
         this.picturesLoaded = () => {};
+        this.baking = false;
+        this.bakeWaiting = false;
+        this.warmedScale = 0;
+        this.ahead = Object.entries(art.manifest.images)
+            .filter(([, image]) => image.frames.length * image.width * image.height <= bakedAheadAtMost).map(([name]) => name);
+    }
+
+    // The fonts set up off the canvas at the canvas's scale: the characters of the current
+    // screen's texts in their fonts, or every font with the printable ASCII characters, once a scale.
+    warmFonts(which = 'all') {
+        if (which === 'all') {
+            if (this.warmedScale === this.renderer.scale)
+                return;
+            this.warmedScale = this.renderer.scale;
+            this.renderer.fonts.forEach((_, index) => this.renderer.warm(index, printable));
+            return;
+        }
+        const characters = new Map();
+        for (const command of this.commandsList) {
+            if (command.kind === 'text')
+                characters.set(command.font, `${characters.get(command.font) ?? ''}${command.text.replace(/\s/g, '')}`);
+        }
+        for (const [index, text] of characters)
+            this.renderer.warm(index, new Set(text));
+    }
+
+    shownImages() { return [...new Set(this.commandsList.filter((command) => command.kind === 'image').map((command) => command.name))]; }
+
+    // An image baked now, every frame of it (its pictures and the fonts must be in).
+    bake(name) { this.renderer.bakeAhead([name], () => true); }
+
+    // From now on, in idle time, one slice an idle callback: the fonts warmed, what the current
+    // screen shows baked and then the rest of the art whose pictures are in. Asked again once more
+    // pictures are in, and after a new scale.
+    bakeAhead() {
+        this.baking = true;
+        if (this.bakeWaiting)
+            return;
+        this.bakeWaiting = true;
+        idle((more) => {
+            this.bakeWaiting = false;
+            this.warmFonts();
+            if (!this.renderer.bakeAhead([...this.shownImages(), ...this.ahead], more))
+                this.bakeAhead();
+        });
     }
 
     // What the module's frame returned: its number, doubled, plus one when its list changed.
@@ -37,6 +99,7 @@ export class View {
     commands() {
         if (this.listStale) {
             this.commandsList = decodeDrawList(this.app.drawBytes());
+            this.animated = this.commandsList.filter((command) => command.kind === 'image' && command.frame === -1);
             this.listStale = false;
             ++this.commandsVersion;
         }
@@ -48,26 +111,25 @@ export class View {
     layout() {
         this.renderer.setScale(fitCanvas(this.canvas, this.stage));
         this.box = this.canvas.getBoundingClientRect();
+        if (this.baking)
+            this.bakeAhead();
         this.invalidate();
         this.events.dispatchEvent(new Event('layout'));
     }
 
-    // The list, the frame and which frame each animation shows, to tell whether a frame changed
-    // the picture.
-    picture() {
-        const list = this.commands();
-        return { list, frameNumber: this.frameNumber, shown: this.renderer.shownFrames(list, this.frameNumber) };
-    }
+    // Which frame each animation shows, to tell whether a frame moved one on.
+    shown() { return this.animated.length === 0 ? '' : this.renderer.shownFrames(this.animated, this.frameNumber); }
 
-    changed(now = this.picture()) {
-        return this.needsDraw || this.commandsVersion !== this.drawnVersion || now.shown !== this.drawnFrames;
+    // Asked every frame of a still screen: it decodes nothing and makes nothing.
+    changed() {
+        return this.needsDraw || this.listStale || this.commandsVersion !== this.drawnVersion || this.shown() !== this.drawnFrames;
     }
 
     // True when it drew.
     draw() {
-        const now = this.picture();
-        if (!this.changed(now))
+        if (!this.changed())
             return false;
+        const now = { list: this.commands(), frameNumber: this.frameNumber, shown: this.shown() };
         // A screen is drawn with all its pictures or not at all: until they are in, the last one stays.
         if (!this.art.pictures.ready(now.list)) {
             this.art.pictures.load(now.list).then(() => this.picturesLoaded());
