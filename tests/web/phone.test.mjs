@@ -269,8 +269,16 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
         // The turn reaches the page at the browser's next rendering, on its own clock.
         await page.setViewportSize({ width: 844, height: 390 });
         await notice.waitFor();
-        await app.wait(100);
-        const sideways = await frameNumber(app);
+        // The pause follows the same turn by its own listener: on a loaded machine a frame or two
+        // may still run after the notice shows, so wait until the count holds still.
+        let sideways = await frameNumber(app);
+        for (let tries = 0; tries < 20; ++tries) {
+            await app.wait(100);
+            const now = await frameNumber(app);
+            if (now === sideways)
+                break;
+            sideways = now;
+        }
         await app.wait(3_000);
         assert.equal(await frameNumber(app), sideways, 'no frame runs on the side');
 
