@@ -37,10 +37,11 @@ export class Host extends EventTarget {
 
     load(key) { return storage.load(key); }
     store(key, bytes) {
-        const stored = storage.store(key, bytes);
-        if (stored && key === notificationsKey)
-            this.reminders.mirror(storage.load(key));
-        return stored;
+        // The browser's refusal, or null once the text is stored; only a stored text is mirrored.
+        const refusal = storage.store(key, bytes);
+        if (!refusal && key === notificationsKey)
+            this.reminders.mirror(storage.decoder.decode(bytes));
+        return refusal;
     }
 
     erase(key) {
