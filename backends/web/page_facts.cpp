@@ -2,6 +2,7 @@
 
 #include "runtime/number_text.h"
 #include "backends/shared/canvas_layout.h"
+#include "backends/shared/graph_json.h"
 #include "backends/web/draw_format.h"
 #include "backends/web/web_session.h"
 
@@ -17,22 +18,9 @@ std::string number(double value) { return real_text(value); }
 
 std::string quoted(std::string_view text)
 {
-    std::string out = "\"";
-    for (char const c : text) {
-        auto const byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            constexpr char hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[byte >> 4];
-            out += hex[byte & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out + '"';
+    std::string out;
+    append_json_string(out, text);
+    return out;
 }
 
 std::string colour(const Colour& c)

@@ -48,13 +48,17 @@ ErrorOr<std::optional<std::string>> WebFileStore::read(std::string_view name)
 ErrorOr<void> WebFileStore::replace(std::string_view name, std::string_view contents)
 {
     std::string const key = key_of(name);
+    bool const read_before = m_files.contains(name);
     auto& file = entry(name);
-    // One read a write, never one a frame: the edit is found when it would be overwritten.
-    if (auto stored = m_host.load(key); stored != file.contents) {
-        file.contents = std::move(stored);
-        file.version = m_next_version++;
-        m_changed_outside = true;
-        return Error { std::string(name) + " was changed outside the app; what it holds now wins", ErrorKind::Other, "it was changed outside the app" };
+    // One read a write, never one a frame: the edit is found when it would be overwritten. A file
+    // not read before was loaded just now, so it is not loaded again.
+    if (read_before) {
+        if (auto stored = m_host.load(key); stored != file.contents) {
+            file.contents = std::move(stored);
+            file.version = m_next_version++;
+            m_changed_outside = true;
+            return Error { std::string(name) + " was changed outside the app; what it holds now wins", ErrorKind::Other, "it was changed outside the app" };
+        }
     }
     if (auto stored = m_host.store(key, contents); stored.is_error()) {
         auto const& refusal = stored.error();

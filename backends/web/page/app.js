@@ -68,8 +68,8 @@ function imagesOf(manifest) {
     }));
 }
 
-// Presses become taps; the page's visibility, its reminders and the service worker's word of a
-// tapped one reach the app.
+// Presses become taps; the page's reminders and the service worker's word of a tapped one reach
+// the app.
 function listen({ app, pacer, view, canvas, stage, sound }) {
     canvas.addEventListener('pointerdown', (event) => {
         if (!event.isPrimary || (event.pointerType === 'mouse' && event.button !== 0))
@@ -85,10 +85,6 @@ function listen({ app, pacer, view, canvas, stage, sound }) {
     });
     canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
-    document.addEventListener('visibilitychange', () => {
-        if (document.visibilityState === 'visible')
-            pacer.resume();
-    });
     // While hidden, reminders that come due are shown; the frames deliver them on return.
     setInterval(() => {
         if (document.visibilityState === 'hidden')

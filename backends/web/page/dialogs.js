@@ -54,6 +54,23 @@ function titled(text) {
     return { id, body };
 }
 
+// Opens a dialog of two answers: `no`, Escape and Back answer false, `yes` true; each closes it,
+// then runs `answered(yes)`.
+function openYesNo(dialog, no, yes, answered) {
+    const finish = (said) => {
+        close(dialog);
+        answered(said);
+    };
+    no.addEventListener('click', () => finish(false));
+    yes.addEventListener('click', () => finish(true));
+    openDialog(dialog, () => finish(false));
+}
+
+// A page panel's heading, with an id of its own to label the panel.
+function panelHeading(title) {
+    return element('h2', { id: `panel-${nextTitle++}`, textContent: title });
+}
+
 // A message box; `closed` runs when the user has closed it.
 export function showMessage(text, closed) {
     const { id, body } = titled(text);
@@ -118,13 +135,7 @@ export function askLogin(permissions, answered) {
     const deny = element('button', { type: 'button', textContent: 'Deny' });
     const allow = element('button', { type: 'button', class: 'primary', textContent: 'Allow' });
     const dialog = element('dialog', { class: 'panel', 'aria-labelledby': id }, [body, element('div', { class: 'buttons' }, [deny, allow])]);
-    const finish = (allowed) => {
-        close(dialog);
-        answered(allowed);
-    };
-    deny.addEventListener('click', () => finish(false));
-    allow.addEventListener('click', () => finish(true));
-    openDialog(dialog, () => finish(false));
+    openYesNo(dialog, deny, allow, answered);
     allow.focus();
 }
 
@@ -144,11 +155,9 @@ export function showInterstitial() {
 
 // A dialog of the page itself (not of the app) with a title, content and a close button.
 export function showPanel(title, content) {
-    const heading = element('h2', { id: `panel-${nextTitle}`, textContent: title });
-    const labelled = heading.id;
-    ++nextTitle;
+    const heading = panelHeading(title);
     const ok = element('button', { type: 'button', class: 'primary', textContent: 'Close' });
-    const dialog = element('dialog', { class: 'panel page-panel', 'aria-labelledby': labelled },
+    const dialog = element('dialog', { class: 'panel page-panel', 'aria-labelledby': heading.id },
         [heading, element('div', { class: 'panel-content' }, content), element('div', { class: 'buttons' }, [ok])]);
     const done = () => close(dialog);
     ok.addEventListener('click', done);
@@ -158,17 +167,11 @@ export function showPanel(title, content) {
 
 // A choice of the page's own: Cancel, or the action named by `confirm`; `answered(confirmed)` runs once.
 export function askChoice(title, text, confirm, answered) {
-    const heading = element('h2', { id: `panel-${nextTitle++}`, textContent: title });
+    const heading = panelHeading(title);
     const cancel = element('button', { type: 'button', textContent: 'Cancel' });
     const ok = element('button', { type: 'button', class: 'primary', textContent: confirm });
     const dialog = element('dialog', { class: 'panel page-panel', 'aria-labelledby': heading.id },
         [heading, element('div', { class: 'dialog-text' }, paragraphs(text)), element('div', { class: 'buttons' }, [cancel, ok])]);
-    const finish = (confirmed) => {
-        close(dialog);
-        answered(confirmed);
-    };
-    cancel.addEventListener('click', () => finish(false));
-    ok.addEventListener('click', () => finish(true));
-    openDialog(dialog, () => finish(false));
+    openYesNo(dialog, cancel, ok, answered);
     cancel.focus();
 }

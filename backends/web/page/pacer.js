@@ -11,13 +11,14 @@ const maxCatchUp = 30 * 60 * 10;
 // Frames without a change to the picture before the page goes over to the timer.
 const quietFrames = 30;
 
-const visible = () => document.visibilityState !== 'hidden';
+const shownNow = () => document.visibilityState !== 'hidden';
 
 export class FramePacer {
     // `step()` runs one frame; while `held()` (a modal message is open) no frame runs and the
     // clock starts again from its end. `view` draws (`draw()`, true when it drew) and tells
     // whether there is anything new to draw (`changed()`). While `paused()`, no frame runs, as
-    // while the page is hidden, and the missed ones run at `resume()`.
+    // while the page is hidden, and the missed ones run at `resume()`, as they do when the page
+    // shows again.
     constructor({ step, held, view, paused = () => false }) {
         this.step = step;
         this.held = held;
@@ -28,6 +29,13 @@ export class FramePacer {
         this.quiet = 0;
         this.scheduled = false;
         this.idleTimer = null;
+        // Whether the page shows, kept as it changes rather than asked every frame.
+        this.visible = shownNow();
+        document.addEventListener('visibilitychange', () => {
+            this.visible = shownNow();
+            if (this.visible)
+                this.resume();
+        });
     }
 
     restart() {
@@ -67,7 +75,7 @@ export class FramePacer {
         this.schedule();
     }
 
-    running() { return visible() && !this.paused(); }
+    running() { return this.visible && !this.paused(); }
 
     // The page shows again, or is no longer paused.
     resume() {
