@@ -84,17 +84,8 @@ void append_line(std::vector<std::string>& lines, std::string_view paragraph, in
 std::vector<std::string> wrap_text(std::string_view text, int font, double width, const TextMeasure& measure)
 {
     std::vector<std::string> lines;
-    size_t start = 0;
-    for (;;) {
-        size_t const end = text.find('\n', start);
-        std::string_view paragraph = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!paragraph.empty() && paragraph.back() == '\r')
-            paragraph.remove_suffix(1);
-        append_line(lines, paragraph, font, width, measure);
-        if (end == std::string_view::npos)
-            return lines;
-        start = end + 1;
-    }
+    for_each_line(text, [&](int, std::string_view paragraph) { append_line(lines, paragraph, font, width, measure); });
+    return lines;
 }
 
 OverlayLayout layout_overlay(const Overlay& overlay, const TextMeasure& measure)

@@ -31,6 +31,24 @@ public:
     virtual double line_height(int font) const = 0;
 };
 
+// Splits a text at its CR LF line breaks (a bare LF also breaks).
+template<typename F>
+void for_each_line(std::string_view text, F&& f)
+{
+    size_t start = 0;
+    int index = 0;
+    for (;;) {
+        size_t const end = text.find('\n', start);
+        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        f(index++, line);
+        if (end == std::string_view::npos)
+            return;
+        start = end + 1;
+    }
+}
+
 // Breaks a text at its line breaks (CR LF or LF) and between words so that no
 // line is wider than `width`; a single word wider than that stays whole.
 std::vector<std::string> wrap_text(std::string_view text, int font, double width, const TextMeasure&);
