@@ -184,6 +184,13 @@ StorageNoticeLayout layout_storage_notice(const StorageNotice& notice, const Tex
     return layout;
 }
 
+std::size_t next_in_round(std::optional<std::size_t> at, std::size_t count, Key key)
+{
+    if (key == Key::Tab)
+        return at ? (*at + 1) % count : 0;
+    return at && *at > 0 ? *at - 1 : count - 1;
+}
+
 void Overlays::show_notice(std::string_view text) { m_notice = Notice { std::string(text) }; }
 
 void Overlays::tick()
@@ -310,11 +317,9 @@ void Overlays::move_focus(Key key)
     }
     if (open.empty())
         return;
-    auto const at = top.focus ? std::find(open.begin(), open.end(), *top.focus) : open.end();
-    if (key == Key::Tab)
-        top.focus = at == open.end() || at + 1 == open.end() ? open.front() : *(at + 1);
-    else
-        top.focus = at == open.end() || at == open.begin() ? open.back() : *(at - 1);
+    auto const found = top.focus ? std::find(open.begin(), open.end(), *top.focus) : open.end();
+    std::optional<std::size_t> const at = found == open.end() ? std::nullopt : std::optional<std::size_t>(found - open.begin());
+    top.focus = open[next_in_round(at, open.size(), key)];
 }
 
 OverlayOutcome Overlays::press(Control control)

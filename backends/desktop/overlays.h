@@ -4,6 +4,7 @@
 #include "runtime/events.h"
 #include "backends/desktop/storage_notice.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,6 +107,11 @@ using OverlayOutcome = std::variant<std::monostate, QuestionAnswer, LoginAnswer>
 
 // Tab and BackTab (Shift+Tab) move the keyboard's focus; Enter and Space take the focused button.
 enum class Key { Digit, Minus, Backspace, Enter, Escape, Tab, BackTab, Space };
+
+// Where Tab (or BackTab) takes the keyboard in a round of `count` places
+// (count > 0): on from `at`, and round at the ends; from no place, to the first
+// (or the last).
+std::size_t next_in_round(std::optional<std::size_t> at, std::size_t count, Key);
 
 // A line the platform shows in passing near the foot of the canvas, such as a
 // link that could not be opened. It takes no taps and goes by itself.
