@@ -247,12 +247,7 @@ protected:
     // The app's ad controller loads an interstitial at start; here it takes an hour.
     explicit SessionTest(std::chrono::milliseconds interstitial_delay = std::chrono::hours(1))
     {
-        DesktopPlatform::Options options;
-        options.data_dir = m_folder.path();
-        options.clock = &m_clock;
-        options.interstitial_delay = interstitial_delay;
-        options.seed = 1;
-        m_platform = std::make_unique<DesktopPlatform>(options);
+        m_platform = std::make_unique<DesktopPlatform>(session_options(m_folder.path(), &m_clock, interstitial_delay));
         m_session = std::make_unique<DesktopSession>(*m_platform);
         m_session->start();
     }
