@@ -163,22 +163,4 @@ private:
     mutable std::vector<std::string> m_problems;
 };
 
-// Splits a text at its CR LF line breaks (a bare LF also breaks).
-template<typename F>
-void for_each_line(std::string_view text, F&& f)
-{
-    size_t start = 0;
-    int index = 0;
-    for (;;) {
-        size_t const end = text.find('\n', start);
-        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        f(index++, line);
-        if (end == std::string_view::npos)
-            return;
-        start = end + 1;
-    }
-}
-
 }

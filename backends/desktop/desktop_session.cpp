@@ -81,36 +81,25 @@ bool DesktopSession::storage_key(StorageNotice& storage, Key key)
     auto const choices = storage.choices();
     auto const targets = m_focus.order();
     DrawTarget const* const focused = m_focus.focused();
-    auto const at = storage.focus ? std::find(choices.begin(), choices.end(), *storage.focus) : choices.end();
+    std::size_t const buttons = choices.size();
     switch (key) {
     case Key::Tab:
-        if (storage.focus && at + 1 != choices.end()) {
-            storage.focus = *(at + 1);
-            return true;
+    case Key::BackTab: {
+        std::optional<std::size_t> at;
+        if (storage.focus)
+            at = static_cast<std::size_t>(std::find(choices.begin(), choices.end(), *storage.focus) - choices.begin());
+        else if (focused)
+            at = buttons + static_cast<std::size_t>(focused - targets.data());
+        std::size_t const next = next_in_round(at, buttons + targets.size(), key);
+        if (next < buttons) {
+            m_focus.clear();
+            storage.focus = choices[next];
+        } else {
+            storage.focus.reset();
+            m_focus.focus_at(next - buttons);
         }
-        if (storage.focus && !targets.empty()) {
-            storage.focus.reset(); // on to the app's first target
-            return false;
-        }
-        if (!storage.focus && focused && focused != &targets.back())
-            return false;
-        m_focus.clear();
-        storage.focus = choices.front();
         return true;
-    case Key::BackTab:
-        if (storage.focus && at != choices.begin()) {
-            storage.focus = *(at - 1);
-            return true;
-        }
-        if (storage.focus && !targets.empty()) {
-            storage.focus.reset(); // back to the app's last target
-            return false;
-        }
-        if (!storage.focus && !targets.empty() && focused != &targets.front())
-            return false; // the app's focus moves back, or comes to its last target
-        m_focus.clear();
-        storage.focus = choices.back();
-        return true;
+    }
     case Key::Enter:
     case Key::Space:
         if (!storage.focus)

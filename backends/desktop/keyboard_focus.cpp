@@ -77,12 +77,9 @@ std::optional<Point> KeyboardFocus::key(Key key)
     std::size_t const count = m_targets.size();
     switch (key) {
     case Key::Tab:
-        if (count > 0)
-            m_focus = m_focus ? (*m_focus + 1) % count : 0;
-        return std::nullopt;
     case Key::BackTab:
         if (count > 0)
-            m_focus = m_focus && *m_focus > 0 ? *m_focus - 1 : count - 1;
+            m_focus = next_in_round(m_focus, count, key);
         return std::nullopt;
     case Key::Enter:
     case Key::Space:

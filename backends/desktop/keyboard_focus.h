@@ -39,6 +39,8 @@ public:
 
     // The keyboard went elsewhere, such as to the storage card.
     void clear() { m_focus.reset(); }
+    // The keyboard came to the `index`th target in focus order.
+    void focus_at(std::size_t index) { m_focus = index; }
 
     const DrawTarget* focused() const { return m_focus ? &m_targets[*m_focus] : nullptr; }
     std::span<const DrawTarget> order() const { return m_targets; }

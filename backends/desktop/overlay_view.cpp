@@ -19,6 +19,9 @@ constexpr Colour held_ink { 150, 154, 164 };
 constexpr Colour note_ink { 206, 209, 216 };
 constexpr Colour warning_ink { 178, 34, 34 };
 
+// The keyboard's ring around a dialog's or the storage card's button.
+FocusRing button_ring(Rect r) { return { { r.x - 6, r.y - 6, r.w + 12, r.h + 12 }, TargetLock::Open }; }
+
 }
 
 void CanvasRenderer::draw_banner()
@@ -65,10 +68,8 @@ void CanvasRenderer::draw_overlays(const Overlays& overlays)
             fill_rounded(button.rect, advert ? button.rect.h / 2 : 18, fill_colour, button.enabled ? 255 : 90);
             text(label_font, button.rect.x + button.rect.w / 2, button.rect.y + (button.rect.h - line_height(label_font)) / 2,
                 Align::Center, button.enabled ? label_colour : muted, button.label);
-            if (overlay.focus == button.control) {
-                Rect const r = button.rect;
-                draw_focus_ring({ { r.x - 6, r.y - 6, r.w + 12, r.h + 12 }, TargetLock::Open });
-            }
+            if (overlay.focus == button.control)
+                draw_focus_ring(button_ring(button.rect));
         }
     }
     if (auto const* notice = overlays.notice())
@@ -105,10 +106,8 @@ void CanvasRenderer::draw_storage_notice(const StorageNotice& notice)
         fill_rounded(button.rect, 18, button.primary ? accent() : key_fill);
         text(label_font, button.rect.x + button.rect.w / 2, button.rect.y + (button.rect.h - line_height(label_font)) / 2, Align::Center,
             button.primary ? colours::white : ink, choice_label(button.choice));
-        if (notice.focus == button.choice) {
-            Rect const r = button.rect;
-            draw_focus_ring({ { r.x - 6, r.y - 6, r.w + 12, r.h + 12 }, TargetLock::Open });
-        }
+        if (notice.focus == button.choice)
+            draw_focus_ring(button_ring(button.rect));
     }
 }
 

@@ -84,17 +84,8 @@ void append_line(std::vector<std::string>& lines, std::string_view paragraph, in
 std::vector<std::string> wrap_text(std::string_view text, int font, double width, const TextMeasure& measure)
 {
     std::vector<std::string> lines;
-    size_t start = 0;
-    for (;;) {
-        size_t const end = text.find('\n', start);
-        std::string_view paragraph = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (!paragraph.empty() && paragraph.back() == '\r')
-            paragraph.remove_suffix(1);
-        append_line(lines, paragraph, font, width, measure);
-        if (end == std::string_view::npos)
-            return lines;
-        start = end + 1;
-    }
+    for_each_line(text, [&](int, std::string_view paragraph) { append_line(lines, paragraph, font, width, measure); });
+    return lines;
 }
 
 OverlayLayout layout_overlay(const Overlay& overlay, const TextMeasure& measure)
@@ -191,6 +182,13 @@ StorageNoticeLayout layout_storage_notice(const StorageNotice& notice, const Tex
         x += card_button_w + gap;
     }
     return layout;
+}
+
+std::size_t next_in_round(std::optional<std::size_t> at, std::size_t count, Key key)
+{
+    if (key == Key::Tab)
+        return at ? (*at + 1) % count : 0;
+    return at && *at > 0 ? *at - 1 : count - 1;
 }
 
 void Overlays::show_notice(std::string_view text) { m_notice = Notice { std::string(text) }; }
@@ -319,11 +317,9 @@ void Overlays::move_focus(Key key)
     }
     if (open.empty())
         return;
-    auto const at = top.focus ? std::find(open.begin(), open.end(), *top.focus) : open.end();
-    if (key == Key::Tab)
-        top.focus = at == open.end() || at + 1 == open.end() ? open.front() : *(at + 1);
-    else
-        top.focus = at == open.end() || at == open.begin() ? open.back() : *(at - 1);
+    auto const found = top.focus ? std::find(open.begin(), open.end(), *top.focus) : open.end();
+    std::optional<std::size_t> const at = found == open.end() ? std::nullopt : std::optional<std::size_t>(found - open.begin());
+    top.focus = open[next_in_round(at, open.size(), key)];
 }
 
 OverlayOutcome Overlays::press(Control control)

@@ -4,6 +4,7 @@
 #include "runtime/events.h"
 #include "backends/desktop/storage_notice.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,24 @@ public:
     virtual double text_width(int font, std::string_view line) const = 0;
     virtual double line_height(int font) const = 0;
 };
+
+// Splits a text at its CR LF line breaks (a bare LF also breaks).
+template<typename F>
+void for_each_line(std::string_view text, F&& f)
+{
+    size_t start = 0;
+    int index = 0;
+    for (;;) {
+        size_t const end = text.find('\n', start);
+        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        f(index++, line);
+        if (end == std::string_view::npos)
+            return;
+        start = end + 1;
+    }
+}
 
 // Breaks a text at its line breaks (CR LF or LF) and between words so that no
 // line is wider than `width`; a single word wider than that stays whole.
@@ -88,6 +107,11 @@ using OverlayOutcome = std::variant<std::monostate, QuestionAnswer, LoginAnswer>
 
 // Tab and BackTab (Shift+Tab) move the keyboard's focus; Enter and Space take the focused button.
 enum class Key { Digit, Minus, Backspace, Enter, Escape, Tab, BackTab, Space };
+
+// Where Tab (or BackTab) takes the keyboard in a round of `count` places
+// (count > 0): on from `at`, and round at the ends; from no place, to the first
+// (or the last).
+std::size_t next_in_round(std::optional<std::size_t> at, std::size_t count, Key);
 
 // A line the platform shows in passing near the foot of the canvas, such as a
 // link that could not be opened. It takes no taps and goes by itself.

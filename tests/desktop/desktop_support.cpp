@@ -53,6 +53,16 @@ std::optional<Rect> command_ink(SoftwareCanvas& canvas, const DrawList& list, co
     return ink_box(canvas);
 }
 
+DesktopPlatform::Options session_options(std::string data_dir, Clock* clock, std::chrono::milliseconds interstitial_delay)
+{
+    DesktopPlatform::Options options;
+    options.data_dir = std::move(data_dir);
+    options.clock = clock;
+    options.interstitial_delay = interstitial_delay;
+    options.seed = 1;
+    return options;
+}
+
 double overlap(double low_a, double high_a, double low_b, double high_b)
 {
     return std::max(0.0, std::min(high_a, high_b) - std::max(low_a, low_b));

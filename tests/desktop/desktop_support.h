@@ -1,8 +1,10 @@
 #pragma once
 
+#include "backends/desktop/desktop_platform.h"
 #include "backends/desktop/software_canvas.h"
 #include "support/test_session.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +23,11 @@ std::optional<Rect> ink_box(const SoftwareCanvas&);
 std::optional<Rect> command_ink(SoftwareCanvas&, const DrawList&, const DrawCommand&);
 
 double overlap(double low_a, double high_a, double low_b, double high_b);
+
+// A session's platform on `data_dir` that draws the same each run: a seed of 1,
+// and the app's interstitial loading for an hour unless told otherwise.
+DesktopPlatform::Options session_options(std::string data_dir, Clock* clock,
+    std::chrono::milliseconds interstitial_delay = std::chrono::hours(1));
 
 // A data folder that cannot be written, even by root: a tmpfs of its own on
 // `folder`, given `files` and then mounted read-only; unmounted when it goes.

@@ -27,6 +27,19 @@ public:
     double line_height(int) const override { return 30; }
 };
 
+// Presses the question's keys: a digit, '-' for the sign, '<' for Backspace.
+void press_keys(Overlays& overlays, std::string_view keys)
+{
+    for (char k : keys) {
+        if (k == '-')
+            overlays.key(Key::Minus);
+        else if (k == '<')
+            overlays.key(Key::Backspace);
+        else
+            overlays.key(Key::Digit, k - '0');
+    }
+}
+
 Point centre_of(const Overlays& overlays, Control control)
 {
     auto const layout = layout_overlay(overlays.stack().back(), PlainMeasure {});
@@ -57,14 +70,7 @@ TEST(Question, ConfirmsOnlyAWholeNumberAndTheFirstDigitReplacesThePreset)
     for (auto const& c : cases) {
         Overlays overlays;
         overlays.push_question(4, "How many?", 10);
-        for (char k : c.keys) {
-            if (k == '-')
-                overlays.key(Key::Minus);
-            else if (k == '<')
-                overlays.key(Key::Backspace);
-            else
-                overlays.key(Key::Digit, k - '0');
-        }
+        press_keys(overlays, c.keys);
         auto outcome = overlays.key(Key::Enter);
         auto const* answer = std::get_if<QuestionAnswer>(&outcome);
         if (!c.confirmed) {
@@ -181,14 +187,7 @@ TEST(Question, NumberPadKeysWorkOnTypedText)
         Overlays overlays;
         overlays.push_question(5, "How many?", 10);
         overlays.type(c.typed);
-        for (char k : c.keys) {
-            if (k == '-')
-                overlays.key(Key::Minus);
-            else if (k == '<')
-                overlays.key(Key::Backspace);
-            else
-                overlays.key(Key::Digit, k - '0');
-        }
+        press_keys(overlays, c.keys);
         EXPECT_EQ(overlays.stack().back().entry, c.entry) << c.typed << " then " << c.keys;
     }
 
@@ -247,12 +246,7 @@ protected:
     // The app's ad controller loads an interstitial at start; here it takes an hour.
     explicit SessionTest(std::chrono::milliseconds interstitial_delay = std::chrono::hours(1))
     {
-        DesktopPlatform::Options options;
-        options.data_dir = m_folder.path();
-        options.clock = &m_clock;
-        options.interstitial_delay = interstitial_delay;
-        options.seed = 1;
-        m_platform = std::make_unique<DesktopPlatform>(options);
+        m_platform = std::make_unique<DesktopPlatform>(session_options(m_folder.path(), &m_clock, interstitial_delay));
         m_session = std::make_unique<DesktopSession>(*m_platform);
         m_session->start();
     }

@@ -19,12 +19,7 @@ class Presenting : public ::testing::Test {
 protected:
     Presenting()
     {
-        DesktopPlatform::Options options;
-        options.data_dir = m_folder.path();
-        options.clock = &m_clock;
-        options.interstitial_delay = std::chrono::hours(1);
-        options.seed = 1;
-        m_platform = std::make_unique<DesktopPlatform>(options);
+        m_platform = std::make_unique<DesktopPlatform>(session_options(m_folder.path(), &m_clock));
         m_session = std::make_unique<DesktopSession>(*m_platform);
         m_session->start();
     }

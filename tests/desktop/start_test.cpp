@@ -35,11 +35,7 @@ TEST(StartAhead, TheAppIsStartedWithItsFirstFrameAndItsArtDrawsAsArtRasterisedOn
     for (auto const [scale, art_expected] : { Case { 1.0, true }, Case { 0.5, true }, Case { 0, false } }) {
         SCOPED_TRACE(scale);
         TempFolder folder;
-        DesktopPlatform::Options options;
-        options.data_dir = folder.path();
-        options.interstitial_delay = std::chrono::hours(1);
-        options.seed = 1;
-        DesktopPlatform platform(options);
+        DesktopPlatform platform(session_options(folder.path(), nullptr));
         DesktopSession session(platform);
         auto manifest = load_manifest(KORVANE_ASSETS_DIR);
         ASSERT_FALSE(manifest.is_error());

@@ -71,12 +71,7 @@ class StorageCard : public ::testing::Test {
 protected:
     void open(const std::string& folder)
     {
-        DesktopPlatform::Options options;
-        options.data_dir = folder;
-        options.clock = &m_clock;
-        options.interstitial_delay = std::chrono::hours(1);
-        options.seed = 1;
-        m_platform = std::make_unique<DesktopPlatform>(options);
+        m_platform = std::make_unique<DesktopPlatform>(session_options(folder, &m_clock));
         m_session = std::make_unique<DesktopSession>(*m_platform);
         m_session->start();
         frames(16);

@@ -363,6 +363,18 @@ RingShown ring_on(const Screen& screen, int left, int top, Rect box)
     return RingShown::None;
 }
 
+// Waits for `shown` to hold for the window's screen, for up to `patience`.
+template<typename Shown>
+bool wait_for(VirtualDisplay& display, Shown shown, std::chrono::milliseconds patience)
+{
+    for (auto until = std::chrono::steady_clock::now() + patience; std::chrono::steady_clock::now() < until;) {
+        if (auto screen = display.screen(); screen && shown(*screen))
+            return true;
+        std::this_thread::sleep_for(40ms);
+    }
+    return false;
+}
+
 TEST(WindowEndToEnd, ATrainingDayAndALuckyDrawByKeyboardAlone)
 {
     if (!on_path("Xvfb") || !on_path("xdotool"))
@@ -387,24 +399,15 @@ TEST(WindowEndToEnd, ATrainingDayAndALuckyDrawByKeyboardAlone)
     // Keys go to the window under the pointer when no window manager gives the focus.
     std::system((display.xdotool() + "mousemove " + std::to_string(left + 630) + " " + std::to_string(top + 990)).c_str());
 
-    // Waits for `shown` to hold for the window's screen, for up to `patience`.
-    auto wait_for = [&](auto shown, std::chrono::milliseconds patience) {
-        for (auto until = std::chrono::steady_clock::now() + patience; std::chrono::steady_clock::now() < until;) {
-            if (auto screen = display.screen(); screen && shown(*screen))
-                return true;
-            std::this_thread::sleep_for(40ms);
-        }
-        return false;
-    };
     auto advert_shown = [&](const Screen& screen) { return near(pixel_at(screen, left + 10, top + 10), 0x1E2028); };
 
     // The advert covers the app 3 s after the start; its close button takes the keyboard.
-    ASSERT_TRUE(wait_for(advert_shown, 10s)) << read_file(folder.file("korvane.log"));
+    ASSERT_TRUE(wait_for(display, advert_shown, 10s)) << read_file(folder.file("korvane.log"));
     key("Tab");
-    ASSERT_TRUE(wait_for([&](const Screen& s) { return ring_on(s, left, top, { canvas_width - 102, 18, 84, 84 }) == RingShown::Open; }, 3s))
+    ASSERT_TRUE(wait_for(display, [&](const Screen& s) { return ring_on(s, left, top, { canvas_width - 102, 18, 84, 84 }) == RingShown::Open; }, 3s))
         << "the advert's close button shows the focus";
     key("Return");
-    ASSERT_TRUE(wait_for([&](const Screen& s) { return !advert_shown(s); }, 3s)) << "the advert stays";
+    ASSERT_TRUE(wait_for(display, [&](const Screen& s) { return !advert_shown(s); }, 3s)) << "the advert stays";
 
     // Each step: Tab to the target with this label on the screen the taps so far
     // lead to, as the headless app shows it, until its ring shows open, then Enter.
@@ -446,7 +449,7 @@ TEST(WindowEndToEnd, ATrainingDayAndALuckyDrawByKeyboardAlone)
         }
         key("Return");
         // The screen that took it goes, or holds its taps as it comes.
-        if (!wait_for([&](const Screen& s) { return ring_on(s, left, top, ring) != RingShown::Open; }, 3s)) {
+        if (!wait_for(display, [&](const Screen& s) { return ring_on(s, left, top, ring) != RingShown::Open; }, 3s)) {
             ADD_FAILURE() << why << ": Enter on " << label << " did nothing";
             return false;
         }
@@ -501,25 +504,17 @@ TEST(WindowEndToEnd, OnAReadOnlyFolderTheCardShowsAndTheChangesAreRescuedAtClose
         << display.geometry() << read_file(folder.file("korvane.log"));
     int const left = display.left;
     int const top = display.top;
-    auto wait_for = [&](auto shown, std::chrono::milliseconds patience) {
-        for (auto until = std::chrono::steady_clock::now() + patience; std::chrono::steady_clock::now() < until;) {
-            if (auto screen = display.screen(); screen && shown(*screen))
-                return true;
-            std::this_thread::sleep_for(40ms);
-        }
-        return false;
-    };
     auto card_shown = [&](const Screen& s) { return near(pixel_at(s, left + 320, top + 20), 0x1C1E24); };
     auto dimmed = [&](const Screen& s) { return near(pixel_at(s, left + 4, top + 600), 0x919191); };
     auto xdotool = [&](const std::string& args) { std::system((display.xdotool() + args).c_str()); };
 
-    ASSERT_TRUE(wait_for(card_shown, 10s)) << "the card over the top\n" << read_file(folder.file("korvane.log"));
+    ASSERT_TRUE(wait_for(display, card_shown, 10s)) << "the card over the top\n" << read_file(folder.file("korvane.log"));
     // The first-run question's answer is a change that cannot be stored.
     std::this_thread::sleep_for(1500ms);
     xdotool("mousemove " + std::to_string(left + 320) + " " + std::to_string(top + 500) + " click 1");
-    ASSERT_TRUE(wait_for(dimmed, 5s)) << "the first-run question";
+    ASSERT_TRUE(wait_for(display, dimmed, 5s)) << "the first-run question";
     xdotool("key --window " + display.window() + " 1 5 Return");
-    ASSERT_TRUE(wait_for([&](const Screen& s) { return !dimmed(s) && card_shown(s); }, 5s)) << "the question goes, the card stays";
+    ASSERT_TRUE(wait_for(display, [&](const Screen& s) { return !dimmed(s) && card_shown(s); }, 5s)) << "the question goes, the card stays";
 
     EXPECT_EQ(display.app().stop(SIGTERM, 10s), 1) << read_file(folder.file("korvane.log"));
     std::string rescued;
