@@ -43,12 +43,8 @@ App::App(Platform& platform, RuntimeObserver* observer, std::string save_name)
     });
 }
 
-void App::start()
-{
-    // A file that cannot be read is told before the first screen, whatever it reads.
-    { auto file = m_save_file.open(); }
-    m_runtime.start(scenes::rm_start);
-}
+// The reward resident's first access, before the first screen, tells a file that cannot be read.
+void App::start() { m_runtime.start(scenes::rm_start); }
 
 void App::run_frame()
 {

@@ -19,6 +19,17 @@ void civil_from_days(std::int64_t z, int& year, int& month, int& day)
     day = static_cast<int>(d);
 }
 
+bool is_calendar_date(int year, int month, int day)
+{
+    if (month < 1 || month > 12 || day < 1 || day > 31)
+        return false;
+    int y = 0;
+    int m = 0;
+    int d = 0;
+    civil_from_days(days_from_civil(year, month, day), y, m, d);
+    return y == year && m == month && d == day;
+}
+
 namespace {
 
 constexpr std::int64_t us_per_day = 86'400'000'000;

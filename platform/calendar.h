@@ -10,6 +10,8 @@ struct LocalTime;
 // (Howard Hinnant's algorithms). constexpr, so that constants computed from
 // dates need no start-up order.
 void civil_from_days(std::int64_t days, int& year, int& month, int& day);
+// Whether the date is one the calendar has: not 31 February or a thirteenth month.
+bool is_calendar_date(int year, int month, int day);
 
 constexpr std::int64_t days_from_civil(std::int64_t y, int month, int day)
 {

@@ -111,27 +111,21 @@ public:
     std::string& text_buffer() { return m_text; }
     void end_text(int font, double x, double y, Align align, Colour colour)
     {
-        DrawCommand command;
-        command.kind = DrawCommand::Kind::Text;
-        command.x = x;
-        command.y = y;
-        command.font = font;
-        command.align = align;
-        command.colour = colour;
-        command.text_offset = static_cast<std::uint32_t>(m_text_start);
-        command.text_length = static_cast<std::uint32_t>(m_text.size() - m_text_start);
-        m_commands.push_back(command);
+        m_commands.push_back({
+            .kind = DrawCommand::Kind::Text,
+            .x = x,
+            .y = y,
+            .font = font,
+            .align = align,
+            .colour = colour,
+            .text_offset = static_cast<std::uint32_t>(m_text_start),
+            .text_length = static_cast<std::uint32_t>(m_text.size() - m_text_start),
+        });
     }
 
     void add_image(ImageName image, int frame, double x, double y)
     {
-        DrawCommand command;
-        command.kind = DrawCommand::Kind::Image;
-        command.x = x;
-        command.y = y;
-        command.image = image;
-        command.frame = frame;
-        m_commands.push_back(command);
+        m_commands.push_back({ .kind = DrawCommand::Kind::Image, .x = x, .y = y, .image = image, .frame = frame });
     }
 
     void add_target(const DrawTarget& target) { m_targets.push_back(target); }

@@ -69,20 +69,14 @@ public:
     template<typename T, typename... Args>
     T& create(Args&&... args)
     {
-        auto controller = std::make_unique<T>(std::forward<Args>(args)...);
-        T& result = *controller;
-        adopt(std::move(controller), Lifetime::Scene);
-        return result;
+        return make<T>(Lifetime::Scene, std::forward<Args>(args)...);
     }
     void create(std::unique_ptr<Controller> controller) { adopt(std::move(controller), Lifetime::Scene); }
     // A resident lives outside the scenes: it survives scene changes and ends on restart.
     template<typename T, typename... Args>
     T& create_resident(Args&&... args)
     {
-        auto controller = std::make_unique<T>(std::forward<Args>(args)...);
-        T& result = *controller;
-        adopt(std::move(controller), Lifetime::App);
-        return result;
+        return make<T>(Lifetime::App, std::forward<Args>(args)...);
     }
 
     void end(Controller&);
@@ -117,6 +111,14 @@ private:
     };
 
     void adopt(std::unique_ptr<Controller>, Lifetime);
+    template<typename T, typename... Args>
+    T& make(Lifetime lifetime, Args&&... args)
+    {
+        auto controller = std::make_unique<T>(std::forward<Args>(args)...);
+        T& result = *controller;
+        adopt(std::move(controller), lifetime);
+        return result;
+    }
     void dispatch(const InputEvent&);
     void enter_scene(SceneId);
     void apply_transition();

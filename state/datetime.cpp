@@ -66,12 +66,7 @@ std::optional<LocalTime> read_date_text(std::string_view text)
     auto const year = take_field(text, '/', 4, 9999);
     if (!day || !month || !year)
         return std::nullopt;
-    // 31/2 names no day: the calendar would carry it into March.
-    int y = 0;
-    int m = 0;
-    int d = 0;
-    civil_from_days(days_from_civil(*year, *month, *day), y, m, d);
-    if (d != *day)
+    if (!is_calendar_date(*year, *month, *day))
         return std::nullopt;
     return LocalTime { *year, *month, *day };
 }

@@ -27,6 +27,26 @@ bool may_hold(std::uint32_t slot, std::uint32_t hash, std::uint32_t flag)
     return ((slot ^ hash) & tag_mask) == 0 && (slot & section_flag) == flag;
 }
 
+// Open addressing: the slot `hash` starts at, or the first after it (wrapping
+// round) that is empty or whose entry `matches`.
+template<typename Matches>
+std::size_t probe(const std::vector<std::uint32_t>& slots, std::uint32_t hash, Matches matches)
+{
+    std::size_t const mask = slots.size() - 1;
+    std::size_t at = hash & mask;
+    while (slots[at] && !matches(slots[at]))
+        at = (at + 1) & mask;
+    return at;
+}
+
+std::size_t first_empty(const std::vector<std::uint32_t>& slots, std::uint32_t hash)
+{
+    return probe(slots, hash, [](std::uint32_t) { return false; });
+}
+
+// The entry a slot holds, or none for an empty one.
+std::uint32_t entry_of(std::uint32_t slot) { return slot ? (slot & entry_mask) - 1 : IniDocument::none; }
+
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool is_newline(char c) { return c == '\n' || c == '\r'; }
 bool is_comment(char c) { return c == ';' || c == '#'; }
@@ -438,35 +458,24 @@ std::optional<std::string_view> IniDocument::key_comment(std::uint32_t key) cons
 
 std::uint32_t IniDocument::find_section(std::string_view name, std::uint32_t hash) const
 {
-    std::size_t const mask = m_slots.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        std::uint32_t const slot = m_slots[at];
-        if (!slot)
-            return none;
-        std::uint32_t const entry = (slot & entry_mask) - 1;
-        if (may_hold(slot, hash, section_flag) && same_name(text(m_sections[entry].name), name))
-            return entry;
-    }
+    auto const at = probe(m_slots, hash, [&](std::uint32_t slot) {
+        return may_hold(slot, hash, section_flag) && same_name(text(m_sections[(slot & entry_mask) - 1].name), name);
+    });
+    return entry_of(m_slots[at]);
 }
 
 std::size_t IniDocument::key_slot(std::uint32_t section, std::string_view name, std::uint32_t hash) const
 {
     index_keys(section);
-    std::size_t const mask = m_slots.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        std::uint32_t const slot = m_slots[at];
-        if (!slot)
-            return at;
-        std::uint32_t const entry = (slot & entry_mask) - 1;
-        if (may_hold(slot, hash, 0) && m_keys[entry].section == section && same_name(text_at(m_keys[entry].name), name))
-            return at;
-    }
+    return probe(m_slots, hash, [&](std::uint32_t slot) {
+        auto const& key = m_keys[(slot & entry_mask) - 1];
+        return may_hold(slot, hash, 0) && key.section == section && same_name(text_at(key.name), name);
+    });
 }
 
 std::uint32_t IniDocument::find_key(std::uint32_t section, std::string_view name, std::uint32_t hash) const
 {
-    auto const slot = m_slots[key_slot(section, name, hash)];
-    return slot ? (slot & entry_mask) - 1 : none;
+    return entry_of(m_slots[key_slot(section, name, hash)]);
 }
 
 std::uint32_t IniDocument::section_index(std::string_view name) const { return find_section(name, section_hash(name)); }
@@ -483,17 +492,13 @@ void IniDocument::make_room_in_index(std::size_t more) const
         size *= 2;
     std::vector<std::uint32_t> old(size);
     old.swap(m_slots);
-    std::size_t const mask = m_slots.size() - 1;
     for (std::uint32_t slot : old) {
         if (!slot)
             continue;
         std::uint32_t const entry = (slot & entry_mask) - 1;
         std::uint32_t const hash = (slot & section_flag) ? section_hash(text(m_sections[entry].name))
                                                          : key_hash(m_keys[entry].section, text_at(m_keys[entry].name));
-        std::size_t at = hash & mask;
-        while (m_slots[at])
-            at = (at + 1) & mask;
-        m_slots[at] = slot;
+        m_slots[first_empty(m_slots, hash)] = slot;
     }
 }
 
@@ -552,14 +557,10 @@ void IniDocument::index_keys(std::uint32_t section) const
     for (auto key = m_sections[section].first_key; key != none; key = m_keys[key].next)
         ++count;
     make_room_in_index(count);
-    std::size_t const mask = m_slots.size() - 1;
     // Keys that ascend are all new: each takes the first empty slot.
     for (auto key = m_sections[section].first_key; key != none; key = m_keys[key].next) {
         auto const hash = key_hash(section, text_at(m_keys[key].name));
-        std::size_t at = hash & mask;
-        while (m_slots[at])
-            at = (at + 1) & mask;
-        m_slots[at] = slot_value(key, false, hash);
+        m_slots[first_empty(m_slots, hash)] = slot_value(key, false, hash);
         ++m_entries;
     }
 }
@@ -570,10 +571,7 @@ void IniDocument::put_in_index(std::uint32_t entry, bool is_section, std::uint32
     assert(entry + 1 < entry_mask);
     if (4 * (m_entries + 1) > 3 * m_slots.size()) {
         make_room_in_index();
-        std::size_t const mask = m_slots.size() - 1;
-        slot = hash & mask;
-        while (m_slots[slot])
-            slot = (slot + 1) & mask;
+        slot = first_empty(m_slots, hash);
     }
     m_slots[slot] = slot_value(entry, is_section, hash);
     ++m_entries;
@@ -585,11 +583,7 @@ std::uint32_t IniDocument::add_section(Span name, std::uint32_t hash)
     m_sections.push_back({ name, none, none, none });
     m_key_index.push_back(KeyIndex::Waits);
     ++m_keys_waiting;
-    std::size_t const mask = m_slots.size() - 1;
-    std::size_t slot = hash & mask;
-    while (m_slots[slot])
-        slot = (slot + 1) & mask;
-    put_in_index(index, true, hash, slot);
+    put_in_index(index, true, hash, first_empty(m_slots, hash));
     return index;
 }
 

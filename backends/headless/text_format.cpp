@@ -28,12 +28,7 @@ std::optional<LocalTime> parse_time(std::string_view text)
     if (!field(0, 4, t.year) || !field(5, 2, t.month) || !field(8, 2, t.day) || !field(11, 2, t.hour)
         || !field(14, 2, t.minute) || !field(17, 2, t.second))
         return std::nullopt;
-    if (t.month < 1 || t.month > 12 || t.day < 1 || t.hour > 23 || t.minute > 59 || t.second > 59)
-        return std::nullopt;
-    // Reject days the month does not have.
-    int year = 0, month = 0, day = 0;
-    civil_from_days(days_from_civil(t.year, t.month, t.day), year, month, day);
-    if (day != t.day || month != t.month)
+    if (!is_calendar_date(t.year, t.month, t.day) || t.hour > 23 || t.minute > 59 || t.second > 59)
         return std::nullopt;
     return t;
 }

@@ -139,9 +139,11 @@ PosixFileStore::~PosixFileStore()
         m_io->close(m_folder_claim_fd);
 }
 
-std::string PosixFileStore::path(std::string_view name) const
+std::string PosixFileStore::path(std::string_view name) const { return file_path(m_folder, name); }
+
+std::string file_path(const std::string& folder, std::string_view name)
 {
-    std::string result = m_folder;
+    std::string result = folder;
     if (!result.empty() && result.back() != '/')
         result += '/';
     result += name;
@@ -302,24 +304,17 @@ ErrorOr<int> PosixFileStore::create_temporary(const std::string& full, std::stri
     return system_error("cannot create", temporary, error_number);
 }
 
-ErrorOr<void> PosixFileStore::replace(std::string_view name, std::string_view contents)
+ErrorOr<void> write_new_file(PosixIo& io, int fd, const std::string& path, std::string_view contents)
 {
-    auto const full = path(name);
-    std::string temporary;
-    auto created = create_temporary(full, temporary);
-    if (created.is_error())
-        return created.error();
-    int const fd = created.value();
-
     auto fail = [&](std::string_view what, int error_number) -> ErrorOr<void> {
-        m_io->close(fd);
-        m_io->unlink(temporary.c_str());
-        return system_error(what, temporary, error_number);
+        io.close(fd);
+        io.unlink(path.c_str());
+        return system_error(what, path, error_number);
     };
 
     size_t written = 0;
     while (written < contents.size()) {
-        ssize_t n = m_io->write(fd, contents.data() + written, contents.size() - written);
+        ssize_t n = io.write(fd, contents.data() + written, contents.size() - written);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -329,13 +324,27 @@ ErrorOr<void> PosixFileStore::replace(std::string_view name, std::string_view co
             return fail("cannot write", ENOSPC);
         written += static_cast<size_t>(n);
     }
-    if (m_io->fsync(fd) != 0)
+    if (io.fsync(fd) != 0)
         return fail("cannot flush", errno);
-    if (m_io->close(fd) != 0) {
+    if (io.close(fd) != 0) {
         int const error_number = errno;
-        m_io->unlink(temporary.c_str());
-        return system_error("cannot close", temporary, error_number);
+        io.unlink(path.c_str());
+        return system_error("cannot close", path, error_number);
     }
+    return {};
+}
+
+ErrorOr<void> PosixFileStore::replace(std::string_view name, std::string_view contents)
+{
+    auto const full = path(name);
+    std::string temporary;
+    auto created = create_temporary(full, temporary);
+    if (created.is_error())
+        return created.error();
+    int const fd = created.value();
+
+    if (auto written = write_new_file(*m_io, fd, temporary, contents); written.is_error())
+        return written.error();
     if (m_io->rename(temporary.c_str(), full.c_str()) != 0) {
         int const error_number = errno;
         m_io->unlink(temporary.c_str());

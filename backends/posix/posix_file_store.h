@@ -83,6 +83,13 @@ private:
 // An error of a system call on `path`, with the kind of failure it is.
 Error system_error(std::string_view what, const std::string& path, int error_number);
 
+// NAME in the folder; NAME alone for an empty folder.
+std::string file_path(const std::string& folder, std::string_view name);
+
+// Writes all of `contents` to the newly created file `fd` at `path`, flushes
+// and closes it; on a failure, closes and deletes it.
+ErrorOr<void> write_new_file(PosixIo&, int fd, const std::string& path, std::string_view contents);
+
 // Makes the folder and its parents; an existing folder is fine.
 ErrorOr<void> make_folders(const std::string& path);
 

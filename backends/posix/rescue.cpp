@@ -7,16 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace korvane {
 
 namespace {
-
-std::string join(const std::string& folder, std::string_view name)
-{
-    return folder.empty() || folder.back() == '/' ? folder + std::string(name) : folder + "/" + std::string(name);
-}
 
 // A new file holding all of `contents` on disk, or nothing of it; false when the name is taken.
 ErrorOr<bool> write_new(const std::string& path, std::string_view contents)
@@ -26,27 +20,9 @@ ErrorOr<bool> write_new(const std::string& path, std::string_view contents)
         return false;
     if (fd < 0)
         return system_error("cannot create", path, errno);
-    auto fail = [&](std::string_view what, int error_number) -> ErrorOr<bool> {
-        ::close(fd);
-        ::unlink(path.c_str());
-        return system_error(what, path, error_number);
-    };
-    size_t written = 0;
-    while (written < contents.size()) {
-        ssize_t const n = ::write(fd, contents.data() + written, contents.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail("cannot write", n < 0 ? errno : ENOSPC);
-        written += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0)
-        return fail("cannot flush", errno);
-    if (::close(fd) != 0) {
-        int const error_number = errno;
-        ::unlink(path.c_str());
-        return system_error("cannot close", path, error_number);
-    }
+    PosixIo io;
+    if (auto written = write_new_file(io, fd, path, contents); written.is_error())
+        return written.error();
     return true;
 }
 
@@ -77,7 +53,7 @@ ErrorOr<std::string> write_rescue(const std::vector<std::string>& folders, std::
         }
         // Never over a file: a rescue of the same second, or anything else, keeps its name.
         for (int n = 1; n <= 100; ++n) {
-            auto const path = join(folder, n == 1 ? base : base + "-" + std::to_string(n));
+            auto const path = file_path(folder, n == 1 ? base : base + "-" + std::to_string(n));
             auto written = write_new(path, contents);
             if (!written.is_error() && written.value())
                 return path;
@@ -96,11 +72,11 @@ int rescue_unstored(const std::string& data_dir, std::string_view name, const st
         return 0;
     auto rescued = write_rescue(rescue_folders(data_dir), name, *unstored, SystemClock().now());
     if (rescued.is_error()) {
-        err << "korvane: the latest changes to " << join(data_dir, name) << " could not be stored, nor kept anywhere else: "
+        err << "korvane: the latest changes to " << file_path(data_dir, name) << " could not be stored, nor kept anywhere else: "
             << rescued.error().message << '\n';
         return 1;
     }
-    err << "korvane: the latest changes to " << join(data_dir, name) << " could not be stored; the whole file with them is kept in "
+    err << "korvane: the latest changes to " << file_path(data_dir, name) << " could not be stored; the whole file with them is kept in "
         << rescued.value() << ". To get them back, copy it over " << name << " with the app closed.\n";
     return 1;
 }
