@@ -2,9 +2,9 @@
 // one that came due from the page's copy in IndexedDB; the next open or a tap delivers it, once.
 // And reminders are offered on the record after a finished day, where only "Turn on" asks.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-    App, allowBackgroundSync, launchBrowser, makeReminderDue, phone, prepareContext, serveSite, shownNotifications, wakeWorker,
+    allowBackgroundSync, App, makeReminderDue, phone, prepareContext, shownNotifications, siteAndBrowser, wakeWorker,
     whyNoChromium, workerCopyCurrent,
 } from './support.mjs';
 
@@ -15,43 +15,30 @@ if (skip)
 const note = 'Reminders show while Korvane is open, and when you open it again. Install Korvane to get them when it is closed.';
 
 describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_000 }, () => {
-    let browser;
-    let server;
-    let origin;
-
-    before(async () => {
-        browser = await launchBrowser();
-        server = await serveSite();
-        origin = new URL(server.url).origin;
-    });
-
-    after(async () => {
-        await browser?.close();
-        await server?.close();
-    });
+    const site = siteAndBrowser();
 
     // A context whose site may notify, and may be woken in the background unless `periodic` is false
     // (headless Chromium allows it once granted, as for an installed app).
     async function newContext({ periodic = true } = {}) {
-        const context = await browser.newContext(phone);
+        const context = await site.browser.newContext(phone);
         await prepareContext(context);
-        await context.grantPermissions(['notifications'], { origin });
+        await context.grantPermissions(['notifications'], { origin: site.origin });
         if (periodic)
-            await allowBackgroundSync(browser, context, origin);
+            await allowBackgroundSync(site.browser, context, site.origin);
         return context;
     }
 
     // The app opened once and closed again, leaving its reminders and the worker's copy of them.
     // What stays open is a page of the origin that is not the app, to look at the worker from.
     async function openedAndClosed(context, { menuItem } = {}) {
-        const app = await App.open(context, server.url);
+        const app = await App.open(context, site.server.url);
         await app.page.evaluate(() => navigator.serviceWorker.ready);
         await workerCopyCurrent(app.page);
         if (menuItem) {
             await app.page.getByRole('button', { name: 'Menu', exact: true }).click();
             await app.page.getByRole('menuitem', { name: menuItem }).click();
         }
-        await app.page.goto(`${server.url}build-manifest.json`);
+        await app.page.goto(`${site.server.url}build-manifest.json`);
         await app.page.evaluate(() => import('/reminder_store.js'));
         return app.page;
     }
@@ -65,8 +52,8 @@ describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_00
     // The app started again: whether it paid the revisit bonus, and the credit after.
     async function openAgain(page) {
         const app = new App(page);
-        if (page.url() !== server.url)
-            await page.goto(server.url);
+        if (page.url() !== site.server.url)
+            await page.goto(site.server.url);
         await app.ready();
         return app.revisitBonus();
     }
@@ -75,16 +62,16 @@ describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_00
         const context = await newContext();
         try {
             const page = await openedAndClosed(context);
-            assert.deepEqual(await wakeWorker(page, origin), [], 'shown before it was due');
+            assert.deepEqual(await wakeWorker(page, site.origin), [], 'shown before it was due');
             await makeReminderDue(page);
-            const [shown, ...more] = await wakeWorker(page, origin);
+            const [shown, ...more] = await wakeWorker(page, site.origin);
             assert.deepEqual(more, []);
             assert.equal(shown.title, 'Time to Workout!');
             assert.ok(shown.body.length > 0);
             assert.equal(shown.id, 1);
 
             await clearNotifications(page);
-            assert.deepEqual(await wakeWorker(page, origin), [], 'shown a second time');
+            assert.deepEqual(await wakeWorker(page, site.origin), [], 'shown a second time');
 
             assert.deepEqual(await openAgain(page), { paid: true, credit: '1000' });
             await page.reload();
@@ -99,10 +86,10 @@ describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_00
         try {
             const page = await openedAndClosed(context);
             await makeReminderDue(page);
-            const [shown] = await wakeWorker(page, origin);
+            const [shown] = await wakeWorker(page, site.origin);
             // What the worker does when the reminder is tapped (a test cannot tap one); the window
             // it opens is this page, starting the app.
-            await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+            await page.goto(site.server.url, { waitUntil: 'domcontentloaded' });
             const [worker] = context.serviceWorkers();
             await worker.evaluate((id) => reminderTapped(id), shown.id);
             assert.deepEqual(await openAgain(page), { paid: true, credit: '1000' });
@@ -119,7 +106,7 @@ describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_00
         try {
             const page = await openedAndClosed(context, { menuItem: 'Reminders: on' });
             await makeReminderDue(page);
-            assert.deepEqual(await wakeWorker(page, origin), []);
+            assert.deepEqual(await wakeWorker(page, site.origin), []);
             assert.deepEqual(await openAgain(page), { paid: true, credit: '1000' }, 'the launch rule stays');
         } finally {
             await context.close();
@@ -130,7 +117,7 @@ describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_00
         for (const periodic of [true, false]) {
             const context = await newContext({ periodic });
             try {
-                const app = await App.open(context, server.url);
+                const app = await App.open(context, site.server.url);
                 await app.page.getByRole('button', { name: 'Menu', exact: true }).click();
                 const said = app.page.getByRole('menuitem', { name: /^Reminders: on/ }).getByText(note);
                 if (periodic) {
@@ -147,22 +134,11 @@ describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_00
 });
 
 describe('reminders offered after a finished day', { skip: skip ?? false, timeout: 180_000 }, () => {
-    let browser;
-    let server;
-
-    before(async () => {
-        browser = await launchBrowser();
-        server = await serveSite();
-    });
-
-    after(async () => {
-        await browser?.close();
-        await server?.close();
-    });
+    const site = siteAndBrowser();
 
     // The browser's question, counted and never answered.
     async function newContext() {
-        const context = await browser.newContext(phone);
+        const context = await site.browser.newContext(phone);
         await prepareContext(context);
         await context.addInitScript(() => {
             window.permissionAsks = 0;
@@ -200,7 +176,7 @@ describe('reminders offered after a finished day', { skip: skip ?? false, timeou
         for (const choice of ['Not now', 'Turn on', 'Escape']) {
             const context = await newContext();
             try {
-                const app = await App.open(context, server.url);
+                const app = await App.open(context, site.server.url);
                 await finishDay(app);
                 await card(app).waitFor();
                 await app.tapAfterLock(510, 630); // the record's next page, behind the card

@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -126,6 +127,22 @@ export async function serveSite(dir = siteDir) {
             await new Promise((resolve) => server.close(resolve));
         },
     };
+}
+
+// The site served and a browser for the tests of the enclosing describe, closed after them;
+// `server`, `browser` and the site's `origin` are filled in before the first test.
+export function siteAndBrowser() {
+    const shared = {};
+    before(async () => {
+        shared.server = await serveSite();
+        shared.browser = await launchBrowser();
+        shared.origin = new URL(shared.server.url).origin;
+    });
+    after(async () => {
+        await shared.browser?.close();
+        await shared.server?.close();
+    });
+    return shared;
 }
 
 // Links the app opens are kept in window.openedLinks instead of leaving the machine; the page's
