@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import { describe, test } from 'node:test';
-import { App, phone, prepareContext, siteAndBrowser, whyNoChromium } from './support.mjs';
+import { App, phone, prepareContext, progressOpeningTime, siteAndBrowser, whyNoChromium } from './support.mjs';
 
 const skip = await whyNoChromium();
 if (skip)
@@ -146,18 +146,7 @@ describe('the Progress view', { skip: skip ?? false, timeout: 120_000 }, () => {
         await app.page.getByRole('button', { name: 'Close advert' }).waitFor();
         await app.closeAdvert();
         await app.page.getByRole('button', { name: 'Menu', exact: true }).tap();
-        // From the click to the frame after the chart is in the page, that frame drawn.
-        const took = await app.page.evaluate(() => new Promise((resolve) => {
-            const start = performance.now();
-            const seen = new MutationObserver(() => {
-                if (!document.querySelector('dialog.progress svg'))
-                    return;
-                seen.disconnect();
-                requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start)));
-            });
-            seen.observe(document.body, { childList: true, subtree: true });
-            document.querySelector('[data-action="progress"]').click();
-        }));
+        const took = await progressOpeningTime(app.page);
         console.log(`Progress view, 10,000 days: ${took.toFixed(1)} ms from the click to its first frame drawn (target under 50 ms)`);
         assert.ok(took < 1000, `${took} ms`);
         const dialog = app.page.getByRole('dialog', { name: 'Progress' });

@@ -355,6 +355,20 @@ export async function wakeWorker(page, origin) {
     return shownNotifications(page);
 }
 
+// The Progress view opened from its menu item: the time from the click to the frame after its
+// chart is in the page, that frame drawn.
+export const progressOpeningTime = (page) => page.evaluate(() => new Promise((resolve) => {
+    const start = performance.now();
+    const seen = new MutationObserver(() => {
+        if (!document.querySelector('dialog.progress svg'))
+            return;
+        seen.disconnect();
+        requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start)));
+    });
+    seen.observe(document.body, { childList: true, subtree: true });
+    document.querySelector('[data-action="progress"]').click();
+}));
+
 // Reads `key` of `section` from the text of a save file.
 export function stored(saveFile, section, key) {
     let current = null;
