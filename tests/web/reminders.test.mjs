@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
-    allowBackgroundSync, App, makeReminderDue, phone, prepareContext, shownNotifications, siteAndBrowser, wakeWorker,
+    allowBackgroundSync, App, countPermissionAsks, makeReminderDue, phone, prepareContext, shownNotifications, siteAndBrowser, wakeWorker,
     whyNoChromium, workerCopyCurrent,
 } from './support.mjs';
 
@@ -140,14 +140,7 @@ describe('reminders offered after a finished day', { skip: skip ?? false, timeou
     async function newContext() {
         const context = await site.browser.newContext(phone);
         await prepareContext(context);
-        await context.addInitScript(() => {
-            window.permissionAsks = 0;
-            Object.defineProperty(Notification, 'permission', { configurable: true, get: () => 'default' });
-            Notification.requestPermission = () => {
-                ++window.permissionAsks;
-                return new Promise(() => {});
-            };
-        });
+        await context.addInitScript(countPermissionAsks);
         return context;
     }
 

@@ -313,6 +313,17 @@ export async function allowBackgroundSync(browser, context, origin) {
     await page.close();
 }
 
+// For an init script: the browser's question for notifications, counted in window.permissionAsks
+// and never answered.
+export const countPermissionAsks = () => {
+    window.permissionAsks = 0;
+    Object.defineProperty(Notification, 'permission', { configurable: true, get: () => 'default' });
+    Notification.requestPermission = () => {
+        ++window.permissionAsks;
+        return new Promise(() => {});
+    };
+};
+
 export const notificationsKey = 'korvane/notifications.txt';
 
 // Until the worker's copy of the pending reminders is the app's.
