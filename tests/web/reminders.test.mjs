@@ -14,6 +14,15 @@ if (skip)
 
 const note = 'Reminders show while Korvane is open, and when you open it again. Install Korvane to get them when it is closed.';
 
+// `body` on `context`, closed after it whatever it does.
+async function closedAfter(context, body) {
+    try {
+        await body(context);
+    } finally {
+        await context.close();
+    }
+}
+
 describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_000 }, () => {
     const site = siteAndBrowser();
 
@@ -59,8 +68,7 @@ describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_00
     }
 
     test('a due reminder is shown once, and the next open pays its bonus once', async () => {
-        const context = await newContext();
-        try {
+        await closedAfter(await newContext(), async (context) => {
             const page = await openedAndClosed(context);
             assert.deepEqual(await wakeWorker(page, site.origin), [], 'shown before it was due');
             await makeReminderDue(page);
@@ -76,14 +84,11 @@ describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_00
             assert.deepEqual(await openAgain(page), { paid: true, credit: '1000' });
             await page.reload();
             assert.deepEqual(await openAgain(page), { paid: false, credit: '1000' });
-        } finally {
-            await context.close();
-        }
+        });
     });
 
     test('a reminder tapped with the app closed is paid at the open it brings, not again at the next', async () => {
-        const context = await newContext();
-        try {
+        await closedAfter(await newContext(), async (context) => {
             const page = await openedAndClosed(context);
             await makeReminderDue(page);
             const [shown] = await wakeWorker(page, site.origin);
@@ -96,27 +101,21 @@ describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_00
             assert.deepEqual(await shownNotifications(page), [], 'a delivered reminder left on the screen');
             await page.reload();
             assert.deepEqual(await openAgain(page), { paid: false, credit: '1000' });
-        } finally {
-            await context.close();
-        }
+        });
     });
 
     test('with reminders turned off in the menu, the worker shows none', async () => {
-        const context = await newContext();
-        try {
+        await closedAfter(await newContext(), async (context) => {
             const page = await openedAndClosed(context, { menuItem: 'Reminders: on' });
             await makeReminderDue(page);
             assert.deepEqual(await wakeWorker(page, site.origin), []);
             assert.deepEqual(await openAgain(page), { paid: true, credit: '1000' }, 'the launch rule stays');
-        } finally {
-            await context.close();
-        }
+        });
     });
 
     test('the menu says so where the browser will not wake the app while it is closed', async () => {
         for (const periodic of [true, false]) {
-            const context = await newContext({ periodic });
-            try {
+            await closedAfter(await newContext({ periodic }), async (context) => {
                 const app = await App.open(context, site.server.url);
                 await app.page.getByRole('button', { name: 'Menu', exact: true }).click();
                 const said = app.page.getByRole('menuitem', { name: /^Reminders: on/ }).getByText(note);
@@ -126,9 +125,7 @@ describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_00
                 } else {
                     await said.waitFor();
                 }
-            } finally {
-                await context.close();
-            }
+            });
         }
     });
 });
@@ -167,8 +164,7 @@ describe('reminders offered after a finished day', { skip: skip ?? false, timeou
 
     test('the card shows once, after a finished day only, and only its Turn on asks', async () => {
         for (const choice of ['Not now', 'Turn on', 'Escape']) {
-            const context = await newContext();
-            try {
+            await closedAfter(await newContext(), async (context) => {
                 const app = await App.open(context, site.server.url);
                 await finishDay(app);
                 await card(app).waitFor();
@@ -191,9 +187,7 @@ describe('reminders offered after a finished day', { skip: skip ?? false, timeou
                 await app.wait(300);
                 assert.equal(await card(app).count(), 0, 'offered again');
                 assert.equal(await asks(app), 0, 'asked after the reload');
-            } finally {
-                await context.close();
-            }
+            });
         }
     });
 });
