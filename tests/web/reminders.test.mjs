@@ -147,9 +147,7 @@ describe('reminders offered after a finished day', { skip: skip ?? false, timeou
         await app.page.getByRole('button', { name: 'Close advert' }).waitFor();
         await app.closeAdvert();
         await app.tapAfterLock(320, 500); // the training
-        const question = app.page.getByRole('dialog', { name: /how fit you are/ });
-        await question.locator('input[inputmode="numeric"]').fill('5');
-        await question.getByRole('button', { name: 'OK' }).tap();
+        await app.answerFitness('5');
         await app.tapAfterLock(320, 750); // start today
         for (let set = 0; set < 3; ++set) {
             await app.tapAfterLock(320, 850); // done

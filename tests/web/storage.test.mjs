@@ -44,9 +44,7 @@ async function answerFirstQuestion(app) {
     const question = app.page.getByRole('dialog', { name: /how fit you are/ });
     await question.waitFor();
     await app.closeAdvert();
-    await question.locator('input[inputmode="numeric"]').fill('5');
-    await question.getByRole('button', { name: 'OK' }).tap();
-    await app.wait(100);
+    await app.answerFitness('5');
 }
 
 // The first day from the main menu: the answer, three sets with the rests cut short, too easy.
