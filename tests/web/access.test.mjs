@@ -3,8 +3,8 @@
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
-import { after, before, describe, test } from 'node:test';
-import { App, launchBrowser, phone, prepareContext, serveSite, whyNoChromium } from './support.mjs';
+import { before, describe, test } from 'node:test';
+import { App, phone, prepareContext, siteAndBrowser, whyNoChromium } from './support.mjs';
 
 const skip = await whyNoChromium();
 if (skip)
@@ -26,22 +26,14 @@ async function seriousViolations(app) {
 }
 
 describe('the app for a screen reader and a keyboard', { skip: skip ?? false, timeout: 120_000 }, () => {
-    let server;
-    let browser;
+    const site = siteAndBrowser();
     let app;
 
     before(async () => {
-        server = await serveSite();
-        browser = await launchBrowser();
-        const context = await browser.newContext({ ...phone, bypassCSP: true });
+        const context = await site.browser.newContext({ ...phone, bypassCSP: true });
         await prepareContext(context, { clock: '2026-03-07T09:30:00' });
-        app = await App.open(context, server.url);
+        app = await App.open(context, site.server.url);
         await app.pause();
-    });
-
-    after(async () => {
-        await browser?.close();
-        await server?.close();
     });
 
     const mirrored = () => app.page.locator('#korvane-access button');

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { App, freshDataDir, launchBrowser, launchPersistent, phone, prepareContext, serveSite, siteDir, stored, whyNoChromium } from './support.mjs';
+import { App, countPermissionAsks, freshDataDir, launchBrowser, launchPersistent, phone, prepareContext, serveSite, siteDir, stored, whyNoChromium } from './support.mjs';
 
 const skip = await whyNoChromium();
 if (skip)
@@ -175,14 +175,7 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
     test('taps on the main menu and the record pages never ask for reminders', { timeout: 60_000 }, async () => {
         const server = await serveSite();
         const context = await newContext();
-        await context.addInitScript(() => {
-            window.permissionAsks = 0;
-            Object.defineProperty(Notification, 'permission', { configurable: true, get: () => 'default' });
-            Notification.requestPermission = () => {
-                ++window.permissionAsks;
-                return new Promise(() => {});
-            };
-        });
+        await context.addInitScript(countPermissionAsks);
         try {
             const app = await App.open(context, server.url);
             const asks = () => app.page.evaluate(() => window.permissionAsks);

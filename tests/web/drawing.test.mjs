@@ -1,8 +1,8 @@
 // What the page spares itself: a new screen is drawn only where it differs from the last one, and
 // the first load asks for each file once, the first screen's pictures in one sheet.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { App, launchBrowser, phone, prepareContext, serveSite, whyNoChromium } from './support.mjs';
+import { describe, test } from 'node:test';
+import { App, phone, prepareContext, siteAndBrowser, whyNoChromium } from './support.mjs';
 
 const skip = await whyNoChromium();
 if (skip)
@@ -49,24 +49,13 @@ async function tapTarget(app, word) {
 }
 
 describe('the page draws and loads no more than it must', { skip: skip ?? false, timeout: 120_000 }, () => {
-    let server;
-    let browser;
-
-    before(async () => {
-        server = await serveSite();
-        browser = await launchBrowser();
-    });
-
-    after(async () => {
-        await browser?.close();
-        await server?.close();
-    });
+    const site = siteAndBrowser();
 
     test('each screen drawn over the last matches the same screen drawn whole', { timeout: 90_000 }, async () => {
-        const context = await browser.newContext({ ...phone, serviceWorkers: 'block' });
+        const context = await site.browser.newContext({ ...phone, serviceWorkers: 'block' });
         await prepareContext(context, { clock: '2026-03-07T09:30:00' });
         try {
-            const app = await App.open(context, server.url);
+            const app = await App.open(context, site.server.url);
             await app.pause();
             const steps = [
                 ['the main menu, its emblem moving on', () => app.wait(700)],
@@ -93,12 +82,12 @@ describe('the page draws and loads no more than it must', { skip: skip ?? false,
     test('art baked ahead in idle time draws as art baked when first shown', { timeout: 60_000 }, async () => {
         const drawn = {};
         for (const idle of ['ahead', 'when shown']) {
-            const context = await browser.newContext({ ...phone, serviceWorkers: 'block' });
+            const context = await site.browser.newContext({ ...phone, serviceWorkers: 'block' });
             await prepareContext(context, { clock: '2026-03-07T09:30:00' });
             if (idle === 'when shown')
                 await context.addInitScript(() => { window.requestIdleCallback = () => 0; });
             try {
-                const app = await App.open(context, server.url);
+                const app = await App.open(context, site.server.url);
                 await app.pause();
                 await app.wait(1_500);
                 await app.tapAfterLock(320, 710);
@@ -116,15 +105,15 @@ describe('the page draws and loads no more than it must', { skip: skip ?? false,
     });
 
     test('a cold load asks for every file once, the first screen\'s pictures in one request', { timeout: 60_000 }, async () => {
-        const context = await browser.newContext(phone);
+        const context = await site.browser.newContext(phone);
         await prepareContext(context);
-        const first = server.stats.requests.length;
+        const first = site.server.stats.requests.length;
         try {
-            const app = await App.open(context, server.url);
-            const upToFirstFrame = server.stats.requests.slice(first).map((r) => r.path);
+            const app = await App.open(context, site.server.url);
+            const upToFirstFrame = site.server.stats.requests.slice(first).map((r) => r.path);
             // The rest of the art, and the worker's precache, which asks the server again.
             await app.wait(2_000);
-            const page = server.stats.requests.slice(first).map((r) => r.path).slice(0, upToFirstFrame.length);
+            const page = site.server.stats.requests.slice(first).map((r) => r.path).slice(0, upToFirstFrame.length);
             const twice = page.filter((path, i) => page.indexOf(path) !== i);
             assert.deepEqual(twice, [], 'asked for twice before the first frame');
             for (const path of ['/korvane.wasm', '/korvane.js', '/assets.json', '/fonts/metrics.json', '/images/first.svg'])

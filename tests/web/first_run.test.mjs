@@ -1,8 +1,8 @@
 // The first-run question on a phone: the number pad's field takes whole numbers only, keeps what
 // was typed and says when it is no whole number; a cancel stores nothing and the question comes again.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { App, launchBrowser, phone, prepareContext, serveSite, stored, whyNoChromium } from './support.mjs';
+import { before, describe, test } from 'node:test';
+import { App, phone, prepareContext, siteAndBrowser, stored, whyNoChromium } from './support.mjs';
 
 const skip = await whyNoChromium();
 if (skip)
@@ -35,19 +35,11 @@ function questionOf(app) {
 }
 
 describe('the first-run question', { skip: skip ?? false, timeout: 120_000 }, () => {
-    let server;
-    let browser;
+    const site = siteAndBrowser();
     let app;
 
     before(async () => {
-        server = await serveSite();
-        browser = await launchBrowser();
-        app = await firstStart(browser, server);
-    });
-
-    after(async () => {
-        await browser?.close();
-        await server?.close();
+        app = await firstStart(site.browser, site.server);
     });
 
     const question = () => questionOf(app).question();
@@ -128,21 +120,10 @@ describe('the first-run question', { skip: skip ?? false, timeout: 120_000 }, ()
 });
 
 describe('a first-run answer in Arabic-Indic digits', { skip: skip ?? false, timeout: 120_000 }, () => {
-    let server;
-    let browser;
-
-    before(async () => {
-        server = await serveSite();
-        browser = await launchBrowser();
-    });
-
-    after(async () => {
-        await browser?.close();
-        await server?.close();
-    });
+    const site = siteAndBrowser();
 
     test('"٤٢" is read as 42, the start of code 113', async () => {
-        const app = await firstStart(browser, server);
+        const app = await firstStart(site.browser, site.server);
         const { question, field, ok, open } = questionOf(app);
         await open();
         await field().fill('٤٢');

@@ -2,8 +2,8 @@
 // screen from its first paint, and a phone turned on its side waits behind a notice.
 import assert from 'node:assert/strict';
 import zlib from 'node:zlib';
-import { after, before, describe, test } from 'node:test';
-import { App, launchBrowser, phone, prepareContext, serveSite, stored, whyNoChromium } from './support.mjs';
+import { describe, test } from 'node:test';
+import { App, phone, prepareContext, siteAndBrowser, stored, whyNoChromium } from './support.mjs';
 
 const skip = await whyNoChromium();
 if (skip)
@@ -34,26 +34,15 @@ async function pixel(page, x, y) {
 }
 
 describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => {
-    let server;
-    let browser;
-
-    before(async () => {
-        server = await serveSite();
-        browser = await launchBrowser();
-    });
-
-    after(async () => {
-        await browser?.close();
-        await server?.close();
-    });
+    const site = siteAndBrowser();
 
     // The app opened from another page, so that there is somewhere for Back to go; time moves by hand.
     async function openApp(options = phone) {
-        const context = await browser.newContext(options);
+        const context = await site.browser.newContext(options);
         await prepareContext(context, { clock: '2026-03-07T09:30:00' });
         const page = await context.newPage();
         await page.goto('about:blank');
-        const app = await App.open(context, server.url, { page });
+        const app = await App.open(context, site.server.url, { page });
         await app.pause();
         return app;
     }
@@ -120,7 +109,7 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
             await back(app);
             await app.wait(100);
             assert.equal(await dialog.count(), 0, `${dismiss}: Back closed it`);
-            assert.equal(page.url(), server.url, dismiss);
+            assert.equal(page.url(), site.server.url, dismiss);
             assert.deepEqual(await page.evaluate(() => history.state), { korvane: true }, `${dismiss}: the page's entry is taken again`);
             assert.equal(await page.getByText(leaveQuestion).count(), 0, dismiss);
             await after();
@@ -216,7 +205,7 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
             await page.keyboard.press('Escape');
             await app.wait(100);
             assert.equal(await card.count(), afterEscape, 'Escape');
-            assert.equal(page.url(), server.url);
+            assert.equal(page.url(), site.server.url);
             assert.equal(await app.scene(), 'rm_training');
         }
         await page.context().close();
@@ -224,11 +213,11 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
 
     test('the screen is used whole: no shift as it loads, bars in the app\'s white, one theme colour', async () => {
         // A slow network, so that the page paints well before the app and its fonts are in.
-        const context = await browser.newContext(phone);
+        const context = await site.browser.newContext(phone);
         const page = await context.newPage();
         const network = await context.newCDPSession(page);
         await network.send('Network.emulateNetworkConditions', { offline: false, latency: 100, downloadThroughput: 400_000, uploadThroughput: 100_000 });
-        await App.open(context, server.url, { page });
+        await App.open(context, site.server.url, { page });
         await page.waitForTimeout(500);
         const shift = await page.evaluate(() => new Promise((resolve) => {
             let sum = 0;

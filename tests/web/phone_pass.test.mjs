@@ -2,10 +2,10 @@
 // kind of screen and Stay chosen, the phone turned on its side mid-rest, reminders turned on from
 // the record's card, and the next day's reminder shown with the page closed, then paid once.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-    App, allowBackgroundSync, launchBrowser, makeReminderDue, phone, prepareContext, serveSite, stored, wakeWorker,
-    whyNoChromium, workerCopyCurrent,
+    allowBackgroundSync, App, makeReminderDue, phone, prepareContext, siteAndBrowser, stored, wakeWorker, whyNoChromium,
+    workerCopyCurrent,
 } from './support.mjs';
 
 const skip = await whyNoChromium();
@@ -24,24 +24,11 @@ const phones = [
 ];
 
 describe('a day on a phone, by touch', { skip: skip ?? false, timeout: 240_000 }, () => {
-    let server;
-    let browser;
-    let origin;
-
-    before(async () => {
-        server = await serveSite();
-        browser = await launchBrowser();
-        origin = new URL(server.url).origin;
-    });
-
-    after(async () => {
-        await browser?.close();
-        await server?.close();
-    });
+    const site = siteAndBrowser();
 
     for (const { name, viewport, deviceScaleFactor } of phones) {
         test(name, async () => {
-            const context = await browser.newContext({ ...phone, viewport, deviceScaleFactor });
+            const context = await site.browser.newContext({ ...phone, viewport, deviceScaleFactor });
             try {
                 await walkTheDay(context, viewport);
             } finally {
@@ -54,11 +41,11 @@ describe('a day on a phone, by touch', { skip: skip ?? false, timeout: 240_000 }
         // The page's clock starts at the worker's, so that the reminders the day leaves are not
         // due for the worker until one is made so.
         await prepareContext(context, { clock: Date.now() });
-        await allowBackgroundSync(browser, context, origin);
+        await allowBackgroundSync(site.browser, context, site.origin);
         // Opened from another page, so that Back has somewhere to go.
         const page = await context.newPage();
         await page.goto('about:blank');
-        const app = await App.open(context, server.url, { page });
+        const app = await App.open(context, site.server.url, { page });
         await app.pause();
         const card = page.getByRole('dialog', { name: leaveQuestion });
 
@@ -71,7 +58,7 @@ describe('a day on a phone, by touch', { skip: skip ?? false, timeout: 240_000 }
             await card.getByRole('button', { name: 'Stay' }).tap();
             await app.wait(100);
             assert.equal(await card.count(), 0, where);
-            assert.equal(page.url(), server.url, where);
+            assert.equal(page.url(), site.server.url, where);
             assert.deepEqual(await app.texts(), before, `${where}: Stay keeps the screen`);
         };
 
@@ -128,7 +115,7 @@ describe('a day on a phone, by touch', { skip: skip ?? false, timeout: 240_000 }
         // The record after a day offers reminders; they are turned on, as the browser allows.
         const offer = page.getByRole('dialog').filter({ hasText: 'Turn on reminders?' });
         assert.equal(await offer.count(), 1);
-        await context.grantPermissions(['notifications'], { origin });
+        await context.grantPermissions(['notifications'], { origin: site.origin });
         await offer.getByRole('button', { name: 'Turn on' }).tap();
         await app.wait(100);
         assert.equal(await offer.count(), 0);
@@ -146,24 +133,24 @@ describe('a day on a phone, by touch', { skip: skip ?? false, timeout: 240_000 }
         await progress.waitFor({ state: 'detached' });
         await app.wait(100);
         assert.equal(await card.count(), 0);
-        assert.equal(page.url(), server.url);
+        assert.equal(page.url(), site.server.url);
 
         // The page closed, and a reminder due: the worker's wake-up shows it, and the next open pays
         // its bonus, once.
         await workerCopyCurrent(page);
         let credit = Number(stored(await app.saveFile(), 'save1', 'Credit'));
         const other = await context.newPage();
-        await other.goto(`${server.url}build-manifest.json`);
+        await other.goto(`${site.server.url}build-manifest.json`);
         await other.evaluate(() => import('/reminder_store.js'));
         await page.close();
-        assert.deepEqual(await wakeWorker(other, origin), [], 'shown before it was due');
+        assert.deepEqual(await wakeWorker(other, site.origin), [], 'shown before it was due');
         await makeReminderDue(other);
-        const shown = await wakeWorker(other, origin);
+        const shown = await wakeWorker(other, site.origin);
         assert.deepEqual(shown.map((n) => n.title), ['Time to Workout!']);
 
         const reopened = new App(other);
         for (const [open, paid] of [['the next open', true], ['a reload', false]]) {
-            await other.goto(server.url);
+            await other.goto(site.server.url);
             await reopened.ready();
             await reopened.pause();
             const bonus = await reopened.revisitBonus();

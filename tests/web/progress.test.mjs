@@ -4,8 +4,8 @@
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
-import { after, before, describe, test } from 'node:test';
-import { App, launchBrowser, phone, prepareContext, serveSite, whyNoChromium } from './support.mjs';
+import { describe, test } from 'node:test';
+import { App, phone, prepareContext, progressOpeningTime, siteAndBrowser, whyNoChromium } from './support.mjs';
 
 const skip = await whyNoChromium();
 if (skip)
@@ -57,21 +57,10 @@ const chartAtNewest = (dialog) => dialog.locator('.progress-chart').evaluate((ch
     chart.scrollWidth > chart.clientWidth && Math.abs(chart.scrollLeft + chart.clientWidth - chart.scrollWidth) <= 1);
 
 describe('the Progress view', { skip: skip ?? false, timeout: 120_000 }, () => {
-    let server;
-    let browser;
-
-    before(async () => {
-        server = await serveSite();
-        browser = await launchBrowser();
-    });
-
-    after(async () => {
-        await browser?.close();
-        await server?.close();
-    });
+    const site = siteAndBrowser();
 
     test('shows the stored record, its table matches, it keeps the focus and closes', async () => {
-        const { context, app, dates } = await openWithRecord(browser, server, entries);
+        const { context, app, dates } = await openWithRecord(site.browser, site.server, entries);
         const page = app.page;
         // The advert stand-in comes a few seconds after the start; it would cover the view.
         await page.getByRole('button', { name: 'Close advert' }).waitFor();
@@ -135,7 +124,7 @@ describe('the Progress view', { skip: skip ?? false, timeout: 120_000 }, () => {
     });
 
     test('fits a 360 x 640 phone and takes touches', async () => {
-        const { context, app } = await openWithRecord(browser, server, entries, { viewport: { width: 360, height: 640 } });
+        const { context, app } = await openWithRecord(site.browser, site.server, entries, { viewport: { width: 360, height: 640 } });
         await app.page.getByRole('button', { name: 'Close advert' }).waitFor();
         await app.closeAdvert();
         const dialog = await openProgress(app);
@@ -153,22 +142,11 @@ describe('the Progress view', { skip: skip ?? false, timeout: 120_000 }, () => {
 
     test('opens on 10,000 days in time, the newest in view', async () => {
         const long = Array.from({ length: 10_000 }, (_, i) => [9_999 - i, 10 + i % 60]);
-        const { context, app, dates } = await openWithRecord(browser, server, long);
+        const { context, app, dates } = await openWithRecord(site.browser, site.server, long);
         await app.page.getByRole('button', { name: 'Close advert' }).waitFor();
         await app.closeAdvert();
         await app.page.getByRole('button', { name: 'Menu', exact: true }).tap();
-        // From the click to the frame after the chart is in the page, that frame drawn.
-        const took = await app.page.evaluate(() => new Promise((resolve) => {
-            const start = performance.now();
-            const seen = new MutationObserver(() => {
-                if (!document.querySelector('dialog.progress svg'))
-                    return;
-                seen.disconnect();
-                requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start)));
-            });
-            seen.observe(document.body, { childList: true, subtree: true });
-            document.querySelector('[data-action="progress"]').click();
-        }));
+        const took = await progressOpeningTime(app.page);
         console.log(`Progress view, 10,000 days: ${took.toFixed(1)} ms from the click to its first frame drawn (target under 50 ms)`);
         assert.ok(took < 1000, `${took} ms`);
         const dialog = app.page.getByRole('dialog', { name: 'Progress' });

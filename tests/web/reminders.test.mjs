@@ -2,9 +2,9 @@
 // one that came due from the page's copy in IndexedDB; the next open or a tap delivers it, once.
 // And reminders are offered on the record after a finished day, where only "Turn on" asks.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-    App, allowBackgroundSync, launchBrowser, makeReminderDue, phone, prepareContext, serveSite, shownNotifications, wakeWorker,
+    allowBackgroundSync, App, countPermissionAsks, makeReminderDue, phone, prepareContext, shownNotifications, siteAndBrowser, wakeWorker,
     whyNoChromium, workerCopyCurrent,
 } from './support.mjs';
 
@@ -14,44 +14,40 @@ if (skip)
 
 const note = 'Reminders show while Korvane is open, and when you open it again. Install Korvane to get them when it is closed.';
 
+// `body` on `context`, closed after it whatever it does.
+async function closedAfter(context, body) {
+    try {
+        await body(context);
+    } finally {
+        await context.close();
+    }
+}
+
 describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_000 }, () => {
-    let browser;
-    let server;
-    let origin;
-
-    before(async () => {
-        browser = await launchBrowser();
-        server = await serveSite();
-        origin = new URL(server.url).origin;
-    });
-
-    after(async () => {
-        await browser?.close();
-        await server?.close();
-    });
+    const site = siteAndBrowser();
 
     // A context whose site may notify, and may be woken in the background unless `periodic` is false
     // (headless Chromium allows it once granted, as for an installed app).
     async function newContext({ periodic = true } = {}) {
-        const context = await browser.newContext(phone);
+        const context = await site.browser.newContext(phone);
         await prepareContext(context);
-        await context.grantPermissions(['notifications'], { origin });
+        await context.grantPermissions(['notifications'], { origin: site.origin });
         if (periodic)
-            await allowBackgroundSync(browser, context, origin);
+            await allowBackgroundSync(site.browser, context, site.origin);
         return context;
     }
 
     // The app opened once and closed again, leaving its reminders and the worker's copy of them.
     // What stays open is a page of the origin that is not the app, to look at the worker from.
     async function openedAndClosed(context, { menuItem } = {}) {
-        const app = await App.open(context, server.url);
+        const app = await App.open(context, site.server.url);
         await app.page.evaluate(() => navigator.serviceWorker.ready);
         await workerCopyCurrent(app.page);
         if (menuItem) {
             await app.page.getByRole('button', { name: 'Menu', exact: true }).click();
             await app.page.getByRole('menuitem', { name: menuItem }).click();
         }
-        await app.page.goto(`${server.url}build-manifest.json`);
+        await app.page.goto(`${site.server.url}build-manifest.json`);
         await app.page.evaluate(() => import('/reminder_store.js'));
         return app.page;
     }
@@ -65,72 +61,62 @@ describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_00
     // The app started again: whether it paid the revisit bonus, and the credit after.
     async function openAgain(page) {
         const app = new App(page);
-        if (page.url() !== server.url)
-            await page.goto(server.url);
+        if (page.url() !== site.server.url)
+            await page.goto(site.server.url);
         await app.ready();
         return app.revisitBonus();
     }
 
     test('a due reminder is shown once, and the next open pays its bonus once', async () => {
-        const context = await newContext();
-        try {
+        await closedAfter(await newContext(), async (context) => {
             const page = await openedAndClosed(context);
-            assert.deepEqual(await wakeWorker(page, origin), [], 'shown before it was due');
+            assert.deepEqual(await wakeWorker(page, site.origin), [], 'shown before it was due');
             await makeReminderDue(page);
-            const [shown, ...more] = await wakeWorker(page, origin);
+            const [shown, ...more] = await wakeWorker(page, site.origin);
             assert.deepEqual(more, []);
             assert.equal(shown.title, 'Time to Workout!');
             assert.ok(shown.body.length > 0);
             assert.equal(shown.id, 1);
 
             await clearNotifications(page);
-            assert.deepEqual(await wakeWorker(page, origin), [], 'shown a second time');
+            assert.deepEqual(await wakeWorker(page, site.origin), [], 'shown a second time');
 
             assert.deepEqual(await openAgain(page), { paid: true, credit: '1000' });
             await page.reload();
             assert.deepEqual(await openAgain(page), { paid: false, credit: '1000' });
-        } finally {
-            await context.close();
-        }
+        });
     });
 
     test('a reminder tapped with the app closed is paid at the open it brings, not again at the next', async () => {
-        const context = await newContext();
-        try {
+        await closedAfter(await newContext(), async (context) => {
             const page = await openedAndClosed(context);
             await makeReminderDue(page);
-            const [shown] = await wakeWorker(page, origin);
+            const [shown] = await wakeWorker(page, site.origin);
             // What the worker does when the reminder is tapped (a test cannot tap one); the window
             // it opens is this page, starting the app.
-            await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+            await page.goto(site.server.url, { waitUntil: 'domcontentloaded' });
             const [worker] = context.serviceWorkers();
             await worker.evaluate((id) => reminderTapped(id), shown.id);
             assert.deepEqual(await openAgain(page), { paid: true, credit: '1000' });
             assert.deepEqual(await shownNotifications(page), [], 'a delivered reminder left on the screen');
             await page.reload();
             assert.deepEqual(await openAgain(page), { paid: false, credit: '1000' });
-        } finally {
-            await context.close();
-        }
+        });
     });
 
     test('with reminders turned off in the menu, the worker shows none', async () => {
-        const context = await newContext();
-        try {
+        await closedAfter(await newContext(), async (context) => {
             const page = await openedAndClosed(context, { menuItem: 'Reminders: on' });
             await makeReminderDue(page);
-            assert.deepEqual(await wakeWorker(page, origin), []);
+            assert.deepEqual(await wakeWorker(page, site.origin), []);
             assert.deepEqual(await openAgain(page), { paid: true, credit: '1000' }, 'the launch rule stays');
-        } finally {
-            await context.close();
-        }
+        });
     });
 
     test('the menu says so where the browser will not wake the app while it is closed', async () => {
         for (const periodic of [true, false]) {
-            const context = await newContext({ periodic });
-            try {
-                const app = await App.open(context, server.url);
+            await closedAfter(await newContext({ periodic }), async (context) => {
+                const app = await App.open(context, site.server.url);
                 await app.page.getByRole('button', { name: 'Menu', exact: true }).click();
                 const said = app.page.getByRole('menuitem', { name: /^Reminders: on/ }).getByText(note);
                 if (periodic) {
@@ -139,39 +125,19 @@ describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_00
                 } else {
                     await said.waitFor();
                 }
-            } finally {
-                await context.close();
-            }
+            });
         }
     });
 });
 
 describe('reminders offered after a finished day', { skip: skip ?? false, timeout: 180_000 }, () => {
-    let browser;
-    let server;
-
-    before(async () => {
-        browser = await launchBrowser();
-        server = await serveSite();
-    });
-
-    after(async () => {
-        await browser?.close();
-        await server?.close();
-    });
+    const site = siteAndBrowser();
 
     // The browser's question, counted and never answered.
     async function newContext() {
-        const context = await browser.newContext(phone);
+        const context = await site.browser.newContext(phone);
         await prepareContext(context);
-        await context.addInitScript(() => {
-            window.permissionAsks = 0;
-            Object.defineProperty(Notification, 'permission', { configurable: true, get: () => 'default' });
-            Notification.requestPermission = () => {
-                ++window.permissionAsks;
-                return new Promise(() => {});
-            };
-        });
+        await context.addInitScript(countPermissionAsks);
         return context;
     }
 
@@ -181,9 +147,7 @@ describe('reminders offered after a finished day', { skip: skip ?? false, timeou
         await app.page.getByRole('button', { name: 'Close advert' }).waitFor();
         await app.closeAdvert();
         await app.tapAfterLock(320, 500); // the training
-        const question = app.page.getByRole('dialog', { name: /how fit you are/ });
-        await question.locator('input[inputmode="numeric"]').fill('5');
-        await question.getByRole('button', { name: 'OK' }).tap();
+        await app.answerFitness('5');
         await app.tapAfterLock(320, 750); // start today
         for (let set = 0; set < 3; ++set) {
             await app.tapAfterLock(320, 850); // done
@@ -198,9 +162,8 @@ describe('reminders offered after a finished day', { skip: skip ?? false, timeou
 
     test('the card shows once, after a finished day only, and only its Turn on asks', async () => {
         for (const choice of ['Not now', 'Turn on', 'Escape']) {
-            const context = await newContext();
-            try {
-                const app = await App.open(context, server.url);
+            await closedAfter(await newContext(), async (context) => {
+                const app = await App.open(context, site.server.url);
                 await finishDay(app);
                 await card(app).waitFor();
                 await app.tapAfterLock(510, 630); // the record's next page, behind the card
@@ -222,9 +185,7 @@ describe('reminders offered after a finished day', { skip: skip ?? false, timeou
                 await app.wait(300);
                 assert.equal(await card(app).count(), 0, 'offered again');
                 assert.equal(await asks(app), 0, 'asked after the reload');
-            } finally {
-                await context.close();
-            }
+            });
         }
     });
 });

@@ -4,8 +4,8 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import { App, freshDataDir, launchBrowser, phone, prepareContext, serveSite, stored, whyNoChromium } from './support.mjs';
+import { describe, test } from 'node:test';
+import { App, freshDataDir, phone, prepareContext, siteAndBrowser, stored, whyNoChromium } from './support.mjs';
 
 const skip = await whyNoChromium();
 if (skip)
@@ -44,9 +44,7 @@ async function answerFirstQuestion(app) {
     const question = app.page.getByRole('dialog', { name: /how fit you are/ });
     await question.waitFor();
     await app.closeAdvert();
-    await question.locator('input[inputmode="numeric"]').fill('5');
-    await question.getByRole('button', { name: 'OK' }).tap();
-    await app.wait(100);
+    await app.answerFitness('5');
 }
 
 // The first day from the main menu: the answer, three sets with the rests cut short, too easy.
@@ -65,22 +63,12 @@ async function downloaded(page, click) {
 }
 
 describe('storing that fails, and the record kept', { skip: skip ?? false, timeout: 180_000 }, () => {
-    let server;
-    let browser;
+    const site = siteAndBrowser();
     let context;
-
-    before(async () => {
-        server = await serveSite();
-        browser = await launchBrowser();
-    });
-    after(async () => {
-        await browser?.close();
-        await server?.close();
-    });
 
     async function newPage(initScript) {
         await context?.close();
-        context = await browser.newContext(phone);
+        context = await site.browser.newContext(phone);
         await prepareContext(context);
         if (initScript)
             await context.addInitScript(initScript);
@@ -92,7 +80,7 @@ describe('storing that fails, and the record kept', { skip: skip ?? false, timeo
 
     test('a day with storage full is told, downloaded whole, and stored once space is free', async () => {
         const { page } = await newPage();
-        const app = await App.open(context, server.url, { page });
+        const app = await App.open(context, site.server.url, { page });
         await fillStorage(page);
         await trainFirstDay(app);
 
@@ -123,9 +111,9 @@ describe('storing that fails, and the record kept', { skip: skip ?? false, timeo
     test('a restore is refused with the real reason, asked first, and undone', async () => {
         const { page } = await newPage();
         const current = '[save1]\r\nPush=46000\r\nFirsttime=0\r\nDay=40\r\nCredit=3000\r\n';
-        await page.goto(server.url);
+        await page.goto(site.server.url);
         await page.evaluate(([key, text]) => localStorage.setItem(key, text), [saveKey, current]);
-        const app = await App.open(context, server.url, { page });
+        const app = await App.open(context, site.server.url, { page });
         const before = await storedText(page);
         const folder = freshDataDir();
         const file = (name, bytes) => {
@@ -193,9 +181,9 @@ describe('storing that fails, and the record kept', { skip: skip ?? false, timeo
         const { page: first } = await newPage(() => {
             delete Navigator.prototype.locks;
         });
-        const app = await App.open(context, server.url, { page: first });
+        const app = await App.open(context, site.server.url, { page: first });
         const second = await context.newPage();
-        await second.goto(server.url);
+        await second.goto(site.server.url);
         const refusal = second.locator('#refusal');
         await refusal.waitFor();
         assert.match(await refusal.innerText(), /open in another tab/);
@@ -223,7 +211,7 @@ describe('storing that fails, and the record kept', { skip: skip ?? false, timeo
             ['an insecure address', () => Object.defineProperty(window, 'isSecureContext', { get: () => false }), /needs a secure address[\s\S]*https:\/\/[\s\S]*localhost/],
         ]) {
             const { page } = await newPage(initScript);
-            await page.goto(server.url);
+            await page.goto(site.server.url);
             await assert.rejects(page.evaluate(() => window.korvane.ready), undefined, name);
             assert.match(await page.locator('#refusal').innerText(), words, name);
             assert.ok(!await page.locator('#canvas').isVisible(), `${name}: no blank canvas`);
@@ -233,7 +221,7 @@ describe('storing that fails, and the record kept', { skip: skip ?? false, timeo
 
     test('a file edited from outside while the app runs wins over the next write, and the dropped changes are logged', async () => {
         const { page, logs } = await newPage();
-        const app = await App.open(context, server.url, { page });
+        const app = await App.open(context, site.server.url, { page });
         const first = await storedText(page);
         const edited = first.replace(/\[save1\]\r?\n/, (header) => `${header}Credit=4000\n`);
         assert.notEqual(edited, first);

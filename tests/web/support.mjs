@@ -6,6 +6,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -126,6 +127,22 @@ export async function serveSite(dir = siteDir) {
             await new Promise((resolve) => server.close(resolve));
         },
     };
+}
+
+// The site served and a browser for the tests of the enclosing describe, closed after them;
+// `server`, `browser` and the site's `origin` are filled in before the first test.
+export function siteAndBrowser() {
+    const shared = {};
+    before(async () => {
+        shared.server = await serveSite();
+        shared.browser = await launchBrowser();
+        shared.origin = new URL(shared.server.url).origin;
+    });
+    after(async () => {
+        await shared.browser?.close();
+        await shared.server?.close();
+    });
+    return shared;
 }
 
 // Links the app opens are kept in window.openedLinks instead of leaving the machine; the page's
@@ -296,6 +313,17 @@ export async function allowBackgroundSync(browser, context, origin) {
     await page.close();
 }
 
+// For an init script: the browser's question for notifications, counted in window.permissionAsks
+// and never answered.
+export const countPermissionAsks = () => {
+    window.permissionAsks = 0;
+    Object.defineProperty(Notification, 'permission', { configurable: true, get: () => 'default' });
+    Notification.requestPermission = () => {
+        ++window.permissionAsks;
+        return new Promise(() => {});
+    };
+};
+
 export const notificationsKey = 'korvane/notifications.txt';
 
 // Until the worker's copy of the pending reminders is the app's.
@@ -337,6 +365,20 @@ export async function wakeWorker(page, origin) {
     await session.detach();
     return shownNotifications(page);
 }
+
+// The Progress view opened from its menu item: the time from the click to the frame after its
+// chart is in the page, that frame drawn.
+export const progressOpeningTime = (page) => page.evaluate(() => new Promise((resolve) => {
+    const start = performance.now();
+    const seen = new MutationObserver(() => {
+        if (!document.querySelector('dialog.progress svg'))
+            return;
+        seen.disconnect();
+        requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start)));
+    });
+    seen.observe(document.body, { childList: true, subtree: true });
+    document.querySelector('[data-action="progress"]').click();
+}));
 
 // Reads `key` of `section` from the text of a save file.
 export function stored(saveFile, section, key) {

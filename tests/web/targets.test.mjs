@@ -1,8 +1,8 @@
 // The page's accessible buttons are the frame's tap targets, whatever words the app draws: a day
 // and a lucky draw by keyboard alone, and a caption reworded on its way to the page.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { App, launchBrowser, phone, prepareContext, serveSite, whyNoChromium } from './support.mjs';
+import { describe, test } from 'node:test';
+import { App, phone, prepareContext, siteAndBrowser, whyNoChromium } from './support.mjs';
 
 const skip = await whyNoChromium();
 if (skip)
@@ -54,23 +54,12 @@ async function press(app, label) {
 }
 
 describe('the page\'s buttons come from the frame\'s targets', { skip: skip ?? false, timeout: 180_000 }, () => {
-    let server;
-    let browser;
-
-    before(async () => {
-        server = await serveSite();
-        browser = await launchBrowser();
-    });
-
-    after(async () => {
-        await browser?.close();
-        await server?.close();
-    });
+    const site = siteAndBrowser();
 
     test('a whole training day and a lucky draw by keyboard, the advert closed by keyboard too', { timeout: 150_000 }, async () => {
-        const context = await browser.newContext({ ...phone });
+        const context = await site.browser.newContext({ ...phone });
         await prepareContext(context, { clock: '2026-03-07T09:30:00' });
-        const app = await App.open(context, server.url);
+        const app = await App.open(context, site.server.url);
         await app.pause();
 
         await expectButtonsAreTargets(app, 'the main menu');
@@ -128,7 +117,7 @@ describe('the page\'s buttons come from the frame\'s targets', { skip: skip ?? f
     test('a caption reworded on its way to the page keeps its button, which turns the page', { timeout: 60_000 }, async () => {
         // The page's own decoder, with "Next >>>" reworded wherever it comes, in the words drawn
         // and in the targets, as a change of the app's words would come.
-        const context = await browser.newContext({ ...phone, serviceWorkers: 'block' });
+        const context = await site.browser.newContext({ ...phone, serviceWorkers: 'block' });
         await context.route('**/renderer.js', async (route) => {
             const response = await route.fetch();
             const source = (await response.text()).replace('export function decodeDrawList(', 'function decodeOriginal(') + `
@@ -139,7 +128,7 @@ export function decodeDrawList(bytes) {
             await route.fulfill({ response, body: source });
         });
         await prepareContext(context, { clock: '2026-03-07T09:30:00' });
-        const app = await App.open(context, server.url);
+        const app = await App.open(context, site.server.url);
         await app.pause();
         await app.wait(600);
         await app.page.getByRole('button', { name: 'Record', exact: true }).dispatchEvent('click');

@@ -46,9 +46,7 @@ describe('a training day on a phone', { skip: skip ?? false, timeout: 120_000 },
         assert.equal(await app.scene(), 'rm_training');
 
         const question = page.getByRole('dialog', { name: /how fit you are/ });
-        await question.locator('input[inputmode="numeric"]').fill('5');
-        await question.getByRole('button', { name: 'OK' }).tap();
-        await app.wait(100);
+        await app.answerFitness('5');
         assert.equal(await question.count(), 0);
         const answered = await app.saveFile();
         assert.equal(stored(answered, 'save1', 'Firsttime'), '0');

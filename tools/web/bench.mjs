@@ -5,7 +5,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { serveWithCaddy, whyNoCaddy } from '../../tests/web/caddy.mjs';
-import { App, launchBrowser, phone, prepareContext, whyNoChromium } from '../../tests/web/support.mjs';
+import { App, launchBrowser, phone, prepareContext, progressOpeningTime, whyNoChromium } from '../../tests/web/support.mjs';
 
 const saveKey = 'korvane/savedata.ini';
 const loads = 10;
@@ -277,17 +277,7 @@ async function progressView(browser, server) {
     await app.closeAdvert();
     const openings = [];
     for (let i = 0; i < 8; ++i) {
-        openings.push(await page.evaluate(() => new Promise((resolve) => {
-            const start = performance.now();
-            const seen = new MutationObserver(() => {
-                if (!document.querySelector('dialog.progress svg'))
-                    return;
-                seen.disconnect();
-                requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start)));
-            });
-            seen.observe(document.body, { childList: true, subtree: true });
-            document.querySelector('[data-action="progress"]').click();
-        })));
+        openings.push(await progressOpeningTime(page));
         await page.keyboard.press('Escape');
     }
     await context.close();
