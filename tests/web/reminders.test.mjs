@@ -46,6 +46,8 @@ describe('reminders with the app closed', { skip: skip ?? false, timeout: 180_00
         if (menuItem) {
             await app.page.getByRole('button', { name: 'Menu', exact: true }).click();
             await app.page.getByRole('menuitem', { name: menuItem }).click();
+            // The setting reaches the worker's store in a transaction of its own: leave once it has.
+            await app.page.waitForFunction(async () => !(await globalThis.korvaneReminderStore.enabled()));
         }
         await app.page.goto(`${site.server.url}build-manifest.json`);
         await app.page.evaluate(() => import('/reminder_store.js'));
