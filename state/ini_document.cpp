@@ -468,8 +468,11 @@ std::size_t IniDocument::key_slot(std::uint32_t section, std::string_view name, 
 {
     index_keys(section);
     return probe(m_slots, hash, [&](std::uint32_t slot) {
+        // A section's slot names no key: its tag is checked before a key is looked at.
+        if (!may_hold(slot, hash, 0))
+            return false;
         auto const& key = m_keys[(slot & entry_mask) - 1];
-        return may_hold(slot, hash, 0) && key.section == section && same_name(text_at(key.name), name);
+        return key.section == section && same_name(text_at(key.name), name);
     });
 }
 
