@@ -16,7 +16,7 @@ test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xdotool
-    emscripten python3-fonttools python3-brotli librsvg2-bin caddy
+    emscripten esbuild python3-fonttools python3-brotli librsvg2-bin caddy
     chromium nodejs
 )
 

@@ -105,7 +105,9 @@ describe('the page draws and loads no more than it must', { skip: skip ?? false,
     });
 
     test('a cold load asks for every file once, the first screen\'s pictures in one request', { timeout: 60_000 }, async () => {
-        const context = await site.browser.newContext(phone);
+        // The page's own requests: the worker, registered once the first frame is drawn, loads
+        // reminder_store.js again for itself, as a worker must.
+        const context = await site.browser.newContext({ ...phone, serviceWorkers: 'block' });
         await prepareContext(context);
         const first = site.server.stats.requests.length;
         try {
@@ -116,7 +118,7 @@ describe('the page draws and loads no more than it must', { skip: skip ?? false,
             const page = site.server.stats.requests.slice(first).map((r) => r.path).slice(0, upToFirstFrame.length);
             const twice = page.filter((path, i) => page.indexOf(path) !== i);
             assert.deepEqual(twice, [], 'asked for twice before the first frame');
-            for (const path of ['/korvane.wasm', '/korvane.js', '/assets.json', '/fonts/metrics.json', '/images/first.svg'])
+            for (const path of ['/korvane.wasm', '/korvane.js', '/page.js', '/boot.js', '/assets.json', '/fonts/metrics.json', '/images/first.svg'])
                 assert.ok(upToFirstFrame.includes(path), `${path} before the first frame`);
             const { sheet } = await app.page.evaluate(() => fetch('assets.json').then((r) => r.json()));
             const alone = Object.keys(sheet.pictures).filter((file) => upToFirstFrame.includes(`/${file}`));

@@ -55,6 +55,9 @@ async function trainFirstDay(app) {
         await app.tapAfterLock(320, bottomButton);
         assert.ok(step, step);
     }
+    // The day's credit is paid by a frame of the completion screen: on a busy machine that comes later.
+    for (let i = 0; i < 100 && stored(await app.saveFile(), 'save1', 'Credit') === undefined; ++i)
+        await app.wait(50);
 }
 
 async function downloaded(page, click) {

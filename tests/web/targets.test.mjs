@@ -116,12 +116,15 @@ describe('the page\'s buttons come from the frame\'s targets', { skip: skip ?? f
 
     test('a caption reworded on its way to the page keeps its button, which turns the page', { timeout: 60_000 }, async () => {
         // The page's own decoder, with "Next >>>" reworded wherever it comes, in the words drawn
-        // and in the targets, as a change of the app's words would come.
+        // and in the targets, as a change of the app's words would come. The page's modules come
+        // bundled in page.js, where the decoder keeps its name.
         const context = await site.browser.newContext({ ...phone, serviceWorkers: 'block' });
-        await context.route('**/renderer.js', async (route) => {
+        await context.route('**/page.js', async (route) => {
             const response = await route.fetch();
-            const source = (await response.text()).replace('export function decodeDrawList(', 'function decodeOriginal(') + `
-export function decodeDrawList(bytes) {
+            const original = await response.text();
+            assert.match(original, /function decodeDrawList\(/);
+            const source = original.replace('function decodeDrawList(', 'function decodeOriginal(') + `
+function decodeDrawList(bytes) {
     const reword = (text) => (text === 'Next >>>' ? 'Onward >>>' : text);
     return decodeOriginal(bytes).map((c) => ({ ...c, ...(c.text && { text: reword(c.text) }), ...(c.caption && { caption: reword(c.caption) }) }));
 }`;

@@ -1,6 +1,7 @@
 // The web app's speed and size figures, measured in headless Chromium on this machine, with the
 // site served by Caddy as make serve serves it (compressed), on port PORT or a free one.
-// Usage: PORT=8080 node tools/web/bench.mjs (make bench-web builds the site first).
+// Usage: PORT=8080 node tools/web/bench.mjs [start record static access progress] (all when none
+// is named; make bench-web builds the site first and runs them all).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -294,33 +295,60 @@ const floorDir = floorSite();
 const floor = await serveWithCaddy({ dir: floorDir });
 const browser = await launchBrowser();
 try {
-    const load = await firstLoads(browser, server);
-    const floorLoad = await floorLoads(browser, floor);
-    const record = await recordPage(browser, server);
-    const fill = await blankFill(browser, record.size);
-    const staticShare = await staticScreen(browser, server);
-    const access = await changingAccess(browser, server);
     const times = (figure, base) => `${(figure / base).toFixed(1)}x`;
-    const progress = await progressView(browser, server);
-    const rows = [
-        ['Everything the first load transfers, compressed (page and service worker)', kb(load.transfer), 'under 1 MB'],
-        [`  in ${load.requests} requests (the worker's are mostly 304s); of which fonts`, kb(load.fonts), ''],
-        ['Navigation to the first frame drawn, cold (median of 10)', ms(load.firstFrame), 'under 500 ms'],
-        [`  against a page that fills the same canvas in its first frame, ${ms(floorLoad.cold)}`, times(load.firstFrame, floorLoad.cold), 'at most 2.5x'],
-        ['The same from the service worker\'s cache', ms(load.warmFirstFrame), ''],
-        [`  against that page reloaded, ${ms(floorLoad.warm)}`, times(load.warmFirstFrame, floorLoad.warm), 'at most 2x'],
-        ['Record page, 10,000 days: app frame plus drawing at DPR 3 (median / max of 15)', `${ms(record.recordFrame)} / ${ms(record.recordFrameMax)}`, 'under 4 ms'],
-        [`  against a blank fill of the ${record.size.join(' x ')} canvas and its flush, ${ms(fill)}`, times(record.recordFrame, fill), 'at most 2.5x'],
-        [`  its first visit, ${ms(record.firstVisit)}, against the same fill`, times(record.firstVisit, fill), 'at most 6x'],
-        ['A screen that does not change (record page): main-thread share over 10 s', percent(staticShare.all), 'at most 0.5 %'],
-        ['  of which JavaScript and WebAssembly', percent(staticShare.script), ''],
-        [`  against an idle page, ${percent(staticShare.idle)}`, times(staticShare.all, Math.max(staticShare.idle, 1e-6)), ''],
-        ['  a blank page that only asks for animation frames, for comparison', percent(staticShare.framesOnly), ''],
-        ['A changing access, 10,000 days, made durable: frame start to file stored (median / max of 10)', `${ms(access.access)} / ${ms(access.accessMax)}`, 'under 4 ms'],
-        ['  of which localStorage.setItem of the file', ms(access.store), ''],
-        ['  the whole frame of that tap, the next screen drawn', ms(access.frame), ''],
-        ['Progress view, 10,000 days: click to its first frame drawn (first / median of the next 7)', `${ms(progress.first)} / ${ms(progress.median)}`, 'under 50 ms'],
-    ];
+    const parts = {
+        start: async () => {
+            const load = await firstLoads(browser, server);
+            const floorLoad = await floorLoads(browser, floor);
+            return [
+                ['Everything the first load transfers, compressed (page and service worker)', kb(load.transfer), 'under 1 MB'],
+                [`  in ${load.requests} requests (the worker's are mostly 304s); of which fonts`, kb(load.fonts), ''],
+                ['Navigation to the first frame drawn, cold (median of 10)', ms(load.firstFrame), 'under 500 ms'],
+                [`  against a page that fills the same canvas in its first frame, ${ms(floorLoad.cold)}`, times(load.firstFrame, floorLoad.cold), 'at most 2.5x'],
+                ['The same from the service worker\'s cache', ms(load.warmFirstFrame), ''],
+                [`  against that page reloaded, ${ms(floorLoad.warm)}`, times(load.warmFirstFrame, floorLoad.warm), 'at most 2x'],
+            ];
+        },
+        record: async () => {
+            const record = await recordPage(browser, server);
+            const fill = await blankFill(browser, record.size);
+            return [
+                ['Record page, 10,000 days: app frame plus drawing at DPR 3 (median / max of 15)', `${ms(record.recordFrame)} / ${ms(record.recordFrameMax)}`, 'under 4 ms'],
+                [`  against a blank fill of the ${record.size.join(' x ')} canvas and its flush, ${ms(fill)}`, times(record.recordFrame, fill), 'at most 2.5x'],
+                [`  its first visit, ${ms(record.firstVisit)}, against the same fill`, times(record.firstVisit, fill), 'at most 6x'],
+            ];
+        },
+        static: async () => {
+            const staticShare = await staticScreen(browser, server);
+            return [
+                ['A screen that does not change (record page): main-thread share over 10 s', percent(staticShare.all), 'at most 0.5 %'],
+                ['  of which JavaScript and WebAssembly', percent(staticShare.script), ''],
+                [`  against an idle page, ${percent(staticShare.idle)}`, times(staticShare.all, Math.max(staticShare.idle, 1e-6)), ''],
+                ['  a blank page that only asks for animation frames, for comparison', percent(staticShare.framesOnly), ''],
+            ];
+        },
+        access: async () => {
+            const access = await changingAccess(browser, server);
+            return [
+                ['A changing access, 10,000 days, made durable: frame start to file stored (median / max of 10)', `${ms(access.access)} / ${ms(access.accessMax)}`, 'under 4 ms'],
+                ['  of which localStorage.setItem of the file', ms(access.store), ''],
+                ['  the whole frame of that tap, the next screen drawn', ms(access.frame), ''],
+            ];
+        },
+        progress: async () => {
+            const progress = await progressView(browser, server);
+            return [
+                ['Progress view, 10,000 days: click to its first frame drawn (first / median of the next 7)', `${ms(progress.first)} / ${ms(progress.median)}`, 'under 50 ms'],
+            ];
+        },
+    };
+    const asked = process.argv.slice(2);
+    const unknown = asked.filter((name) => !(name in parts));
+    if (unknown.length)
+        throw new Error(`no part ${unknown.join(', ')}: the parts are ${Object.keys(parts).join(', ')}`);
+    const rows = [];
+    for (const name of asked.length ? asked : Object.keys(parts))
+        rows.push(...await parts[name]());
     for (const [what, figure, target] of rows)
         console.log(`${what.padEnd(92)} ${figure.padStart(20)}  ${target}`);
 } finally {

@@ -115,6 +115,10 @@ async function main() {
         stop(blocked);
         return;
     }
+    // The module and the art load while the claim is asked for: neither touches the save file.
+    const sound = new Sound();
+    const loading = loadApp(sound);
+    loading.catch(() => {});
     const lockHeld = await takeLock();
     if (!lockHeld) {
         refuse();
@@ -124,10 +128,9 @@ async function main() {
 
     const canvas = document.getElementById('canvas');
     const stage = document.getElementById('stage');
-    const sound = new Sound();
     const reminders = new Reminders('icon-192.png');
     const host = new Host({ sound, wakeLock: new WakeLock(), reminders });
-    const { module, art } = await loadApp(sound);
+    const { module, art } = await loading;
 
     const app = new module.WebApp(host, {
         userAgent: navigator.userAgent,
@@ -195,14 +198,9 @@ async function main() {
     reminders.settle(pending, (id) => app.notificationClicked(id)).catch(() => {});
     view.stepped(app.frame(Date.now(), zone()));
     await Promise.all([art.fonts, art.pictures.load(view.commands())]);
-    // In a task of its own, so that neither holds the page long: the fonts of the first screen's
-    // texts set up at the canvas's scale and its images baked; then the first frame, which only
-    // copies them. The rest of the art comes after it.
-    view.layout();
-    await nextTask();
-    view.warmFonts('shown');
-    view.shownImages().forEach((name) => view.bake(name));
-    await nextTask();
+    // The first frame at once: it bakes one frame of each picture it shows and sets up the fonts
+    // of its texts as it draws them, in one short task and one paint. The rest of the art is baked
+    // in idle time after it.
     pacer.restart();
     view.layout();
     pacer.draw();
@@ -212,6 +210,7 @@ async function main() {
         view.bakeAhead();
         art.pictures.loadAll().then(() => view.bakeAhead());
     });
+    inNextTask(() => sound.open());
 }
 
 main().catch((error) => {

@@ -1,3 +1,5 @@
+import * as early from './boot.js';
+
 // The app's art for the page: the manifest and the fonts first, then the SVG pictures as the
 // frames need them. The first frame waits only for the pictures it draws; the rest load behind it.
 // The manifest is assets.json, which the build writes with the app's own reader of assets.ini.
@@ -86,10 +88,7 @@ export class Pictures {
 
 // The manifest, the fonts' faces and their loading, and the pictures, none loaded yet.
 export async function loadArt() {
-    const [manifest, metrics] = await Promise.all([
-        fetch('assets.json').then((r) => r.json()),
-        fetch('fonts/metrics.json').then((r) => r.json()),
-    ]);
+    const [manifest, metrics] = await Promise.all([early.manifest, early.fontMetrics]);
     // Each font of the art is a face style.css declares (Lato, bold or regular by its file's name),
     // so that the page's own texts and the canvas's share one download of each file.
     const loads = new Map();

@@ -4,9 +4,9 @@
 // that its tab renews every 2 s and that another tab takes after 6 s without a renewal.
 import createKorvane from './korvane.js';
 import { loadArt } from './art.js';
+import { claim, compiledModule, lockName } from './boot.js';
 import { storage } from './services.js';
 
-const lockName = 'korvane-app';
 const leaseKey = 'korvane/lease';
 const leaseRenewal = 2000;
 const leaseSilence = 6000;
@@ -19,15 +19,6 @@ export const insecure = 'Korvane needs a secure address: open it at an https:// 
     + 'one tab at a time, working offline and reminders.';
 export const blocked = 'Korvane cannot start: this browser blocks site data for this site, and Korvane keeps your training record there.\n'
     + 'Allow cookies and site data for this site in the browser\'s settings (or leave a private window that blocks them), then reload this page.';
-
-function lockRequest() {
-    return new Promise((resolve, reject) => {
-        navigator.locks.request(lockName, { ifAvailable: true }, (lock) => {
-            resolve(lock !== null);
-            return lock ? new Promise(() => {}) : undefined;
-        }).catch(reject);
-    });
-}
 
 function readLease() {
     try {
@@ -87,7 +78,7 @@ async function takeLease() {
 export async function takeLock() {
     if (navigator.locks) {
         try {
-            return await lockRequest();
+            return await claim;
         } catch (error) {
             console.warn(`korvane: the lock manager failed (${error}); a lease in storage stands in`);
         }
@@ -121,11 +112,25 @@ export function showRefusal() {
     });
 }
 
+// The glue instantiates the module compiled while it downloaded. Its own promise never settles
+// when that fails, so the failure is raced beside it.
+function startModule() {
+    let fail;
+    const failed = new Promise((resolve, reject) => { fail = reject; });
+    const started = createKorvane({
+        instantiateWasm(imports, receive) {
+            compiledModule.then((compiled) => WebAssembly.instantiate(compiled, imports)).then((instance) => receive(instance), fail);
+            return {};
+        },
+    });
+    return Promise.race([started, failed]);
+}
+
 // The module and the art, fetched together. The click is first needed after the first tap: the
 // first frame does not wait for it.
 export async function loadApp(sound) {
     const loadingArt = loadArt();
     loadingArt.then(({ manifest }) => Object.entries(manifest.sounds).forEach(([name, file]) => sound.load(name, file))).catch(() => {});
-    const [module, art] = await Promise.all([createKorvane(), loadingArt]);
+    const [module, art] = await Promise.all([startModule(), loadingArt]);
     return { module, art };
 }

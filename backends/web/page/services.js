@@ -50,26 +50,48 @@ export function siteDataBlocked() {
     }
 }
 
-// The click, decoded once; iOS plays Web Audio only after a gesture has resumed it.
+// The click, decoded once; iOS plays Web Audio only after a gesture has resumed it. Opening the
+// audio device holds the page for tens of milliseconds on some phones (45 ms in headless
+// Chromium), so the context is made after the first frame (`open()`), or by the first press if
+// that comes sooner; the sounds' bytes are fetched at once and decoded when it is there.
 export class Sound {
     constructor() {
-        const Context = window.AudioContext ?? window.webkitAudioContext;
-        this.context = Context ? new Context() : null;
+        this.context = null;
+        this.pending = new Map();
         this.buffers = new Map();
     }
 
-    async load(name, url) {
-        if (!this.context)
+    open() {
+        if (this.context)
             return;
+        const Context = window.AudioContext ?? window.webkitAudioContext;
+        if (!Context)
+            return;
+        this.context = new Context();
+        for (const [name, data] of this.pending)
+            this.decode(name, data);
+        this.pending.clear();
+    }
+
+    async decode(name, loading) {
         try {
-            const data = await (await fetch(url)).arrayBuffer();
-            this.buffers.set(name, await this.context.decodeAudioData(data));
+            this.buffers.set(name, await this.context.decodeAudioData(await loading));
         } catch (error) {
             console.warn(`korvane: sound ${name} cannot be played: ${error}`);
         }
     }
 
+    load(name, url) {
+        const loading = fetch(url).then((response) => response.arrayBuffer());
+        loading.catch(() => {});
+        if (this.context)
+            this.decode(name, loading);
+        else
+            this.pending.set(name, loading);
+    }
+
     unlock() {
+        this.open();
         const context = this.context;
         if (!context || context.state === 'running')
             return;
@@ -83,7 +105,7 @@ export class Sound {
 
     play(name) {
         const buffer = this.buffers.get(name);
-        if (!buffer || this.context.state !== 'running')
+        if (!buffer || this.context?.state !== 'running')
             return;
         const source = this.context.createBufferSource();
         source.buffer = buffer;
