@@ -549,6 +549,12 @@ void IniDocument::make_waiting_keys(std::uint32_t section) const
     }
 }
 
+void IniDocument::index_all() const
+{
+    for (std::uint32_t section = 0; section < m_sections.size() && m_keys_waiting > 0; ++section)
+        index_keys(section);
+}
+
 void IniDocument::index_keys(std::uint32_t section) const
 {
     if (m_keys_waiting == 0 || m_key_index[section] == KeyIndex::Built)

@@ -95,6 +95,9 @@ public:
     // The run whose first key this is, if any.
     const Run* run_from(std::uint32_t key) const;
     std::uint32_t section_index(std::string_view name) const;
+    // Makes and indexes every section's keys now rather than at their first lookup: for a moment
+    // the app has to spare, so that the first read of a long section later waits for none of it.
+    void index_all() const;
 
     template<typename Visit>
     void for_each_key(std::string_view section, Visit&& visit) const

@@ -89,6 +89,8 @@ const SaveFile::Access SaveFile::read()
     return Access(*this, Access::Closing::StoresNothing);
 }
 
+void SaveFile::prepare_reads() const { m_document->index_all(); }
+
 namespace {
 
 bool same_version(const std::optional<FileStamp>& current, const std::unique_ptr<FileStamp>& held)

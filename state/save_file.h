@@ -102,6 +102,9 @@ public:
     // An access that only reads: its close stores nothing, not even changes
     // waiting from an earlier access.
     const Access read();
+    // Readies every later read of the file as it stands now (its keys made and indexed), which
+    // its first reads would otherwise do: for idle time after the first frame.
+    void prepare_reads() const;
     // Deletes the file, outside any access.
     void erase();
 

@@ -121,6 +121,7 @@ public:
     std::string screen() { return m_session.screen(); }
     std::string state() { return m_session.state(); }
     std::string save_text() { return m_session.save_text(); }
+    void prepare_reads() { m_session.app().save_file().prepare_reads(); }
     std::string rescue_text() { return m_session.rescue_text(); }
     void retry_storage() { m_session.retry_storage(); }
     double restore_limit() const { return static_cast<double>(FileStore::max_file_size); }
@@ -184,6 +185,7 @@ EMSCRIPTEN_BINDINGS(korvane)
         .function("screen", &WebApp::screen)
         .function("state", &WebApp::state)
         .function("saveText", &WebApp::save_text)
+        .function("prepareReads", &WebApp::prepare_reads)
         .function("rescueText", &WebApp::rescue_text)
         .function("retryStorage", &WebApp::retry_storage)
         .function("restoreLimit", &WebApp::restore_limit)

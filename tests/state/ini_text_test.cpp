@@ -179,15 +179,19 @@ TEST(IniText, ReadsAndWritesWhatSimpleIniDoesAroundKeysInOrderAndPlainLines)
         ASSERT_GE(keys.size(), 3u);
         ASSERT_EQ(visited.written(), visited.saved());
         visited.expect_same_values("visited");
-        for (std::size_t changed = 0; changed < keys.size(); ++changed) {
+        // Indexed ahead in idle time, or at the first lookup: the same reads and writes.
+        for (std::size_t changed = 0; changed < 2 * keys.size(); ++changed) {
             for (const char* value : { "", "9", "a value longer than any before" }) {
                 Document document(text);
+                if (changed >= keys.size())
+                    document.ours.index_all();
                 ASSERT_EQ(document.written(), document.saved());
-                document.set(section, keys[changed].c_str(), value);
-                ASSERT_EQ(document.written(), document.saved()) << keys[changed] << "=" << value;
+                auto const& key = keys[changed % keys.size()];
+                document.set(section, key.c_str(), value);
+                ASSERT_EQ(document.written(), document.saved()) << key << "=" << value;
                 document.set(section, "11", value);
-                document.expect_same_values(keys[changed] + "=" + value);
-                ASSERT_EQ(document.written(), document.saved()) << keys[changed] << "=" << value << ", a key added";
+                document.expect_same_values(key + "=" + value);
+                ASSERT_EQ(document.written(), document.saved()) << key << "=" << value << ", a key added";
             }
         }
     }

@@ -23,6 +23,14 @@ function saveWithDays(days) {
     return text + dates + totals;
 }
 
+// The mean of the middle half: the browser's clock steps by 0.1 ms, so that a median of short
+// times only ever lands on a step.
+function typical(values) {
+    const sorted = [...values].sort((a, b) => a - b);
+    const middle = sorted.slice(Math.floor(sorted.length / 4), Math.ceil(sorted.length * 3 / 4));
+    return middle.reduce((sum, value) => sum + value, 0) / middle.length;
+}
+
 function median(values) {
     const sorted = [...values].sort((a, b) => a - b);
     return sorted[Math.floor(sorted.length / 2)];
@@ -106,7 +114,7 @@ async function blankFill(browser, size) {
         canvas.height = height;
         const ctx = canvas.getContext('2d', { alpha: false });
         const took = [];
-        for (let i = 0; i < 15; ++i) {
+        for (let i = 0; i < 40; ++i) {
             await new Promise((resolve) => requestAnimationFrame(resolve));
             const start = performance.now();
             ctx.fillStyle = i % 2 ? '#fff' : '#fefefe';
@@ -117,7 +125,7 @@ async function blankFill(browser, size) {
         return took;
     }, size);
     await context.close();
-    return median(times);
+    return typical(times);
 }
 
 async function firstLoads(browser, server) {
@@ -178,19 +186,26 @@ async function tapFrame(app, x, y) {
     return Math.max(...times);
 }
 
+// The record page opened from the menu, on a page whose clock steps by 0.1 ms: its typical frame
+// over 15 visits, and its first visit, on each of five fresh loads (median).
 async function recordPage(browser, server) {
-    const { context, app } = await withDays(browser, server, 10_000, frameTimer);
     const frames = [];
-    for (let i = 0; i < 15; ++i) {
-        await app.wait(600);
-        frames.push(await tapFrame(app, 320, 710)); // record
-        if (await app.scene() !== 'rm_record')
-            throw new Error(`the record page did not open: ${await app.scene()}`);
-        await app.tapAfterLock(320, 850); // continue
+    const firstVisits = [];
+    let size;
+    for (let load = 0; load < 5; ++load) {
+        const { context, app } = await withDays(browser, server, 10_000, frameTimer);
+        for (let i = 0; i < (load === 0 ? 15 : 1); ++i) {
+            await app.wait(600);
+            const frame = await tapFrame(app, 320, 710); // record
+            if (await app.scene() !== 'rm_record')
+                throw new Error(`the record page did not open: ${await app.scene()}`);
+            (i === 0 ? firstVisits : frames).push(frame);
+            await app.tapAfterLock(320, 850); // continue
+        }
+        size ??= await app.page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+        await context.close();
     }
-    const size = await app.page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-    await context.close();
-    return { recordFrame: median(frames), recordFrameMax: Math.max(...frames), firstVisit: frames[0], size };
+    return { recordFrame: typical(frames), recordFrameMax: Math.max(...frames), firstVisit: median(firstVisits), size };
 }
 
 // A screen that does not change: the main thread's busy share over 10 s on the record page, with
@@ -295,7 +310,7 @@ const floorDir = floorSite();
 const floor = await serveWithCaddy({ dir: floorDir });
 const browser = await launchBrowser();
 try {
-    const times = (figure, base) => `${(figure / base).toFixed(1)}x`;
+    const times = (figure, base) => `${(figure / base).toFixed(2)}x`;
     const parts = {
         start: async () => {
             const load = await firstLoads(browser, server);
@@ -313,9 +328,9 @@ try {
             const record = await recordPage(browser, server);
             const fill = await blankFill(browser, record.size);
             return [
-                ['Record page, 10,000 days: app frame plus drawing at DPR 3 (median / max of 15)', `${ms(record.recordFrame)} / ${ms(record.recordFrameMax)}`, 'under 4 ms'],
+                ['Record page, 10,000 days: app frame plus drawing at DPR 3 (typical / max of 14 revisits)', `${ms(record.recordFrame)} / ${ms(record.recordFrameMax)}`, 'under 4 ms'],
                 [`  against a blank fill of the ${record.size.join(' x ')} canvas and its flush, ${ms(fill)}`, times(record.recordFrame, fill), 'at most 2.5x'],
-                [`  its first visit, ${ms(record.firstVisit)}, against the same fill`, times(record.firstVisit, fill), 'at most 6x'],
+                [`  its first visit (median of 5 loads), ${ms(record.firstVisit)}, against the same fill`, times(record.firstVisit, fill), 'at most 6x'],
             ];
         },
         static: async () => {

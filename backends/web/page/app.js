@@ -11,7 +11,7 @@ import { FramePacer } from './pacer.js';
 import { offerReminders } from './reminder_card.js';
 import { setUpRescue } from './rescue.js';
 import { Reminders, Sound, WakeLock, siteDataBlocked } from './services.js';
-import { element, inNextTask, nextTask } from './dom.js';
+import { element, inNextTask, whenIdle } from './dom.js';
 import { View } from './view.js';
 
 const events = new EventTarget();
@@ -211,6 +211,8 @@ async function main() {
         art.pictures.loadAll().then(() => view.bakeAhead());
     });
     inNextTask(() => sound.open());
+    // The record's long sections made ready for their first read while nothing else is asked.
+    whenIdle(() => app.prepareReads());
 }
 
 main().catch((error) => {

@@ -37,3 +37,11 @@ export function inNextTask(run) {
 }
 
 export const nextTask = () => new Promise((resolve) => inNextTask(resolve));
+
+// Runs `run` once the page has a moment to spare: an idle callback, or a timer where there is none.
+export function whenIdle(run) {
+    if (typeof requestIdleCallback === 'function')
+        requestIdleCallback(() => run());
+    else
+        setTimeout(run, 50);
+}

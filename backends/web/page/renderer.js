@@ -7,6 +7,8 @@ import { bannerTop, canvasHeight, canvasWidth, drawFormat, fallbackFontSizes } f
 const defaultBackground = [255, 255, 255];
 const defaultAccent = [76, 95, 213];
 const placeholder = { width: 400, height: 64 };
+// The share of the canvas above the foot past which a change is drawn as a whole.
+const wholeShare = 0.4;
 
 // The frame an animated image shows in the given frame of the app.
 export function animationFrame(frameNumber, fps, count) {
@@ -75,6 +77,29 @@ export function decodeDrawList(bytes) {
 const toPixels = (units, scale) => Math.max(1, Math.round(units * scale));
 const rgb = ([r, g, b], alpha = 1) => (alpha === 1 ? `rgb(${r},${g},${b})` : `rgba(${r},${g},${b},${alpha})`);
 
+// What a context's font, fill and alignment were last set to. Setting ctx.font parses the CSS
+// font again each time, even to the same value, and a screen of seventy texts uses two fonts.
+// A restore() sets them back unseen, so the record goes with it.
+const styles = new WeakMap();
+function setStyle(ctx, { font, fill, align }) {
+    let set = styles.get(ctx);
+    if (!set) {
+        set = {};
+        styles.set(ctx, set);
+    }
+    if (font !== undefined && set.font !== font)
+        ctx.font = set.font = font;
+    if (fill !== undefined && set.fill !== fill)
+        ctx.fillStyle = set.fill = fill;
+    if (align !== undefined && set.align !== align)
+        ctx.textAlign = set.align = align;
+}
+
+function restore(ctx) {
+    ctx.restore();
+    styles.delete(ctx);
+}
+
 function makeCanvas(width, height) {
     if (typeof OffscreenCanvas === 'function')
         return new OffscreenCanvas(width, height);
@@ -114,6 +139,8 @@ export class Renderer {
 
     // The canvas's pixel size changed: art is rasterised again at the new scale.
     setScale(scale) {
+        // A canvas given a new size starts again from the default style.
+        styles.delete(this.ctx);
         if (Math.abs(scale - this.scale) < 1e-9)
             return;
         this.scale = scale;
@@ -138,10 +165,13 @@ export class Renderer {
     warm(index, characters) {
         const font = this.font(index);
         const side = Math.max(1, Math.ceil(font.skip));
-        const ctx = makeCanvas(side, side).getContext('2d', { willReadFrequently: true });
-        ctx.font = font.css;
-        for (const character of characters)
-            ctx.fillText(character, 0, font.ascent);
+        // Opaque, as the canvas is: an opaque canvas's text is smoothed otherwise, in glyphs of its own.
+        const ctx = makeCanvas(side, side).getContext('2d', { alpha: false, willReadFrequently: true });
+        setStyle(ctx, { font: font.css });
+        for (const character of characters) {
+            for (const x of [0, 0.25, 0.5, 0.75])
+                ctx.fillText(character, x, font.ascent);
+        }
         ctx.getImageData(0, 0, 1, 1);
     }
 
@@ -168,9 +198,7 @@ export class Renderer {
 
     text(ctx, fontIndex, x, y, align, colour, text) {
         const font = this.font(fontIndex);
-        ctx.font = font.css;
-        ctx.fillStyle = rgb(colour);
-        ctx.textAlign = align === 'center' ? 'center' : 'left';
+        setStyle(ctx, { font: font.css, fill: rgb(colour), align: align === 'center' ? 'center' : 'left' });
         const lines = text.split('\n');
         for (let i = 0; i < lines.length; ++i) {
             const line = lines[i].endsWith('\r') ? lines[i].slice(0, -1) : lines[i];
@@ -210,6 +238,10 @@ export class Renderer {
             this.placeholder(ctx, name, width, height);
         if (file && image.label)
             this.label(ctx, image.label, image.labelFont, image.labelColour, width, height);
+        // As a bitmap, which the canvas draws as it is: an offscreen canvas drawn for the first
+        // time is first copied.
+        if (typeof surface.transferToImageBitmap === 'function')
+            surface = surface.transferToImageBitmap();
         sprite.frames[index] = surface;
         return surface;
     }
@@ -221,7 +253,7 @@ export class Renderer {
 
     placeholder(ctx, name, width, height) {
         const mix = (a, b, t) => a.map((x, i) => Math.round(x + (b[i] - x) * t));
-        ctx.fillStyle = rgb(mix(this.accent, [255, 255, 255], 0.78));
+        setStyle(ctx, { fill: rgb(mix(this.accent, [255, 255, 255], 0.78)) });
         roundedRect(ctx, 0, 0, width, height, 16 * this.scale);
         ctx.fill();
         this.label(ctx, name, 3, mix(this.accent, [0, 0, 0], 0.45), width, height);
@@ -245,17 +277,17 @@ export class Renderer {
         return command.frame === -1 ? animationFrame(frameNumber, sprite.fps, count) : ((command.frame % count) + count) % count;
     }
 
-    // What the list puts on the canvas: each text or image with the pixel box it may touch, and a
-    // key that is equal only for equal marks in equal places.
+    // What the list puts on the canvas: each text or image, with a key that is equal only for equal
+    // marks in equal places, and the pixel box it may touch. A text's box is measured only when a
+    // change must be placed (`boxOf`): a new screen is drawn whole and needs none.
     marks(commands, frameNumber) {
         const marks = [];
         const seen = new Map();
         for (const command of commands) {
             let key;
-            let box;
+            let box = null;
             if (command.kind === 'text') {
                 key = `t${command.font}|${command.align}|${command.colour}|${command.x}|${command.y}|${command.text}`;
-                box = this.textBox(key, command);
             } else if (command.kind === 'image') {
                 const sprite = this.sprite(command.name);
                 const frame = this.frameIndex(command, sprite, frameNumber);
@@ -269,9 +301,14 @@ export class Renderer {
             // The same mark twice is two marks.
             const count = seen.get(key) ?? 0;
             seen.set(key, count + 1);
-            marks.push({ key: count === 0 ? key : `${key}#${count}`, box, command });
+            marks.push({ key: count === 0 ? key : `${key}#${count}`, drawn: key, box, command });
         }
         return marks;
+    }
+
+    boxOf(mark) {
+        mark.box ??= this.textBox(mark.drawn, mark.command);
+        return mark.box;
     }
 
     // The pixels a text may touch, its glyphs' overhang and smoothing included.
@@ -281,8 +318,7 @@ export class Renderer {
             return box;
         const { ctx, scale } = this;
         const font = this.font(command.font);
-        ctx.font = font.css;
-        ctx.textAlign = command.align === 'center' ? 'center' : 'left';
+        setStyle(ctx, { font: font.css, align: command.align === 'center' ? 'center' : 'left' });
         const x = command.x * scale;
         const top = Math.round(command.y * scale);
         box = [Infinity, Infinity, -Infinity, -Infinity];
@@ -304,8 +340,9 @@ export class Renderer {
         return box;
     }
 
-    // The boxes where the new marks and the last ones differ, or null when the whole canvas is to
-    // be drawn again: the marks both share, in the same order, stand as they are.
+    // The boxes where the new marks and the last ones differ, or null when all above the foot is
+    // to be drawn again: the marks both share, in the same order, stand as they are. A list that
+    // keeps fewer than half of its marks from the last is a new screen, drawn all again.
     damage(before, after) {
         if (!before)
             return null;
@@ -313,10 +350,10 @@ export class Renderer {
         const keysAfter = new Set(after.map((m) => m.key));
         const keptBefore = before.filter((m) => keysAfter.has(m.key));
         const keptAfter = after.filter((m) => keysBefore.has(m.key));
-        if (keptBefore.some((m, i) => m.key !== keptAfter[i].key))
+        if (keptBefore.some((m, i) => m.key !== keptAfter[i].key) || 2 * keptAfter.length < after.length)
             return null;
-        const boxes = [...before.filter((m) => !keysAfter.has(m.key)), ...after.filter((m) => !keysBefore.has(m.key))].map((m) => m.box);
-        return mergeBoxes(boxes);
+        const changed = [...before.filter((m) => !keysAfter.has(m.key)), ...after.filter((m) => !keysBefore.has(m.key))];
+        return mergeBoxes(changed.map((m) => this.boxOf(m)));
     }
 
     // The whole list ('whole'), or only where it differs from the last list drawn ('changes'). The
@@ -329,6 +366,11 @@ export class Renderer {
         if (boxes) {
             boxes = boxes.map(([l, t, r, b]) => [Math.max(l, 0), Math.max(t, 0), Math.min(r, this.canvas.width), Math.min(b, foot)])
                 .filter(([l, t, r, b]) => l < r && t < b);
+            // A new screen changes most of the canvas: clipping to its many boxes costs more than
+            // drawing all above the foot.
+            const area = boxes.reduce((sum, [l, t, r, b]) => sum + (r - l) * (b - t), 0);
+            if (area > wholeShare * this.canvas.width * foot)
+                boxes = null;
         }
         this.drawnMarks = marks;
         if (boxes?.length === 0)
@@ -345,28 +387,29 @@ export class Renderer {
             ctx.rect(0, 0, this.canvas.width, foot);
             ctx.clip();
         }
-        ctx.fillStyle = rgb(this.background);
+        setStyle(ctx, { fill: rgb(this.background) });
         ctx.fillRect(0, 0, this.canvas.width, boxes || mode !== 'whole' ? foot : this.canvas.height);
-        for (const { box, command } of marks) {
-            if (boxes && !boxes.some((b) => overlaps(b, box)))
+        for (const mark of marks) {
+            const { command } = mark;
+            if (boxes && !boxes.some((b) => overlaps(b, this.boxOf(mark))))
                 continue;
             if (command.kind === 'text') {
                 this.text(ctx, command.font, command.x * scale, command.y * scale, command.align, command.colour, command.text);
                 continue;
             }
             const sprite = this.sprite(command.name);
-            ctx.drawImage(this.frame(command.name, sprite, this.frameIndex(command, sprite, frameNumber)), box[0], box[1]);
+            ctx.drawImage(this.frame(command.name, sprite, this.frameIndex(command, sprite, frameNumber)), mark.box[0], mark.box[1]);
         }
         if (banner && mode === 'whole')
             this.banner();
-        ctx.restore();
+        restore(ctx);
     }
 
     banner() {
         const { ctx, scale } = this;
-        ctx.fillStyle = rgb([226, 229, 235]);
+        setStyle(ctx, { fill: rgb([226, 229, 235]) });
         ctx.fillRect(0, Math.round(bannerTop * scale), this.canvas.width, this.canvas.height - Math.round(bannerTop * scale));
-        ctx.fillStyle = rgb([246, 247, 250]);
+        setStyle(ctx, { fill: rgb([246, 247, 250]) });
         roundedRect(ctx, 16 * scale, (bannerTop + 12) * scale, (canvasWidth - 32) * scale, (canvasHeight - bannerTop - 24) * scale, 14 * scale);
         ctx.fill();
         const font = this.font(3);
