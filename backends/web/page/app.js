@@ -4,7 +4,8 @@
 import { keepBack } from './back.js';
 import { UprightWatch } from './cards.js';
 import { Host, notificationsKey } from './host.js';
-import { boxToClient, onCanvas, toCanvas, toClient } from './layout.js';
+import { boxToClient, fitCanvas, onCanvas, toCanvas, toClient } from './layout.js';
+import { manifest as earlyManifest } from './boot.js';
 import { blocked, insecure, loadApp, refusal, showRefusal, showStop, takeLock } from './loading.js';
 import { setUpMenu } from './menu.js';
 import { FramePacer } from './pacer.js';
@@ -100,6 +101,15 @@ function listen({ app, pacer, view, canvas, stage, sound }) {
     window.addEventListener('resize', layout);
 }
 
+// The canvas's pixels made, in the app's background, while the module and the claim are on their
+// way: the first draw on a canvas of a new size makes them, milliseconds at a phone's scale.
+function prepareCanvas(canvas, stage, { style }) {
+    fitCanvas(canvas, stage);
+    const ctx = canvas.getContext('2d', { alpha: false });
+    ctx.fillStyle = `rgb(${(style.background ?? [255, 255, 255]).join(',')})`;
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+}
+
 // A page that cannot keep the record safely runs no app, and says why.
 function stop(text) {
     showStop(text);
@@ -119,6 +129,9 @@ async function main() {
     const sound = new Sound();
     const loading = loadApp(sound);
     loading.catch(() => {});
+    const canvas = document.getElementById('canvas');
+    const stage = document.getElementById('stage');
+    earlyManifest.then((manifest) => prepareCanvas(canvas, stage, manifest), () => {});
     const lockHeld = await takeLock();
     if (!lockHeld) {
         refuse();
@@ -126,8 +139,6 @@ async function main() {
     }
     navigator.storage?.persist?.().catch(() => {});
 
-    const canvas = document.getElementById('canvas');
-    const stage = document.getElementById('stage');
     const reminders = new Reminders('icon-192.png');
     const host = new Host({ sound, wakeLock: new WakeLock(), reminders });
     const { module, art } = await loading;

@@ -61,6 +61,10 @@ export class Pictures {
             const sheet = new Image();
             sheet.src = file;
             this.sheetLoading = sheet.decode().then(() => {
+                // Drawn once, small, as soon as it is in: an SVG's first draw lays it out, which
+                // the first frame would otherwise wait for.
+                if (typeof OffscreenCanvas === 'function')
+                    new OffscreenCanvas(1, 1).getContext('2d')?.drawImage(sheet, 0, 0, 1, 1);
                 for (const [name, [x, y, width, height]] of Object.entries(pictures)) {
                     this.loaded.set(name, { sheet, x, y, width, height });
                     this.settled.add(name);

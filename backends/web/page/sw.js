@@ -55,11 +55,22 @@ async function networkFirst(request) {
     } catch {
         // offline: the build this worker holds
     }
-    return (await caches.open(cacheName)).match(buildManifest);
+    return (await appCache()).match(buildManifest);
+}
+
+// Opened once for the worker's life: each open is a round trip to the browser, and a start asks
+// for a dozen files at once.
+let opened = null;
+function appCache() {
+    opened ??= caches.open(cacheName).catch((error) => {
+        opened = null;
+        throw error;
+    });
+    return opened;
 }
 
 async function cacheFirst(request, path) {
-    const cache = await caches.open(cacheName);
+    const cache = await appCache();
     const navigation = request.mode === 'navigate';
     const key = path === '' ? 'index.html' : request;
     const hit = await cache.match(key, { ignoreSearch: navigation });
