@@ -168,7 +168,6 @@ async function main() {
     host.addEventListener('banner', () => view.invalidate());
     host.addEventListener('modal-closed', () => pacer.restart());
     listen({ app, pacer, view, canvas, stage, sound });
-    offerReminders({ host, reminders });
 
     Object.assign(korvane, {
         manifest: imagesOf(art.manifest),
@@ -194,19 +193,14 @@ async function main() {
             view.draw();
         },
     });
-    setUpMenu({ app, reminders });
-    keepBack(() => host.showing);
-    setUpRescue({ app, host });
 
     // Frame 0 starts the app and draws nothing; the first picture is frame 1's.
     if (!app.start(Date.now(), zone())) {
         refuse();
         return;
     }
-    // The worker's copy of the reminders as the launch left them; what was tapped meanwhile.
+    // The reminders as the launch left them, for the worker's copy below.
     const pending = localStorage.getItem(notificationsKey);
-    reminders.start(pending).catch(() => {});
-    reminders.settle(pending, (id) => app.notificationClicked(id)).catch(() => {});
     view.stepped(app.frame(Date.now(), zone()));
     await Promise.all([art.fonts, art.pictures.load(view.commands())]);
     // The first frame at once: it bakes one frame of each picture it shows and sets up the fonts
@@ -217,6 +211,17 @@ async function main() {
     pacer.draw();
     pacer.schedule();
     resolveReady();
+    // The page around the canvas, in the task after the first frame, which it need not wait for:
+    // the menu, Back, the rescue of unsaved changes, the offer of reminders, and the worker's
+    // copy of the reminders with what was tapped meanwhile.
+    inNextTask(() => {
+        setUpMenu({ app, reminders });
+        keepBack(() => host.showing);
+        setUpRescue({ app, host });
+        offerReminders({ host, reminders });
+        reminders.start(pending).catch(() => {});
+        reminders.settle(pending, (id) => app.notificationClicked(id)).catch(() => {});
+    });
     inNextTask(() => {
         view.bakeAhead();
         art.pictures.loadAll().then(() => view.bakeAhead());
