@@ -40,7 +40,7 @@ describe('the site served by Caddy', { skip: skip ?? false }, () => {
         for (const [file, type] of [
             ['', 'text/html; charset=utf-8'], ['index.html', 'text/html; charset=utf-8'],
             ['sw.js', 'text/javascript; charset=utf-8'], ['build-manifest.json', 'application/json'],
-            ['korvane.wasm', 'application/wasm'], ['korvane.js', 'text/javascript; charset=utf-8'],
+            ['korvane.wasm', 'application/wasm'], ['page.js', 'text/javascript; charset=utf-8'],
             ['manifest.webmanifest', 'application/manifest+json'], ['style.css', 'text/css; charset=utf-8'],
             ['fonts/Lato-Bold.woff2', 'font/woff2'], ['images/app_icon.svg', 'image/svg+xml'],
         ]) {
@@ -67,7 +67,7 @@ describe('the site served by Caddy', { skip: skip ?? false }, () => {
     });
 
     test('the encoding follows Accept-Encoding, and each decodes to the file itself', async () => {
-        for (const file of ['index.html', 'korvane.wasm', 'korvane.js', 'assets.json', 'images/app_icon.svg']) {
+        for (const file of ['index.html', 'korvane.wasm', 'page.js', 'assets.json', 'images/app_icon.svg']) {
             const original = fs.readFileSync(path.join(siteDir, file));
             for (const [accept, encoding] of [['br, gzip', 'br'], ['gzip, deflate', 'gzip'], ['identity', 'none'], ['', 'none']]) {
                 const { headers, body } = await get(server.url + file, { 'Accept-Encoding': accept });
@@ -96,8 +96,9 @@ describe('the built site', () => {
         }
     });
 
-    test('the module\'s glue runs no code made from strings', () => {
-        const glue = fs.readFileSync(path.join(siteDir, 'korvane.js'), 'utf8');
+    test('the page\'s scripts, the module\'s glue among them, run no code made from strings', () => {
+        const glue = fs.readFileSync(path.join(siteDir, 'page.js'), 'utf8');
+        assert.match(glue, /instantiateWasm/, 'the glue is in page.js');
         assert.doesNotMatch(glue, /new Function|new_\(Function|\beval\(/);
     });
 });

@@ -31,7 +31,7 @@ build/web-facts/backends/web/korvane_page_facts assets "$site"
 # The first screen's pictures in one sheet, so that the first frame waits for one request.
 /usr/bin/python3 tools/web/sheet.py "$site"
 cp assets/fonts/OFL.txt "$site/fonts/"
-/usr/bin/python3 tools/web/subset_fonts.py "$root" "$site/fonts" assets/fonts/*.ttf
+/usr/bin/python3 tools/web/subset_fonts.py "$root" "$site/fonts" "$site/assets.json" assets/fonts/*.ttf
 
 /usr/bin/python3 - "$site" <<'PY'
 import hashlib, json, pathlib, sys

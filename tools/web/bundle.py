@@ -2,12 +2,10 @@
 
 Each module of the page is a request of its own, and a phone's browser keeps only a few
 connections to a server open at once: thirty requests queue in rounds before the first frame can
-start. esbuild (Debian's) joins page.js and everything it imports into one file. What stays
-apart, and is asked for from index.html's head at once:
-- boot.js, which the head runs early and whose promises the bundle shares (one instance);
-- reminder_store.js, which the service worker also loads with importScripts;
-- korvane.js, Emscripten's glue for the app's module.
-The modules joined into the bundle are removed from the site.
+start. esbuild (Debian's) joins page.js and everything it imports, Emscripten's glue for the app's
+module included, into one file, and the modules joined are removed from the site. What stays
+apart is boot.js, which the head runs early and whose promises the bundle shares (one instance).
+reminder_store.js is joined and also kept, since the service worker loads it with importScripts.
 """
 import pathlib
 import re
@@ -17,7 +15,8 @@ import sys
 
 site = pathlib.Path(sys.argv[1])
 entry = "page.js"
-apart = ["boot.js", "reminder_store.js", "korvane.js"]
+apart = ["boot.js"]
+kept = ["reminder_store.js"]
 marker = "<!-- module preloads -->"
 
 # `import ... from './x.js'`, `export ... from './x.js'` and `import './x.js'`, minified or not.
@@ -47,7 +46,7 @@ subprocess.run([esbuild, entry, "--bundle", "--format=esm", "--target=es2022", "
                 "--minify-whitespace", "--minify-syntax", "--allow-overwrite", f"--outfile={entry}",
                 *(f"--external:./{name}" for name in apart)], cwd=site, check=True)
 for name in joined:
-    if name != entry:
+    if name != entry and name not in kept:
         (site / name).unlink()
 
 page = site / "index.html"

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Subsets the art's fonts to the characters the app and its page can show, as WOFF2.
 
-usage: subset_fonts.py SOURCE_ROOT OUT_DIR FONT.ttf...
+usage: subset_fonts.py SOURCE_ROOT OUT_DIR MANIFEST FONT.ttf...
 
-Writes OUT_DIR/NAME.woff2 for each font and OUT_DIR/metrics.json with each face's
-vertical metrics (ascent, descent, line gap as fractions of the size), which the
-page's renderer uses to place texts as the desktop does.
+Writes OUT_DIR/NAME.woff2 for each font, and each face's vertical metrics (ascent,
+descent, line gap as fractions of the size), which the page's renderer uses to
+place texts as the desktop does, into the art's manifest (MANIFEST, assets.json)
+under "fontMetrics": the first frame waits for one file fewer.
 """
 import json
 import logging
@@ -33,10 +34,11 @@ def main():
     logging.getLogger("fontTools").setLevel(logging.ERROR)
     root = pathlib.Path(sys.argv[1])
     out = pathlib.Path(sys.argv[2])
+    manifest_path = pathlib.Path(sys.argv[3])
     out.mkdir(parents=True, exist_ok=True)
     text = characters(root)
     metrics = {}
-    for source in map(pathlib.Path, sys.argv[3:]):
+    for source in map(pathlib.Path, sys.argv[4:]):
         options = subset.Options()
         options.flavor = "woff2"
         options.layout_features = ["kern", "liga", "calt"]
@@ -56,7 +58,9 @@ def main():
             "descent": -hhea.descent / em,
             "lineGap": hhea.lineGap / em,
         }
-    (out / "metrics.json").write_text(json.dumps(metrics, indent=1) + "\n")
+    manifest = json.loads(manifest_path.read_text())
+    manifest["fontMetrics"] = metrics
+    manifest_path.write_text(json.dumps(manifest, indent=1) + "\n")
 
 
 if __name__ == "__main__":

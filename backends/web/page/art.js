@@ -92,7 +92,8 @@ export class Pictures {
 
 // The manifest, the fonts' faces and their loading, and the pictures, none loaded yet.
 export async function loadArt() {
-    const [manifest, metrics] = await Promise.all([early.manifest, early.fontMetrics]);
+    const manifest = await early.manifest;
+    const metrics = manifest.fontMetrics;
     // Each font of the art is a face style.css declares (Lato, bold or regular by its file's name),
     // so that the page's own texts and the canvas's share one download of each file.
     const loads = new Map();

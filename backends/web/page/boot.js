@@ -7,7 +7,6 @@
 export const compiledModule = WebAssembly.compileStreaming(fetch('korvane.wasm')).catch(() =>
     fetch('korvane.wasm').then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
 export const manifest = fetch('assets.json').then((response) => response.json());
-export const fontMetrics = fetch('fonts/metrics.json').then((response) => response.json());
 
 // The app's claim on this origin (loading.js): whether the browser's lock manager gave it, asked
 // for here because its answer can take tens of milliseconds on a first visit. The lock is held for
@@ -26,5 +25,5 @@ export const claim = new Promise((resolve, reject) => {
 });
 
 // Rejections are the loaders' to report, once they are asked for.
-for (const early of [compiledModule, manifest, fontMetrics, claim])
+for (const early of [compiledModule, manifest, claim])
     early.catch(() => {});
