@@ -24,12 +24,17 @@ class JsPageHost final : public PageHost {
 public:
     explicit JsPageHost(val page) : m_page(std::move(page)) { }
 
+    // The page answers null, or the stored text as UTF-8 bytes, which are copied into the string at
+    // once: a text converted as a string is walked a character at a time in script (4 ms for a
+    // file of 10,000 days, at every write, which reads the file back to find an outside edit).
     std::optional<std::string> load(std::string_view key) override
     {
-        val text = m_page.call<val>("load", std::string(key));
-        if (text.isNull() || text.isUndefined())
+        val bytes = m_page.call<val>("load", std::string(key));
+        if (bytes.isNull() || bytes.isUndefined())
             return std::nullopt;
-        return text.as<std::string>();
+        std::string text(bytes["length"].as<std::size_t>(), '\0');
+        val(emscripten::typed_memory_view(text.size(), reinterpret_cast<unsigned char*>(text.data()))).call<void>("set", bytes);
+        return text;
     }
     // The page answers null, or the browser's refusal as { kind: 'full' | 'blocked' | 'other', reason }.
     ErrorOr<void> store(std::string_view key, std::string_view text) override

@@ -35,7 +35,11 @@ export class Host extends EventTarget {
     // so the page knows without asking the module every frame.
     held() { return this.modalOpen; }
 
-    load(key) { return storage.load(key); }
+    // As UTF-8 bytes, or null.
+    load(key) {
+        const text = storage.load(key);
+        return text === null ? null : storage.encoder.encode(text);
+    }
     store(key, bytes) {
         // The browser's refusal, or null once the text is stored; only a stored text is mirrored.
         const refusal = storage.store(key, bytes);

@@ -9,6 +9,7 @@ import './reminder_store.js';
 // may refuse a write first (a tab that no longer holds the app).
 export const storage = {
     decoder: new TextDecoder(),
+    encoder: new TextEncoder(),
     guard: null,
     load(key) {
         return localStorage.getItem(key);
