@@ -69,6 +69,11 @@ struct DrawTarget {
     double x { 0 };
     double y { 0 };
     TargetLock lock { TargetLock::Open };
+    bool operator==(const DrawTarget& other) const
+    {
+        return band == other.band && image.text() == other.image.text() && caption.text() == other.caption.text() && x == other.x
+            && y == other.y && lock == other.lock;
+    }
 };
 
 struct DrawCommand {
@@ -85,6 +90,11 @@ struct DrawCommand {
     // Image: the sprite's name and its frame.
     ImageName image;
     int frame { 0 };
+    bool operator==(const DrawCommand& other) const
+    {
+        return kind == other.kind && x == other.x && y == other.y && font == other.font && align == other.align && colour == other.colour
+            && text_offset == other.text_offset && text_length == other.text_length && image.text() == other.image.text() && frame == other.frame;
+    }
 };
 
 // What one frame draws, in order. Clearing keeps the storage, so a frame that
@@ -139,6 +149,12 @@ public:
     }
     // The frame that drew this list, for the pace of animated images.
     std::uint64_t frame_number() const { return m_frame_number; }
+    // Whether the two lists draw the same and take taps in the same places, whichever frames drew
+    // them.
+    bool same_drawing(const DrawList& other) const
+    {
+        return m_text == other.m_text && m_commands == other.m_commands && m_targets == other.m_targets;
+    }
 
 private:
     std::vector<DrawCommand> m_commands;

@@ -171,10 +171,12 @@ void WebSession::tell_showing()
 
 bool WebSession::take_drawing()
 {
-    encode_draw_list(m_app.runtime().draw_list(), m_encoding);
-    if (m_encoding == m_drawn && m_draw_version > 0)
+    // Compared as a list, and encoded only when it changed: a still screen is 30 frames a second.
+    auto const& list = m_app.runtime().draw_list();
+    if (m_draw_version > 0 && list.same_drawing(m_drawn_list))
         return false;
-    m_drawn.swap(m_encoding);
+    m_drawn_list = list;
+    encode_draw_list(list, m_drawn);
     ++m_draw_version;
     return true;
 }

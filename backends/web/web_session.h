@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app.h"
+#include "runtime/draw_list.h"
 #include "runtime/scene_id.h"
 #include "backends/web/page_host.h"
 #include "backends/web/web_platform.h"
@@ -92,7 +93,7 @@ private:
     WebPlatform m_platform;
     App m_app;
     std::vector<std::uint8_t> m_drawn;
-    std::vector<std::uint8_t> m_encoding;
+    DrawList m_drawn_list;
     std::uint64_t m_draw_version { 0 };
     bool m_started { false };
     std::optional<Showing> m_showing;
