@@ -1,10 +1,14 @@
 #include "backends/desktop/start_ahead.h"
 
+#include "backends/desktop/art_libraries.h"
+
 namespace korvane {
 
-StartAhead::StartAhead(DesktopSession& session, CanvasRenderer& canvas)
+StartAhead::StartAhead(DesktopSession& session, CanvasRenderer& canvas, TtfLibrary& ttf)
 {
-    m_done = std::async(std::launch::async, [&session, &canvas, scale = m_scale.get_future()]() mutable {
+    m_done = std::async(std::launch::async, [&session, &canvas, &ttf, scale = m_scale.get_future()]() mutable {
+        open_art_libraries();
+        ttf.start();
         session.start();
         session.frame();
         double const at = scale.get();

@@ -2,6 +2,7 @@
 
 #include "backends/desktop/canvas_renderer.h"
 #include "backends/desktop/desktop_session.h"
+#include "backends/desktop/software_canvas.h"
 
 #include <future>
 
@@ -13,11 +14,12 @@ namespace korvane {
 // reminders, each flushed to disk), the SVGs' rasterising and the texts' and
 // labels' rendering take none of the window's time, and the start's writes are
 // done, as before, by the time the first frame is presented; the main thread
-// only makes textures of the surfaces prepared and copies them. Until finish()
-// the session and the canvas are the thread's alone, and SDL_ttf too.
+// only makes textures of the surfaces prepared and copies them. The thread
+// opens SDL_ttf and SDL_image first (art_libraries.h) and starts SDL_ttf. Until
+// finish() the session and the canvas are the thread's alone, and SDL_ttf too.
 class StartAhead {
 public:
-    StartAhead(DesktopSession&, CanvasRenderer&);
+    StartAhead(DesktopSession&, CanvasRenderer&, TtfLibrary&);
     // Waits for the thread; a frame it was waiting for a scale for is not prepared.
     ~StartAhead();
     StartAhead(const StartAhead&) = delete;

@@ -359,10 +359,10 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     platform.system().set_sound(&sound);
     DesktopSession session(platform);
     platform.system().set_video(DesktopSystem::Video::Starting);
-    TtfLibrary ttf;
+    TtfLibrary ttf(TtfLibrary::Start::Later);
     // The renderer comes once the window is open; the first frame is prepared before.
     CanvasRenderer canvas(nullptr, std::move(manifest.value()), assets);
-    StartAhead ahead(session, canvas);
+    StartAhead ahead(session, canvas, ttf);
     if (options.width > 0)
         ahead.set_scale(fit_canvas(options.width, options.height).scale);
 

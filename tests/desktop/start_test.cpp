@@ -43,7 +43,8 @@ TEST(StartAhead, TheAppIsStartedWithItsFirstFramePreparedAndItDrawsAsAFrameDrawn
         auto on_demand = make_canvas();
         ASSERT_TRUE(prepared && on_demand);
         {
-            StartAhead ahead(session, prepared->renderer());
+            TtfLibrary ttf(TtfLibrary::Start::Later);
+            StartAhead ahead(session, prepared->renderer(), ttf);
             ahead.set_scale(scale);
             ahead.finish();
         }
