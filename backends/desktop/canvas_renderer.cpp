@@ -145,8 +145,8 @@ void CanvasRenderer::drop_rasterised()
     for (auto& [key, text] : m_texts)
         SDL_DestroyTexture(text.texture);
     m_texts.clear();
-    for (auto& [key, texture] : m_rounded)
-        SDL_DestroyTexture(texture);
+    for (auto& [key, box] : m_rounded)
+        SDL_DestroyTexture(box.texture);
     m_rounded.clear();
 }
 
@@ -198,8 +198,27 @@ bool CanvasRenderer::load_pending()
 Colour CanvasRenderer::background() const { return m_manifest.background.value_or(default_background); }
 Colour CanvasRenderer::accent() const { return m_manifest.accent.value_or(default_accent); }
 
+void CanvasRenderer::prepare_frame(const DrawList& list, bool banner, const Overlays* overlays, const TapRipple* ripple, const FocusRing* focus)
+{
+    m_pass = Pass::Prepare;
+    draw_frame(list, banner, overlays, ripple, focus);
+    m_pass = Pass::Draw;
+}
+
 void CanvasRenderer::draw_frame(const DrawList& list, bool banner, const Overlays* overlays, const TapRipple* ripple, const FocusRing* focus)
 {
+    if (m_pass == Pass::Prepare) {
+        draw(list);
+        if (banner)
+            draw_banner();
+        if (focus)
+            draw_focus_ring(*focus);
+        if (overlays)
+            draw_overlays(*overlays);
+        if (ripple)
+            draw_ripple(*ripple);
+        return;
+    }
     SDL_Rect const canvas { static_cast<int>(std::lround(m_view.x)), static_cast<int>(std::lround(m_view.y)),
         to_pixels(canvas_width, m_view.scale), to_pixels(canvas_height, m_view.scale) };
     // The bars beside the canvas; the canvas itself is painted over whole just below.
@@ -244,12 +263,6 @@ void CanvasRenderer::draw(const DrawList& list)
         evict_unused_texts();
 }
 
-void CanvasRenderer::adopt(std::vector<RasterisedArt> art)
-{
-    for (auto& piece : art)
-        m_ahead.push_back(std::move(piece));
-}
-
 // Rasterising a picture takes most of a frame's first drawing; the pictures a
 // frame shows that are not in yet are rasterised together on a few threads,
 // and made into textures here as the frame draws them.
@@ -258,12 +271,17 @@ void CanvasRenderer::rasterise_ahead(const DrawList& list)
     auto requests = svg_frames_drawn(list, m_manifest, m_view.scale);
     std::erase_if(requests, [this](const ArtRequest& request) {
         auto found = m_sprites.find(request.sprite);
-        if (found != m_sprites.end() && found->second.frames.at(static_cast<size_t>(request.frame)).loaded)
-            return true;
+        if (found != m_sprites.end()) {
+            auto const& frame = found->second.frames.at(static_cast<size_t>(request.frame));
+            if (frame.loaded || frame.ready)
+                return true;
+        }
         return std::any_of(m_ahead.begin(), m_ahead.end(), [&](const RasterisedArt& art) { return art.request == request; });
     });
-    if (requests.size() > 1)
-        adopt(rasterise(std::move(requests), m_manifest, m_folder));
+    if (requests.size() > 1) {
+        for (auto& art : rasterise(std::move(requests), m_manifest, m_folder))
+            m_ahead.push_back(std::move(art));
+    }
 }
 
 std::optional<SurfacePtr> CanvasRenderer::take_ahead(const ArtRequest& request)
@@ -288,6 +306,8 @@ void CanvasRenderer::evict_unused_texts()
 
 void CanvasRenderer::fill(Rect rect, Colour colour, std::uint8_t alpha)
 {
+    if (m_pass == Pass::Prepare)
+        return;
     SDL_Rect const pixels { static_cast<int>(std::lround(m_view.x + rect.x * m_view.scale)),
         static_cast<int>(std::lround(m_view.y + rect.y * m_view.scale)), to_pixels(rect.w, m_view.scale),
         to_pixels(rect.h, m_view.scale) };
@@ -300,15 +320,19 @@ void CanvasRenderer::fill(Rect rect, Colour colour, std::uint8_t alpha)
 SDL_Texture* CanvasRenderer::rounded_texture(int width, int height, int radius, Colour colour, std::uint8_t alpha, int thickness)
 {
     RoundedKey const key { width, height, radius, (int(colour.r) << 16) | (int(colour.g) << 8) | colour.b, alpha, thickness };
-    if (auto found = m_rounded.find(key); found != m_rounded.end())
-        return found->second;
-    SDL_Surface* mask = rounded_mask(width, height, radius, colour, alpha, thickness);
-    SDL_Texture* texture = mask ? SDL_CreateTextureFromSurface(m_renderer, mask) : nullptr;
-    SDL_FreeSurface(mask);
-    if (texture)
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    m_rounded.emplace(key, texture);
-    return texture;
+    auto found = m_rounded.find(key);
+    if (found == m_rounded.end()) {
+        found = m_rounded.emplace(key, RoundedBox { nullptr, SurfacePtr(rounded_mask(width, height, radius, colour, alpha, thickness)) }).first;
+        ++m_surfaces_made;
+    }
+    RoundedBox& box = found->second;
+    if (box.ready && m_pass == Pass::Draw) {
+        box.texture = SDL_CreateTextureFromSurface(m_renderer, box.ready.get());
+        box.ready.reset();
+        if (box.texture)
+            SDL_SetTextureBlendMode(box.texture, SDL_BLENDMODE_BLEND);
+    }
+    return box.texture;
 }
 
 void CanvasRenderer::fill_rounded(Rect rect, double radius, Colour colour, std::uint8_t alpha) { rounded(rect, radius, colour, alpha, 0); }
@@ -339,16 +363,21 @@ const CanvasRenderer::CachedText* CanvasRenderer::line_texture(int font_index, C
             return nullptr;
         TextKey key { font_index, colour, std::string(line) };
         CachedText cached;
-        if (SDL_Surface* surface = TTF_RenderUTF8_Blended(face, key.text.c_str(), sdl_colour(colour))) {
-            cached.texture = SDL_CreateTextureFromSurface(m_renderer, surface);
-            cached.width = surface->w;
-            cached.height = surface->h;
-            SDL_FreeSurface(surface);
+        cached.ready.reset(TTF_RenderUTF8_Blended(face, key.text.c_str(), sdl_colour(colour)));
+        if (cached.ready) {
+            cached.width = cached.ready->w;
+            cached.height = cached.ready->h;
         }
-        found = m_texts.emplace(std::move(key), cached).first;
+        ++m_surfaces_made;
+        found = m_texts.emplace(std::move(key), std::move(cached)).first;
     }
-    found->second.last_used = m_draws;
-    return found->second.texture ? &found->second : nullptr;
+    CachedText& cached = found->second;
+    cached.last_used = m_draws;
+    if (cached.ready && m_pass == Pass::Draw) {
+        cached.texture = SDL_CreateTextureFromSurface(m_renderer, cached.ready.get());
+        cached.ready.reset();
+    }
+    return cached.texture ? &cached : nullptr;
 }
 
 void CanvasRenderer::text(int font_index, double x, double y, Align align, Colour colour, std::string_view text)
@@ -449,6 +478,25 @@ SDL_Texture* CanvasRenderer::frame_texture(std::string_view name, Sprite& art, i
 
 SDL_Texture* CanvasRenderer::load_frame(std::string_view name, Sprite& art, int index)
 {
+    Frame& frame = art.frames[static_cast<size_t>(index)];
+    if (!frame.ready)
+        frame.ready = frame_surface(name, art, index);
+    if (m_pass == Pass::Prepare)
+        return nullptr;
+    SDL_Texture* texture = frame.ready ? SDL_CreateTextureFromSurface(m_renderer, frame.ready.get()) : nullptr;
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+    frame = { texture, true, nullptr };
+    --m_frames_pending;
+    return texture;
+}
+
+// A frame's picture, labelled, in the canvas's pixel format; a placeholder when it cannot be read.
+SurfacePtr CanvasRenderer::frame_surface(std::string_view name, Sprite& art, int index)
+{
+    ++m_surfaces_made;
     auto const* entry = m_manifest.sprite(name);
     int const w = to_pixels(art.width, m_view.scale);
     int const h = to_pixels(art.height, m_view.scale);
@@ -477,15 +525,7 @@ SDL_Texture* CanvasRenderer::load_frame(std::string_view name, Sprite& art, int 
         SDL_FreeSurface(surface);
         surface = converted;
     }
-    SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(m_renderer, surface) : nullptr;
-    if (texture) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    }
-    SDL_FreeSurface(surface);
-    art.frames[static_cast<size_t>(index)] = { texture, true };
-    --m_frames_pending;
-    return texture;
+    return SurfacePtr(surface);
 }
 
 // What stands in for an image the art does not have yet: a labelled rounded box.

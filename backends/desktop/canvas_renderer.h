@@ -33,10 +33,14 @@ namespace korvane {
 // frames.
 class CanvasRenderer final : public TextMeasure {
 public:
+    // The renderer may come later, by set_renderer(), when the first frame is prepared without it.
     CanvasRenderer(SDL_Renderer*, AssetManifest, std::string assets_folder);
     ~CanvasRenderer() override;
     CanvasRenderer(const CanvasRenderer&) = delete;
     CanvasRenderer& operator=(const CanvasRenderer&) = delete;
+
+    // Only before anything is drawn with one.
+    void set_renderer(SDL_Renderer* renderer) { m_renderer = renderer; }
 
     // A new scale drops the rasterised art and text and closes the fonts, to be opened anew at it.
     void set_viewport(Viewport);
@@ -44,6 +48,11 @@ public:
 
     // A whole frame: bars, the canvas background, the draw list, the banner strip, the keyboard's focus, the overlays, a tap's ripple.
     void draw_frame(const DrawList&, bool banner, const Overlays*, const TapRipple* = nullptr, const FocusRing* = nullptr);
+    // What draw_frame would draw, made as surfaces: the fonts it uses opened, its pictures
+    // rasterised and labelled, its texts and rounded boxes; draw_frame then only makes them
+    // into textures and copies them. Touches no renderer, so that it can run on another
+    // thread while the window is made, as long as nothing else uses this meanwhile.
+    void prepare_frame(const DrawList&, bool banner, const Overlays*, const TapRipple* = nullptr, const FocusRing* = nullptr);
     // Only the draw list's commands, over whatever is there.
     void draw(const DrawList&);
     void draw_banner();
@@ -75,9 +84,6 @@ public:
     bool has_image(std::string_view name);
     int frame_count(std::string_view name);
 
-    // Frames rasterised ahead, elsewhere: the next draw that shows one at its size takes it.
-    void adopt(std::vector<RasterisedArt>);
-
     // Opens one font not opened yet, or rasterises one frame not shown yet of an image drawn
     // before; false when nothing is left to load.
     bool load_pending();
@@ -87,11 +93,16 @@ public:
     const AssetManifest& manifest() const { return m_manifest; }
     // What went wrong loading the art, if anything, for the debug log.
     const std::vector<std::string>& problems() const { return m_problems; }
+    // How many pictures, texts and rounded boxes have been made as surfaces so far.
+    std::size_t surfaces_made() const { return m_surfaces_made; }
 
 private:
+    // Drawing copies to the renderer; preparing only makes the surfaces it would copy from.
+    enum class Pass { Draw, Prepare };
     struct Frame {
         SDL_Texture* texture { nullptr }; // none when it could not be made
         bool loaded { false };
+        SurfacePtr ready; // made by prepare_frame, its texture not yet
     };
     struct Sprite {
         std::vector<Frame> frames;
@@ -105,6 +116,11 @@ private:
         int width { 0 };
         int height { 0 };
         std::uint64_t last_used { 0 };
+        SurfacePtr ready;
+    };
+    struct RoundedBox {
+        SDL_Texture* texture { nullptr };
+        SurfacePtr ready;
     };
     struct TextKey {
         int font;
@@ -136,6 +152,7 @@ private:
     Sprite& sprite(std::string_view name);
     SDL_Texture* frame_texture(std::string_view name, Sprite&, int index);
     SDL_Texture* load_frame(std::string_view name, Sprite&, int index);
+    SurfacePtr frame_surface(std::string_view name, Sprite&, int index);
     void rasterise_ahead(const DrawList&);
     // What was rasterised ahead for a frame, the surface none when it failed; nothing when it was not.
     std::optional<SurfacePtr> take_ahead(const ArtRequest&);
@@ -158,8 +175,10 @@ private:
     int m_frames_pending { 0 }; // frames of m_sprites not loaded yet
     std::vector<RasterisedArt> m_ahead;
     std::unordered_map<TextKey, CachedText, TextHash, TextEqual> m_texts;
-    std::map<RoundedKey, SDL_Texture*> m_rounded;
+    std::map<RoundedKey, RoundedBox> m_rounded;
     std::uint64_t m_draws { 0 };
+    Pass m_pass { Pass::Draw };
+    std::size_t m_surfaces_made { 0 };
     mutable std::vector<std::string> m_problems;
 };
 

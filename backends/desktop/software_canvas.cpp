@@ -8,7 +8,17 @@
 
 namespace korvane {
 
-TtfLibrary::TtfLibrary() : m_ok(TTF_Init() == 0) { }
+TtfLibrary::TtfLibrary(Start start)
+{
+    if (start == Start::Now)
+        this->start();
+}
+
+void TtfLibrary::start()
+{
+    if (!m_ok)
+        m_ok = TTF_Init() == 0;
+}
 
 TtfLibrary::~TtfLibrary()
 {

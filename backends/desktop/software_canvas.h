@@ -15,10 +15,13 @@ namespace korvane {
 // SDL_ttf's library, open for as long as this lives (it counts its users).
 class TtfLibrary {
 public:
-    TtfLibrary();
+    enum class Start { Now, Later };
+    // Later: by start(), on the thread that will use SDL_ttf first.
+    explicit TtfLibrary(Start = Start::Now);
     ~TtfLibrary();
     TtfLibrary(const TtfLibrary&) = delete;
     TtfLibrary& operator=(const TtfLibrary&) = delete;
+    void start();
     bool ok() const { return m_ok; }
 
 private:

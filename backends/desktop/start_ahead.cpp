@@ -1,16 +1,23 @@
 #include "backends/desktop/start_ahead.h"
 
+#include "backends/desktop/art_libraries.h"
+
 namespace korvane {
 
-StartAhead::StartAhead(DesktopSession& session, const AssetManifest& manifest, std::string folder)
+StartAhead::StartAhead(DesktopSession& session, CanvasRenderer& canvas, TtfLibrary& ttf)
 {
-    m_done = std::async(std::launch::async, [&session, &manifest, folder = std::move(folder), scale = m_scale.get_future()]() mutable {
+    m_done = std::async(std::launch::async, [&session, &canvas, &ttf, scale = m_scale.get_future()]() mutable {
+        open_art_libraries();
+        ttf.start();
         session.start();
         session.frame();
         double const at = scale.get();
         if (at <= 0)
-            return std::vector<RasterisedArt> {};
-        return rasterise(svg_frames_drawn(session.app().runtime().draw_list(), manifest, at), manifest, folder);
+            return;
+        // The window's first frame has no ripple and no focus yet; the rest is as the loop draws it.
+        canvas.set_viewport({ 0, 0, at });
+        auto& platform = session.platform();
+        canvas.prepare_frame(session.app().runtime().draw_list(), platform.banner_shown(), &platform.overlays());
     });
 }
 
@@ -29,6 +36,6 @@ void StartAhead::set_scale(double scale)
     m_scale.set_value(scale);
 }
 
-std::vector<RasterisedArt> StartAhead::finish() { return m_done.get(); }
+void StartAhead::finish() { m_done.get(); }
 
 }

@@ -1,40 +1,41 @@
 #pragma once
 
-#include "backends/desktop/art_rasteriser.h"
+#include "backends/desktop/canvas_renderer.h"
 #include "backends/desktop/desktop_session.h"
+#include "backends/desktop/software_canvas.h"
 
 #include <future>
-#include <string>
-#include <vector>
 
 namespace korvane {
 
-// The app's start and its first frame, and the pictures that frame shows, on
-// a thread of their own while SDL's video starts on the main thread (13 to 35
-// ms, most of the window's start). So the writes the start makes (the save
-// file and the reminders, each flushed to disk) and the SVGs' rasterising take
-// none of the window's time, and all of them are done, as before, by the time
-// the first frame is presented. Until finish() the session is the thread's
-// alone; the manifest must outlive this.
+// The app's start and its first frame, and what that frame draws, on a thread
+// of their own while SDL's video starts on the main thread (13 to 35 ms, most
+// of the window's start). So the writes the start makes (the save file and the
+// reminders, each flushed to disk), the SVGs' rasterising and the texts' and
+// labels' rendering take none of the window's time, and the start's writes are
+// done, as before, by the time the first frame is presented; the main thread
+// only makes textures of the surfaces prepared and copies them. The thread
+// opens SDL_ttf and SDL_image first (art_libraries.h) and starts SDL_ttf. Until
+// finish() the session and the canvas are the thread's alone, and SDL_ttf too.
 class StartAhead {
 public:
-    StartAhead(DesktopSession&, const AssetManifest&, std::string assets_folder);
-    // Waits for the thread; art it was waiting for a scale for is not rasterised.
+    StartAhead(DesktopSession&, CanvasRenderer&, TtfLibrary&);
+    // Waits for the thread; a frame it was waiting for a scale for is not prepared.
     ~StartAhead();
     StartAhead(const StartAhead&) = delete;
     StartAhead& operator=(const StartAhead&) = delete;
 
-    // The scale the first frame will be drawn at, once it is known; the art
-    // waits for it. Only the first call counts.
+    // The scale the first frame will be drawn at, once it is known; preparing
+    // its drawing waits for it. Only the first call counts.
     void set_scale(double);
-    // Waits until the app has started and run its first frame; the SVG frames
-    // it shows, rasterised at the scale given, for the canvas to adopt.
-    std::vector<RasterisedArt> finish();
+    // Waits until the app has started and run its first frame, and the
+    // canvas has prepared it at the scale given.
+    void finish();
 
 private:
     std::promise<double> m_scale;
     bool m_scale_given { false };
-    std::future<std::vector<RasterisedArt>> m_done;
+    std::future<void> m_done;
 };
 
 }

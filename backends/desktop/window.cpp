@@ -359,7 +359,10 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     platform.system().set_sound(&sound);
     DesktopSession session(platform);
     platform.system().set_video(DesktopSystem::Video::Starting);
-    StartAhead ahead(session, manifest.value(), assets);
+    TtfLibrary ttf(TtfLibrary::Start::Later);
+    // The renderer comes once the window is open; the first frame is prepared before.
+    CanvasRenderer canvas(nullptr, std::move(manifest.value()), assets);
+    StartAhead ahead(session, canvas, ttf);
     if (options.width > 0)
         ahead.set_scale(fit_canvas(options.width, options.height).scale);
 
@@ -378,11 +381,9 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     SDL_GetRendererOutputSize(video.renderer, &output_w, &output_h);
     ahead.set_scale(fit_canvas(output_w, output_h).scale);
 
-    TtfLibrary ttf;
-    auto art = ahead.finish();
+    ahead.finish();
     platform.system().set_video(DesktopSystem::Video::Started);
-    CanvasRenderer canvas(video.renderer, std::move(manifest.value()), assets);
-    canvas.adopt(std::move(art));
+    canvas.set_renderer(video.renderer);
     // The first frame plays no sound and shows no icon: both wait until it is on screen.
     auto const after_first_frame = [&] {
         set_window_icon(video.window, canvas.manifest(), assets);

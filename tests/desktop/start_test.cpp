@@ -1,5 +1,5 @@
-// The window's start: the app starts and runs its first frame, and that frame's
-// pictures are rasterised, on a thread of their own while SDL's video starts.
+// The window's start: the app starts and runs its first frame, and the canvas
+// prepares that frame's drawing, on a thread of their own while SDL's video starts.
 #include "desktop_support.h"
 #include "support/temp_folder.h"
 
@@ -24,39 +24,41 @@ std::vector<std::uint32_t> pixels_of(const SoftwareCanvas& canvas)
     return pixels;
 }
 
-// The art rasterised ahead at the canvas's scale draws as art rasterised as the
-// frame draws it; art rasterised at another scale is not drawn at all.
-TEST(StartAhead, TheAppIsStartedWithItsFirstFrameAndItsArtDrawsAsArtRasterisedOnDemand)
+// A frame prepared ahead at the canvas's scale draws as one drawn from nothing,
+// and its drawing then makes no surface of its own: every picture, text and
+// box was made ahead. One prepared at another scale is dropped, and none is
+// prepared without a scale.
+TEST(StartAhead, TheAppIsStartedWithItsFirstFramePreparedAndItDrawsAsAFrameDrawnFromNothing)
 {
     struct Case {
         double scale;
-        bool art_expected;
+        bool drawn_from_prepared;
     };
-    for (auto const [scale, art_expected] : { Case { 1.0, true }, Case { 0.5, true }, Case { 0, false } }) {
+    for (auto const [scale, drawn_from_prepared] : { Case { 1.0, true }, Case { 0.5, false }, Case { 0, false } }) {
         SCOPED_TRACE(scale);
         TempFolder folder;
         DesktopPlatform platform(session_options(folder.path(), nullptr));
         DesktopSession session(platform);
-        auto manifest = load_manifest(KORVANE_ASSETS_DIR);
-        ASSERT_FALSE(manifest.is_error());
-        std::vector<RasterisedArt> art;
+        auto prepared = make_canvas();
+        auto on_demand = make_canvas();
+        ASSERT_TRUE(prepared && on_demand);
         {
-            StartAhead ahead(session, manifest.value(), KORVANE_ASSETS_DIR);
+            TtfLibrary ttf(TtfLibrary::Start::Later);
+            StartAhead ahead(session, prepared->renderer(), ttf);
             ahead.set_scale(scale);
-            art = ahead.finish();
+            ahead.finish();
         }
         EXPECT_TRUE(std::filesystem::exists(folder.file("savedata.ini"))) << "the start's writes are on disk when it is done";
         auto const& list = session.app().runtime().draw_list();
         ASSERT_FALSE(list.commands().empty()) << "the first frame was run";
-        EXPECT_EQ(!art.empty(), art_expected);
+        std::size_t const made_ahead = prepared->renderer().surfaces_made();
+        EXPECT_EQ(made_ahead > 0, scale > 0);
 
-        auto adopted = make_canvas();
-        auto on_demand = make_canvas();
-        ASSERT_TRUE(adopted && on_demand);
-        adopted->renderer().adopt(std::move(art));
-        adopted->render(list, platform.banner_shown());
-        on_demand->render(list, platform.banner_shown());
-        EXPECT_EQ(pixels_of(*adopted), pixels_of(*on_demand));
+        prepared->renderer().set_viewport({ 0, 0, 1.0 });
+        prepared->render(list, platform.banner_shown(), &platform.overlays());
+        on_demand->render(list, platform.banner_shown(), &platform.overlays());
+        EXPECT_EQ(pixels_of(*prepared), pixels_of(*on_demand));
+        EXPECT_EQ(prepared->renderer().surfaces_made() == made_ahead, drawn_from_prepared);
     }
 }
 
