@@ -59,7 +59,9 @@ describe('the app for a screen reader and a keyboard', { skip: skip ?? false, ti
         await app.wait(100);
         assert.equal(await app.scene(), 'rm_training');
         assert.deepEqual(await seriousViolations(app), [], 'the first-run question');
-        await app.page.getByRole('dialog', { name: /how fit you are/ }).getByRole('button', { name: 'OK' }).tap();
+        // As a screen reader activates it: the advert stand-in may have come while axe-core ran,
+        // and a finger's tap would land on it.
+        await app.page.getByRole('dialog', { name: /how fit you are/ }).getByRole('button', { name: 'OK' }).dispatchEvent('click');
         await app.wait(100);
         assert.deepEqual(await mirrored().allInnerTexts(), ['Start Today', 'Main Menu']);
         assert.deepEqual(await seriousViolations(app), [], 'the overview');

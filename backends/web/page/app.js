@@ -226,7 +226,6 @@ async function main() {
         view.bakeAhead();
         art.pictures.loadAll().then(() => view.bakeAhead());
     });
-    inNextTask(() => sound.open());
     // The record's long sections made ready for their first read while nothing else is asked.
     whenIdle(() => app.prepareReads());
 }

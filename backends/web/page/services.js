@@ -51,44 +51,36 @@ export function siteDataBlocked() {
     }
 }
 
-// The click, decoded once; iOS plays Web Audio only after a gesture has resumed it. Opening the
-// audio device holds the page for tens of milliseconds on some phones (45 ms in headless
-// Chromium), so the context is made after the first frame (`open()`), or by the first press if
-// that comes sooner; the sounds' bytes are fetched at once and decoded when it is there.
+// The click, decoded once, without the audio device: an offline context decodes as well, and
+// opening the device holds the page for tens of milliseconds on some phones (45 ms in headless
+// Chromium). The device is opened by the first press, in its gesture, which iOS and Chromium ask of
+// sound anyway; the click decoded before it plays from that press on.
 export class Sound {
     constructor() {
         this.context = null;
-        this.pending = new Map();
         this.buffers = new Map();
     }
 
     open() {
-        if (this.context)
-            return;
         const Context = window.AudioContext ?? window.webkitAudioContext;
-        if (!Context)
-            return;
-        this.context = new Context();
-        for (const [name, data] of this.pending)
-            this.decode(name, data);
-        this.pending.clear();
+        if (!this.context && Context)
+            this.context = new Context();
     }
 
-    async decode(name, loading) {
+    async load(name, url) {
         try {
-            this.buffers.set(name, await this.context.decodeAudioData(await loading));
+            const data = await (await fetch(url)).arrayBuffer();
+            const Offline = window.OfflineAudioContext ?? window.webkitOfflineAudioContext;
+            if (!Offline)
+                this.open();
+            const decoder = Offline ? new Offline(1, 1, 44100) : this.context;
+            if (!decoder)
+                return;
+            // Older Safari answers through the callbacks only.
+            this.buffers.set(name, await new Promise((resolve, reject) => decoder.decodeAudioData(data, resolve, reject)));
         } catch (error) {
             console.warn(`korvane: sound ${name} cannot be played: ${error}`);
         }
-    }
-
-    load(name, url) {
-        const loading = fetch(url).then((response) => response.arrayBuffer());
-        loading.catch(() => {});
-        if (this.context)
-            this.decode(name, loading);
-        else
-            this.pending.set(name, loading);
     }
 
     unlock() {

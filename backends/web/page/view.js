@@ -49,29 +49,16 @@ export class View {
             .filter(([, image]) => image.frames.length * image.width * image.height <= bakedAheadAtMost).map(([name]) => name);
     }
 
-    // The fonts set up off the canvas at the canvas's scale: the characters of the current
-    // screen's texts in their fonts, or every font with the printable ASCII characters, once a scale.
-    warmFonts(which = 'all') {
-        if (which === 'all') {
-            if (this.warmedScale === this.renderer.scale)
-                return;
-            this.warmedScale = this.renderer.scale;
-            this.renderer.fonts.forEach((_, index) => this.renderer.warm(index, printable));
+    // Every font set up off the canvas at the canvas's scale with the printable ASCII characters,
+    // once a scale.
+    warmFonts() {
+        if (this.warmedScale === this.renderer.scale)
             return;
-        }
-        const characters = new Map();
-        for (const command of this.commandsList) {
-            if (command.kind === 'text')
-                characters.set(command.font, `${characters.get(command.font) ?? ''}${command.text.replace(/\s/g, '')}`);
-        }
-        for (const [index, text] of characters)
-            this.renderer.warm(index, new Set(text));
+        this.warmedScale = this.renderer.scale;
+        this.renderer.fonts.forEach((_, index) => this.renderer.warm(index, printable));
     }
 
     shownImages() { return [...new Set(this.commandsList.filter((command) => command.kind === 'image').map((command) => command.name))]; }
-
-    // An image baked now, every frame of it (its pictures and the fonts must be in).
-    bake(name) { this.renderer.bakeAhead([name], () => true); }
 
     // From now on, in idle time, one slice an idle callback: the fonts warmed, what the current
     // screen shows baked and then the rest of the art whose pictures are in. Asked again once more
