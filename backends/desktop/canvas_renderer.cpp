@@ -208,15 +208,7 @@ void CanvasRenderer::prepare_frame(const DrawList& list, bool banner, const Over
 void CanvasRenderer::draw_frame(const DrawList& list, bool banner, const Overlays* overlays, const TapRipple* ripple, const FocusRing* focus)
 {
     if (m_pass == Pass::Prepare) {
-        draw(list);
-        if (banner)
-            draw_banner();
-        if (focus)
-            draw_focus_ring(*focus);
-        if (overlays)
-            draw_overlays(*overlays);
-        if (ripple)
-            draw_ripple(*ripple);
+        draw_layers(list, banner, overlays, ripple, focus);
         return;
     }
     SDL_Rect const canvas { static_cast<int>(std::lround(m_view.x)), static_cast<int>(std::lround(m_view.y)),
@@ -235,6 +227,12 @@ void CanvasRenderer::draw_frame(const DrawList& list, bool banner, const Overlay
     }
     SDL_RenderSetClipRect(m_renderer, &canvas);
     fill({ 0, 0, canvas_width, canvas_height }, background());
+    draw_layers(list, banner, overlays, ripple, focus);
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+}
+
+void CanvasRenderer::draw_layers(const DrawList& list, bool banner, const Overlays* overlays, const TapRipple* ripple, const FocusRing* focus)
+{
     draw(list);
     if (banner)
         draw_banner();
@@ -244,7 +242,6 @@ void CanvasRenderer::draw_frame(const DrawList& list, bool banner, const Overlay
         draw_overlays(*overlays);
     if (ripple)
         draw_ripple(*ripple);
-    SDL_RenderSetClipRect(m_renderer, nullptr);
 }
 
 void CanvasRenderer::draw(const DrawList& list)

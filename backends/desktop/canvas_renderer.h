@@ -97,6 +97,8 @@ public:
     std::size_t surfaces_made() const { return m_surfaces_made; }
 
 private:
+    // The list and what the window lays over it, in order, at the current pass.
+    void draw_layers(const DrawList&, bool banner, const Overlays*, const TapRipple*, const FocusRing*);
     // Drawing copies to the renderer; preparing only makes the surfaces it would copy from.
     enum class Pass { Draw, Prepare };
     struct Frame {
