@@ -9,7 +9,7 @@
 set -euo pipefail
 binary=$(realpath "$1")
 bare=$(dirname "$binary")/korvane_bare_window
-runs=${MEASURE_RUNS:-9}
+runs=${MEASURE_RUNS:-15}
 work=$(mktemp -d)
 xvfb_pid=""
 app=""
