@@ -13,6 +13,7 @@ import { offerReminders } from './reminder_card.js';
 import { setUpRescue } from './rescue.js';
 import { Reminders, Sound, WakeLock, siteDataBlocked } from './services.js';
 import { element, inNextTask, whenIdle } from './dom.js';
+import { fillBackground } from './renderer.js';
 import { View } from './view.js';
 
 const events = new EventTarget();
@@ -101,15 +102,6 @@ function listen({ app, pacer, view, canvas, stage, sound }) {
     window.addEventListener('resize', layout);
 }
 
-// The canvas's pixels made, in the app's background, while the module and the claim are on their
-// way: the first draw on a canvas of a new size makes them, milliseconds at a phone's scale.
-function prepareCanvas(canvas, stage, { style }) {
-    fitCanvas(canvas, stage);
-    const ctx = canvas.getContext('2d', { alpha: false });
-    ctx.fillStyle = `rgb(${(style.background ?? [255, 255, 255]).join(',')})`;
-    ctx.fillRect(0, 0, canvas.width, canvas.height);
-}
-
 // A page that cannot keep the record safely runs no app, and says why.
 function stop(text) {
     showStop(text);
@@ -131,7 +123,12 @@ async function main() {
     loading.catch(() => {});
     const canvas = document.getElementById('canvas');
     const stage = document.getElementById('stage');
-    earlyManifest.then((manifest) => prepareCanvas(canvas, stage, manifest), () => {});
+    // The canvas's pixels made, in the app's background, while the module and the claim are on
+    // their way: the first draw on a canvas of a new size makes them, milliseconds at a phone's scale.
+    earlyManifest.then((manifest) => {
+        fitCanvas(canvas, stage);
+        fillBackground(canvas, manifest);
+    }, () => {});
     const lockHeld = await takeLock();
     if (!lockHeld) {
         refuse();

@@ -38,10 +38,18 @@ export function inNextTask(run) {
 
 export const nextTask = () => new Promise((resolve) => inNextTask(resolve));
 
-// Runs `run` once the page has a moment to spare: an idle callback, or a timer where there is none.
+// Without idle callbacks (Safari), work in idle time runs in slices of this many milliseconds.
+const idleSlice = 4;
+
+// Runs `run(more)` once the page has a moment to spare: in an idle callback, or a timer where there
+// is none. `more()` tells whether there is still time for more of it.
 export function whenIdle(run) {
-    if (typeof requestIdleCallback === 'function')
-        requestIdleCallback(() => run());
-    else
-        setTimeout(run, 50);
+    if (typeof requestIdleCallback === 'function') {
+        requestIdleCallback((deadline) => run(() => deadline.timeRemaining() > 1));
+        return;
+    }
+    setTimeout(() => {
+        const end = performance.now() + idleSlice;
+        run(() => performance.now() < end);
+    }, 50);
 }

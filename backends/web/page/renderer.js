@@ -120,12 +120,24 @@ function roundedRect(ctx, x, y, w, h, r) {
     ctx.closePath();
 }
 
+const backgroundOf = (manifest) => manifest.style.background ?? defaultBackground;
+
+// The app's canvas's context: opaque, as every frame covers it whole.
+export const canvasContext = (canvas) => canvas.getContext('2d', { alpha: false });
+
+// The whole canvas in the art's background colour.
+export function fillBackground(canvas, manifest) {
+    const ctx = canvasContext(canvas);
+    setStyle(ctx, { fill: rgb(backgroundOf(manifest)) });
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+}
+
 export class Renderer {
     // `art`: the parsed manifest, the SVG frames by path (get), and each font's
     // family and vertical metrics (fractions of its size).
     constructor(canvas, { manifest, pictures, faces }) {
         this.canvas = canvas;
-        this.ctx = canvas.getContext('2d', { alpha: false });
+        this.ctx = canvasContext(canvas);
         this.manifest = manifest;
         this.pictures = pictures;
         this.faces = faces;
@@ -133,7 +145,7 @@ export class Renderer {
         this.sprites = new Map();
         this.textBoxes = new Map();
         this.drawnMarks = null;
-        this.background = manifest.style.background ?? defaultBackground;
+        this.background = backgroundOf(manifest);
         this.accent = manifest.style.accent ?? defaultAccent;
     }
 

@@ -4,22 +4,13 @@
 // nothing more. In idle time the view warms the fonts and bakes the art ahead, so that a screen's
 // first frame only copies it.
 import { canvasHeight, canvasWidth } from './constants.js';
+import { whenIdle } from './dom.js';
 import { fitCanvas } from './layout.js';
 import { Renderer, decodeDrawList } from './renderer.js';
 
 // An animation whose frames together hold more pixels than the canvas is baked as it is shown.
 const bakedAheadAtMost = canvasWidth * canvasHeight;
 const printable = Array.from({ length: 94 }, (_, i) => String.fromCharCode(33 + i));
-// Without idle callbacks (Safari), the baking runs in slices of this many milliseconds.
-const bakeSlice = 4;
-
-const idle = typeof requestIdleCallback === 'function'
-    ? (run) => requestIdleCallback((deadline) => run(() => deadline.timeRemaining() > 1))
-    : (run) => setTimeout(() => {
-        const end = performance.now() + bakeSlice;
-        run(() => performance.now() < end);
-    }, 50);
-
 export class View {
     constructor({ canvas, stage, app, art, host, events }) {
         this.canvas = canvas;
@@ -68,7 +59,7 @@ export class View {
         if (this.bakeWaiting)
             return;
         this.bakeWaiting = true;
-        idle((more) => {
+        whenIdle((more) => {
             this.bakeWaiting = false;
             this.warmFonts();
             if (!this.renderer.bakeAhead([...this.shownImages(), ...this.ahead], more))
