@@ -7,11 +7,12 @@ module included, into one file, and the modules joined are removed from the site
 apart is boot.js, which the head runs early and whose promises the bundle shares (one instance).
 reminder_store.js is joined and also kept, since the service worker loads it with importScripts.
 """
+import json
 import pathlib
-import re
 import shutil
 import subprocess
 import sys
+import tempfile
 
 site = pathlib.Path(sys.argv[1])
 entry = "page.js"
@@ -19,44 +20,29 @@ apart = ["boot.js"]
 kept = ["reminder_store.js"]
 marker = "<!-- module preloads -->"
 
-# `import ... from './x.js'`, `export ... from './x.js'` and `import './x.js'`, minified or not.
-static_import = re.compile(r"""(?:\bfrom|\bimport)\s*['"]\./([^'"]+\.js)['"]""")
-
-
-def imports(name):
-    return static_import.findall((site / name).read_text())
-
-
-# The modules the bundle takes in, found before it replaces them.
-joined, pending = [], [entry]
-while pending:
-    name = pending.pop(0)
-    if name in joined or name in apart:
-        continue
-    if not (site / name).is_file():
-        sys.exit(f"bundle: {name}, imported by the page, is not in {site}")
-    joined.append(name)
-    pending += imports(name)
-
 esbuild = shutil.which("esbuild")
 if not esbuild:
     sys.exit("bundle: esbuild not found (tools/deps.sh installs Debian's)")
 # Names are kept (only blanks and syntax are made smaller): a stack trace from a phone still reads.
-subprocess.run([esbuild, entry, "--bundle", "--format=esm", "--target=es2022", "--log-level=warning",
-                "--minify-whitespace", "--minify-syntax", "--allow-overwrite", f"--outfile={entry}",
-                *(f"--external:./{name}" for name in apart)], cwd=site, check=True)
+# esbuild's own account of the build (--metafile) names the files it joined and what the bundle
+# still imports.
+with tempfile.TemporaryDirectory() as scratch:
+    meta_path = pathlib.Path(scratch) / "meta.json"
+    subprocess.run([esbuild, entry, "--bundle", "--format=esm", "--target=es2022", "--log-level=warning",
+                    "--minify-whitespace", "--minify-syntax", "--allow-overwrite", f"--outfile={entry}",
+                    f"--metafile={meta_path}", *(f"--external:./{name}" for name in apart)], cwd=site, check=True)
+    meta = json.loads(meta_path.read_text())
+joined = list(meta["inputs"])
 for name in joined:
     if name != entry and name not in kept:
         (site / name).unlink()
+needed = [entry, *dict.fromkeys(found["path"].removeprefix("./") for found in meta["outputs"][entry]["imports"] if found.get("external"))]
 
 page = site / "index.html"
 html = page.read_text()
 if marker not in html:
     sys.exit(f"bundle: {page} has no '{marker}' line")
 # The head's own scripts are asked for by their tags.
-needed = [entry]
-for name in needed:
-    needed += [found for found in dict.fromkeys(imports(name)) if found not in needed]
 preloads = [name for name in needed if f'src="{name}"' not in html]
 page.write_text(html.replace(marker, "\n".join(f'<link rel="modulepreload" href="{name}">' for name in preloads)))
 print(f"web: {len(joined)} modules in {entry}; {', '.join(needed[1:])} apart")
