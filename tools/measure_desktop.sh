@@ -22,7 +22,7 @@ trap cleanup EXIT
 
 if [[ -z "${DISPLAY:-}" ]]; then
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 800x1100x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 800x1100x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
     export DISPLAY=":$(head -n 1 "$work/display")"

@@ -75,9 +75,23 @@ public:
         }
     }
     bool started() const { return m_pid > 0; }
+    // Whether it has not exited yet; once it has, how it ended, in words.
+    bool running()
+    {
+        int status = 0;
+        if (m_pid <= 0 || waitpid(m_pid, &status, WNOHANG) != m_pid)
+            return m_pid > 0;
+        m_pid = -1;
+        m_ended = WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status))
+                                    : "killed by signal " + std::to_string(WTERMSIG(status));
+        return false;
+    }
+    const std::string& ended() const { return m_ended; }
     // Asks it to stop and waits up to `patience`; its exit status, or -1.
     int stop(int signal, std::chrono::milliseconds patience)
     {
+        if (m_pid <= 0)
+            return -1;
         ::kill(m_pid, signal);
         auto const until = std::chrono::steady_clock::now() + patience;
         while (std::chrono::steady_clock::now() < until) {
@@ -93,6 +107,7 @@ public:
 
 private:
     pid_t m_pid { -1 };
+    std::string m_ended;
 };
 
 std::string capture(const std::string& command)
@@ -202,7 +217,7 @@ public:
         if (::pipe(fds) != 0)
             return;
         m_xvfb = std::make_unique<Child>(
-            std::vector<std::string> { "Xvfb", "-displayfd", "3", "-screen", "0", "800x1100x24", "-nolisten", "tcp", "-fbdir", folder.file("fb") },
+            std::vector<std::string> { "Xvfb", "-displayfd", "3", "-screen", "0", "800x1100x24", "-nolisten", "tcp", "-noreset", "-fbdir", folder.file("fb") },
             std::vector<std::string> {}, folder.file("xvfb.log"), fds[1]);
         ::close(fds[1]);
         std::string number;
@@ -239,14 +254,20 @@ public:
         m_app = std::make_unique<Child>(std::move(argv), std::move(extra_env), m_folder.file("korvane.log"));
         if (!m_app->started())
             return false;
-        for (auto until = std::chrono::steady_clock::now() + 5s; m_window.empty() && std::chrono::steady_clock::now() < until;) {
+        // A loaded machine (the sanitizers, the whole suite at once) can take seconds to open it.
+        for (auto until = std::chrono::steady_clock::now() + 30s; m_window.empty() && std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(50ms);
             m_window = capture(xdotool() + "search --name '^Korvane$' 2>/dev/null | head -n 1");
             while (!m_window.empty() && m_window.back() == '\n')
                 m_window.pop_back();
+            if (m_window.empty() && !m_app->running())
+                break;
         }
-        if (m_window.empty())
+        if (m_window.empty()) {
+            m_geometry = "no window: the app " + (m_app->running() ? std::string("is still starting") : m_app->ended())
+                + (m_xvfb->running() ? "" : "; the X server " + m_xvfb->ended()) + "\n" + read_file(m_folder.file("xvfb.log"));
             return false;
+        }
         m_geometry = capture(xdotool() + "getwindowgeometry --shell " + m_window);
         left = value("X");
         top = value("Y");
