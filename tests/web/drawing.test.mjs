@@ -118,7 +118,7 @@ describe('the page draws and loads no more than it must', { skip: skip ?? false,
             const page = site.server.stats.requests.slice(first).map((r) => r.path).slice(0, upToFirstFrame.length);
             const twice = page.filter((path, i) => page.indexOf(path) !== i);
             assert.deepEqual(twice, [], 'asked for twice before the first frame');
-            for (const path of ['/korvane.wasm', '/page.js', '/boot.js', '/assets.json', '/images/first.svg'])
+            for (const path of ['/korvane.wasm', '/page.js', '/assets.json', '/images/first.svg'])
                 assert.ok(upToFirstFrame.includes(path), `${path} before the first frame`);
             const { sheet } = await app.page.evaluate(() => fetch('assets.json').then((r) => r.json()));
             const alone = Object.keys(sheet.pictures).filter((file) => upToFirstFrame.includes(`/${file}`));

@@ -1,6 +1,7 @@
 // The site as Caddy serves it in production (make serve): its headers, its precompressed files and
 // their choice by Accept-Encoding, revalidation, no directory listing; and the build's side of it.
 import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -58,11 +59,15 @@ describe('the site served by Caddy', { skip: skip ?? false }, () => {
         }
     });
 
-    test('the policy forbids inline code and eval, and is the page\'s own plus frame-ancestors', async () => {
+    test('the policy forbids eval and every inline script but the head\'s own, and is the page\'s own plus frame-ancestors', async () => {
         const { headers } = await get(server.url);
         const policy = headers['content-security-policy'];
         assert.doesNotMatch(policy, /'unsafe-(inline|eval|hashes)'|\*/);
-        assert.match(policy, /script-src 'self' 'wasm-unsafe-eval';/);
+        const html = fs.readFileSync(path.join(siteDir, 'index.html'), 'utf8');
+        const inline = [...html.matchAll(/<script>([^]*?)<\/script>/g)].map((found) => found[1]);
+        assert.equal(inline.length, 1, 'one inline script');
+        const hash = crypto.createHash('sha256').update(inline[0]).digest('base64');
+        assert.match(policy, new RegExp(`script-src 'self' 'wasm-unsafe-eval' 'sha256-${hash.replace(/[+/]/g, '\\$&')}';`));
         assert.equal(policy, `${metaPolicy()}; frame-ancestors 'none'`);
     });
 

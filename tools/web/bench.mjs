@@ -70,6 +70,7 @@ const frameTimer = () => {
 function floorSite() {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-floor-'));
     fs.writeFileSync(path.join(dir, 'index.html'), '<!doctype html><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">'
+        + '<meta http-equiv="Content-Security-Policy" content="default-src \'self\'">'
         + '<link rel="stylesheet" href="floor.css"><main id="stage"><canvas id="canvas"></canvas></main><script type="module" src="floor.js"></script>\n');
     fs.writeFileSync(path.join(dir, 'floor.css'), 'html, body { margin: 0; height: 100%; } #stage { height: calc(100% - 56px); margin-top: 56px; }\n');
     fs.writeFileSync(path.join(dir, 'floor.js'), `const canvas = document.getElementById('canvas');

@@ -28,6 +28,8 @@ cp assets/snd_click.wav "$site/"
 build/web-facts/backends/web/korvane_page_facts assets "$site"
 # The page's modules in one file, and what stays apart asked for from its head.
 /usr/bin/python3 tools/web/bundle.py "$site"
+# The head's first script, inline, run by its hash.
+/usr/bin/python3 tools/web/inline_boot.py "$site"
 # The first screen's pictures in one sheet, so that the first frame waits for one request.
 /usr/bin/python3 tools/web/sheet.py "$site"
 cp assets/fonts/OFL.txt "$site/fonts/"

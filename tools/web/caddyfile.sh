@@ -9,11 +9,15 @@ port=$1
 site=$(cd "$2" && pwd)
 access_log=${3:-}
 
-# No 'unsafe-inline' or 'unsafe-eval': the module runs under 'wasm-unsafe-eval' alone (built with
-# no dynamic execution), styles come only from style.css, and the page's images, fonts, click,
-# manifest and worker are its own files. form-action does not fall back to default-src.
-# index.html's meta tag carries the same policy, but frame-ancestors.
-csp="default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self'; object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'"
+# The policy is the page's own, from index.html's meta tag, so that it is stated once: no
+# 'unsafe-inline' or 'unsafe-eval' (the module runs under 'wasm-unsafe-eval' alone, built with no
+# dynamic execution, and the one inline script, the head's boot.js, runs by its hash, which the
+# build writes there); styles come only from style.css, and the page's images, fonts, click,
+# manifest and worker are its own files. form-action does not fall back to default-src. The header
+# adds frame-ancestors, which a meta tag cannot set.
+policy=$(sed -n 's/.*<meta http-equiv="Content-Security-Policy" content="\([^"]*\)">.*/\1/p' "$site/index.html")
+[[ -n $policy ]] || { echo "caddyfile: $site/index.html has no Content-Security-Policy meta tag" >&2; exit 1; }
+csp="$policy; frame-ancestors 'none'"
 
 cat <<CADDY
 {

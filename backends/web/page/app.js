@@ -5,7 +5,7 @@ import { keepBack } from './back.js';
 import { UprightWatch } from './cards.js';
 import { Host, notificationsKey } from './host.js';
 import { boxToClient, fitCanvas, onCanvas, toCanvas, toClient } from './layout.js';
-import { manifest as earlyManifest } from './boot.js';
+import { manifest as earlyManifest } from './early.js';
 import { blocked, insecure, loadApp, refusal, showRefusal, showStop, takeLock } from './loading.js';
 import { setUpMenu } from './menu.js';
 import { FramePacer } from './pacer.js';

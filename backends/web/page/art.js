@@ -1,4 +1,4 @@
-import * as early from './boot.js';
+import * as early from './early.js';
 
 // The app's art for the page: the manifest and the fonts first, then the SVG pictures as the
 // frames need them. The first frame waits only for the pictures it draws; the rest load behind it.

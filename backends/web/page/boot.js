@@ -1,29 +1,31 @@
-// What the first frame needs, asked for as soon as the page's head is read: index.html runs this
-// module on its own (async), before the page's other modules are even fetched, and they take the
-// same promises from it. The module's code is compiled while it downloads, rather than after
-// every script of the page has run.
-// A server that sends it with another type defeats the streaming compile; it is then compiled from
-// its bytes.
-export const compiledModule = WebAssembly.compileStreaming(fetch('korvane.wasm')).catch(() =>
-    fetch('korvane.wasm').then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
-export const manifest = fetch('assets.json').then((response) => response.json());
-
-// The app's claim on this origin (loading.js): whether the browser's lock manager gave it, asked
-// for here because its answer can take tens of milliseconds on a first visit. The lock is held for
-// the page's life. Rejected where the manager is missing or fails; loading.js then stands a lease
-// in for it.
-export const lockName = 'korvane-app';
-export const claim = new Promise((resolve, reject) => {
-    if (!navigator.locks) {
-        reject(new Error('no lock manager'));
-        return;
-    }
-    navigator.locks.request(lockName, { ifAvailable: true }, (lock) => {
-        resolve(lock !== null);
-        return lock ? new Promise(() => {}) : undefined;
-    }).catch(reject);
-});
-
-// Rejections are the loaders' to report, once they are asked for.
-for (const early of [compiledModule, manifest, claim])
-    early.catch(() => {});
+// What the first frame needs, asked for while the page's head is still being read: the build puts
+// this script inline at the head's top (tools/web/inline_boot.py, with its hash in the page's
+// policy), so it runs before any other file of the page has even been fetched. The page's modules
+// take these promises from early.js.
+// The module's code is compiled while it downloads. A server that sends it with another type
+// defeats the streaming compile; it is then compiled from its bytes.
+// The claim is the app's on this origin (loading.js): whether the browser's lock manager gave it.
+// Its answer can take tens of milliseconds, and on a reload it comes only once the page before has
+// let go. The lock is held for the page's life. Rejected where the manager is missing or fails;
+// loading.js then stands a lease in for it.
+'use strict';
+(() => {
+    const compiledModule = WebAssembly.compileStreaming(fetch('korvane.wasm')).catch(() =>
+        fetch('korvane.wasm').then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
+    const manifest = fetch('assets.json').then((response) => response.json());
+    const lockName = 'korvane-app';
+    const claim = new Promise((resolve, reject) => {
+        if (!navigator.locks) {
+            reject(new Error('no lock manager'));
+            return;
+        }
+        navigator.locks.request(lockName, { ifAvailable: true }, (lock) => {
+            resolve(lock !== null);
+            return lock ? new Promise(() => {}) : undefined;
+        }).catch(reject);
+    });
+    // Rejections are the loaders' to report, once they are asked for.
+    for (const early of [compiledModule, manifest, claim])
+        early.catch(() => {});
+    self.korvaneBoot = Object.freeze({ compiledModule, manifest, claim, lockName });
+})();

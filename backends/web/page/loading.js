@@ -4,7 +4,7 @@
 // that its tab renews every 2 s and that another tab takes after 6 s without a renewal.
 import createKorvane from './korvane.js';
 import { loadArt } from './art.js';
-import { claim, compiledModule, lockName } from './boot.js';
+import { claim, compiledModule, lockName } from './early.js';
 import { storage } from './services.js';
 
 const leaseKey = 'korvane/lease';
