@@ -258,9 +258,13 @@ export class App {
         await this.wait(100);
     }
 
-    // Most screens ignore taps for their first half second.
+    // Most screens ignore taps for their first half second, counted in frames (15): on a loaded
+    // machine the frames can fall behind the clock, so the app's own count is waited for too.
     async tapAfterLock(x, y) {
+        const from = await this.page.evaluate(() => window.korvane.frame());
         await this.wait(600);
+        for (let i = 0; i < 100 && await this.page.evaluate(() => window.korvane.frame()) < from + 18; ++i)
+            await this.wait(50);
         await this.tap(x, y);
     }
 
