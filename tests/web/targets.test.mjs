@@ -123,11 +123,12 @@ describe('the page\'s buttons come from the frame\'s targets', { skip: skip ?? f
             const response = await route.fetch();
             const original = await response.text();
             assert.match(original, /function decodeDrawList\(/);
-            const source = original.replace('function decodeDrawList(', 'function decodeOriginal(') + `
-function decodeDrawList(bytes) {
+            // In the bundle's own scope, beside the decoder it wraps.
+            const source = original.replace('function decodeDrawList(', `function decodeDrawList(bytes) {
     const reword = (text) => (text === 'Next >>>' ? 'Onward >>>' : text);
     return decodeOriginal(bytes).map((c) => ({ ...c, ...(c.text && { text: reword(c.text) }), ...(c.caption && { caption: reword(c.caption) }) }));
-}`;
+}
+function decodeOriginal(`);
             await route.fulfill({ response, body: source });
         });
         await prepareContext(context, { clock: '2026-03-07T09:30:00' });

@@ -21,10 +21,15 @@ esbuild = shutil.which("esbuild")
 if not esbuild:
     sys.exit("bundle: esbuild not found (tools/deps.sh installs Debian's)")
 # Names are kept (only blanks and syntax are made smaller): a stack trace from a phone still reads.
+# A classic script, strict as the modules were: the worker's install keeps a compiled copy of a
+# classic script beside the file in its cache, which a start from that cache then runs without
+# parsing it again; a module's is not kept. Emscripten's glue asks import.meta for its own address,
+# which is the page's folder.
 # esbuild's own account of the build (--metafile) names the files it joined.
 with tempfile.TemporaryDirectory() as scratch:
     meta_path = pathlib.Path(scratch) / "meta.json"
-    subprocess.run([esbuild, entry, "--bundle", "--format=esm", "--target=es2022", "--log-level=warning",
+    subprocess.run([esbuild, entry, "--bundle", "--format=iife", "--target=es2022", "--log-level=warning",
+                    "--banner:js=\"use strict\";", "--define:import.meta.url=document.baseURI",
                     "--minify-whitespace", "--minify-syntax", "--allow-overwrite", f"--outfile={entry}",
                     f"--metafile={meta_path}"], cwd=site, check=True)
     meta = json.loads(meta_path.read_text())

@@ -9,15 +9,12 @@ port=$1
 site=$(cd "$2" && pwd)
 access_log=${3:-}
 
-# The policy is the page's own, from index.html's meta tag, so that it is stated once: no
-# 'unsafe-inline' or 'unsafe-eval' (the module runs under 'wasm-unsafe-eval' alone, built with no
-# dynamic execution, and the one inline script, the head's boot.js, runs by its hash, which the
-# build writes there); styles come only from style.css, and the page's images, fonts, click,
-# manifest and worker are its own files. form-action does not fall back to default-src. The header
-# adds frame-ancestors, which a meta tag cannot set.
-policy=$(sed -n 's/.*<meta http-equiv="Content-Security-Policy" content="\([^"]*\)">.*/\1/p' "$site/index.html")
-[[ -n $policy ]] || { echo "caddyfile: $site/index.html has no Content-Security-Policy meta tag" >&2; exit 1; }
-csp="$policy; frame-ancestors 'none'"
+# The policy is the page's own (tools/web/policy.sh reads it from index.html), so that it is stated
+# once: no 'unsafe-inline' or 'unsafe-eval' (the module runs under 'wasm-unsafe-eval' alone, built
+# with no dynamic execution, and the head's one inline script, boot.js, runs by its hash); styles
+# come only from style.css, and the page's images, fonts, click, manifest and worker are its own
+# files. form-action does not fall back to default-src.
+csp=$("$(dirname "$0")/policy.sh" "$site")
 
 cat <<CADDY
 {

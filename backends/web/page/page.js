@@ -1,5 +1,4 @@
 // The page's one entry: the app and the page around it. The build bundles this with every module
-// it imports into one file (tools/web/bundle.py); served from this folder as it is, it loads them
-// one by one.
+// it imports into one classic script (tools/web/bundle.py), which index.html runs deferred.
 import './app.js';
 import './shell.js';
