@@ -7,10 +7,12 @@ namespace korvane {
 StartAhead::StartAhead(DesktopSession& session, CanvasRenderer& canvas, TtfLibrary& ttf)
 {
     m_done = std::async(std::launch::async, [&session, &canvas, &ttf, scale = m_scale.get_future()]() mutable {
-        open_art_libraries();
-        ttf.start();
+        // The app's start first: opening the libraries at once slows SDL's own start on the main
+        // thread, which loads libraries of its own then, by more than they take.
         session.start();
         session.frame();
+        open_art_libraries();
+        ttf.start();
         double const at = scale.get();
         if (at <= 0)
             return;

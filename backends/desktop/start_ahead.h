@@ -14,9 +14,10 @@ namespace korvane {
 // reminders, each flushed to disk), the SVGs' rasterising and the texts' and
 // labels' rendering take none of the window's time, and the start's writes are
 // done, as before, by the time the first frame is presented; the main thread
-// only makes textures of the surfaces prepared and copies them. The thread
-// opens SDL_ttf and SDL_image first (art_libraries.h) and starts SDL_ttf. Until
-// finish() the session and the canvas are the thread's alone, and SDL_ttf too.
+// only makes textures of the surfaces prepared and copies them. After the app's
+// start the thread opens SDL_ttf and SDL_image (art_libraries.h) and starts
+// SDL_ttf. Until finish() the session and the canvas are the thread's alone, and
+// SDL_ttf too.
 class StartAhead {
 public:
     StartAhead(DesktopSession&, CanvasRenderer&, TtfLibrary&);
