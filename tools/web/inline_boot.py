@@ -5,7 +5,7 @@ As a file of its own it ran only once it had been fetched, after the head was re
 from the service worker's cache that left the tab's lock, the module's compile and the manifest
 waiting some tens of milliseconds. Inline, it runs as the parser reaches it. The policy still
 forbids every other inline script: it names this one text's SHA-256, and the server's header
-(tools/web/caddyfile.sh) is read from the same meta tag.
+(tools/web/policy.sh) is read from the same meta tag.
 """
 import base64
 import hashlib

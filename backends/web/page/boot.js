@@ -1,7 +1,7 @@
 // What the first frame needs, asked for while the page's head is still being read: the build puts
-// this script inline at the head's top (tools/web/inline_boot.py, with its hash in the page's
-// policy), so it runs before any other file of the page has even been fetched. The page's modules
-// take these promises from early.js.
+// this script inline in the head, after the preloads (tools/web/inline_boot.py, with its hash in
+// the page's policy), so it runs before any other file of the page is in. The page's modules take
+// these promises from early.js.
 // The module's code is compiled while it downloads. A server that sends it with another type
 // defeats the streaming compile; it is then compiled from its bytes.
 // The claim is the app's on this origin (loading.js): whether the browser's lock manager gave it.
