@@ -323,13 +323,21 @@ SDL_Texture* CanvasRenderer::rounded_texture(int width, int height, int radius, 
         ++m_surfaces_made;
     }
     RoundedBox& box = found->second;
-    if (box.ready && m_pass == Pass::Draw) {
-        box.texture = SDL_CreateTextureFromSurface(m_renderer, box.ready.get());
-        box.ready.reset();
-        if (box.texture)
-            SDL_SetTextureBlendMode(box.texture, SDL_BLENDMODE_BLEND);
-    }
+    if (box.ready && m_pass == Pass::Draw)
+        box.texture = upload(box.ready);
     return box.texture;
+}
+
+SDL_Texture* CanvasRenderer::upload(SurfacePtr& ready, Scaling scaling)
+{
+    SDL_Texture* texture = ready ? SDL_CreateTextureFromSurface(m_renderer, ready.get()) : nullptr;
+    ready.reset();
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        if (scaling == Scaling::Linear)
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+    return texture;
 }
 
 void CanvasRenderer::fill_rounded(Rect rect, double radius, Colour colour, std::uint8_t alpha) { rounded(rect, radius, colour, alpha, 0); }
@@ -370,10 +378,8 @@ const CanvasRenderer::CachedText* CanvasRenderer::line_texture(int font_index, C
     }
     CachedText& cached = found->second;
     cached.last_used = m_draws;
-    if (cached.ready && m_pass == Pass::Draw) {
-        cached.texture = SDL_CreateTextureFromSurface(m_renderer, cached.ready.get());
-        cached.ready.reset();
-    }
+    if (cached.ready && m_pass == Pass::Draw)
+        cached.texture = upload(cached.ready);
     return cached.texture ? &cached : nullptr;
 }
 
@@ -480,11 +486,7 @@ SDL_Texture* CanvasRenderer::load_frame(std::string_view name, Sprite& art, int 
         frame.ready = frame_surface(name, art, index);
     if (m_pass == Pass::Prepare)
         return nullptr;
-    SDL_Texture* texture = frame.ready ? SDL_CreateTextureFromSurface(m_renderer, frame.ready.get()) : nullptr;
-    if (texture) {
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    }
+    SDL_Texture* texture = upload(frame.ready, Scaling::Linear);
     frame = { texture, true, nullptr };
     --m_frames_pending;
     return texture;

@@ -155,6 +155,9 @@ private:
     SDL_Texture* frame_texture(std::string_view name, Sprite&, int index);
     SDL_Texture* load_frame(std::string_view name, Sprite&, int index);
     SurfacePtr frame_surface(std::string_view name, Sprite&, int index);
+    // The texture of a surface made ahead, which it then lets go of: blended, and scaled as asked.
+    enum class Scaling { RendererDefault, Linear };
+    SDL_Texture* upload(SurfacePtr& ready, Scaling = Scaling::RendererDefault);
     void rasterise_ahead(const DrawList&);
     // What was rasterised ahead for a frame, the surface none when it failed; nothing when it was not.
     std::optional<SurfacePtr> take_ahead(const ArtRequest&);

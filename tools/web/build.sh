@@ -26,7 +26,7 @@ cp build/web/backends/web/korvane.js build/web/backends/web/korvane.wasm "$site/
 cp assets/images/*.svg "$site/images/"
 cp assets/snd_click.wav "$site/"
 build/web-facts/backends/web/korvane_page_facts assets "$site"
-# The page's modules in one file, and what stays apart asked for from its head.
+# The page's modules in one file.
 /usr/bin/python3 tools/web/bundle.py "$site"
 # The head's first script, inline, run by its hash.
 /usr/bin/python3 tools/web/inline_boot.py "$site"

@@ -36,8 +36,6 @@ export function inNextTask(run) {
     channel.port2.postMessage(null);
 }
 
-export const nextTask = () => new Promise((resolve) => inNextTask(resolve));
-
 // Without idle callbacks (Safari), work in idle time runs in slices of this many milliseconds.
 const idleSlice = 4;
 
