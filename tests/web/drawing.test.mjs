@@ -1,5 +1,6 @@
-// What the page spares itself: a new screen is drawn only where it differs from the last one, and
-// the first load asks for each file once, the first screen's pictures in one sheet.
+// What the page spares itself: a new screen is drawn only where it differs from the last one, the
+// first load asks for each file once, and the first screen's pictures come inside page.js as drawing
+// lists, which draw as the browser draws their SVG files.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { App, phone, prepareContext, siteAndBrowser, whyNoChromium } from './support.mjs';
@@ -104,7 +105,52 @@ describe('the page draws and loads no more than it must', { skip: skip ?? false,
         assert.deepEqual(drawn.ahead, drawn['when shown']);
     });
 
-    test('a cold load asks for every file once, the first screen\'s pictures in one request', { timeout: 60_000 }, async () => {
+    // A fault in the drawing lists (a shape lost, a colour or an order wrong, a stroke's cap) puts
+    // pixels far apart; the two rasterisers may differ only a little, in a few smoothed edge pixels.
+    test('the first screen\'s pictures drawn from page.js match their SVG files as the browser draws them', { timeout: 60_000 }, async () => {
+        const context = await site.browser.newContext({ ...phone, serviceWorkers: 'block' });
+        try {
+            const app = await App.open(context, site.server.url);
+            const compared = await app.page.evaluate(async () => {
+                const frames = Object.values(window.korvane.manifest).flatMap((image) => image.frames);
+                const results = [];
+                for (const file of frames) {
+                    const pixels = (draw, width, height) => {
+                        const ctx = new OffscreenCanvas(width, height).getContext('2d');
+                        if (!draw(ctx, width, height))
+                            return null;
+                        return ctx.getImageData(0, 0, width, height).data;
+                    };
+                    const picture = new Image();
+                    picture.src = file;
+                    await picture.decode();
+                    // At a phone's scale and at a small one, where smoothing matters most.
+                    for (const scale of [1.83, 0.6]) {
+                        const width = Math.round(picture.naturalWidth * scale);
+                        const height = Math.round(picture.naturalHeight * scale);
+                        const ours = pixels((ctx, w, h) => window.korvane.drawVector(ctx, file, w, h), width, height);
+                        if (!ours)
+                            continue;
+                        const browsers = pixels((ctx, w, h) => { ctx.drawImage(picture, 0, 0, w, h); return true; }, width, height);
+                        let far = 0;
+                        for (let i = 0; i < ours.length; i += 4) {
+                            if (Math.max(...[0, 1, 2, 3].map((c) => Math.abs(ours[i + c] - browsers[i + c]))) > 24)
+                                ++far;
+                        }
+                        results.push({ file, scale, share: far / (width * height) });
+                    }
+                }
+                return results;
+            });
+            assert.ok(compared.length >= 10, `only ${compared.length} pictures drawn from drawing lists`);
+            for (const { file, scale, share } of compared)
+                assert.ok(share <= 0.0005, `${file} at ${scale}: ${(share * 100).toFixed(3)} % of its pixels apart`);
+        } finally {
+            await context.close();
+        }
+    });
+
+    test('a cold load asks for every file once, and for none of the first screen\'s pictures', { timeout: 60_000 }, async () => {
         // The page's own requests: the worker, registered once the first frame is drawn, loads
         // reminder_store.js again for itself, as a worker must.
         const context = await site.browser.newContext({ ...phone, serviceWorkers: 'block' });
@@ -118,11 +164,14 @@ describe('the page draws and loads no more than it must', { skip: skip ?? false,
             const page = site.server.stats.requests.slice(first).map((r) => r.path).slice(0, upToFirstFrame.length);
             const twice = page.filter((path, i) => page.indexOf(path) !== i);
             assert.deepEqual(twice, [], 'asked for twice before the first frame');
-            for (const path of ['/korvane.wasm', '/page.js', '/assets.json', '/images/first.svg'])
+            for (const path of ['/korvane.wasm', '/page.js'])
                 assert.ok(upToFirstFrame.includes(path), `${path} before the first frame`);
-            const { sheet } = await app.page.evaluate(() => fetch('assets.json').then((r) => r.json()));
-            const alone = Object.keys(sheet.pictures).filter((file) => upToFirstFrame.includes(`/${file}`));
-            assert.deepEqual(alone, [], 'a picture of the sheet asked for on its own');
+            // The first screen draws its pictures from page.js, and the rest of the art never asks for them.
+            const shown = await app.page.evaluate(() => window.korvane.commands().filter((c) => c.kind === 'image')
+                .flatMap((c) => window.korvane.manifest[c.name].frames));
+            assert.ok(shown.length > 0, 'no picture on the first screen');
+            const asked = site.server.stats.requests.slice(first).map((r) => r.path);
+            assert.deepEqual(shown.filter((file) => asked.includes(`/${file}`)), [], 'the first screen\'s pictures asked for');
         } finally {
             await context.close();
         }

@@ -72,7 +72,7 @@ describe('the site served by Caddy', { skip: skip ?? false }, () => {
     });
 
     test('the encoding follows Accept-Encoding, and each decodes to the file itself', async () => {
-        for (const file of ['index.html', 'korvane.wasm', 'page.js', 'assets.json', 'images/app_icon.svg']) {
+        for (const file of ['index.html', 'korvane.wasm', 'page.js', 'style.css', 'images/app_icon.svg']) {
             const original = fs.readFileSync(path.join(siteDir, file));
             for (const [accept, encoding] of [['br, gzip', 'br'], ['gzip, deflate', 'gzip'], ['identity', 'none'], ['', 'none']]) {
                 const { headers, body } = await get(server.url + file, { 'Accept-Encoding': accept });

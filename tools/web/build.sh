@@ -26,14 +26,14 @@ cp build/web/backends/web/korvane.js build/web/backends/web/korvane.wasm "$site/
 cp assets/images/*.svg "$site/images/"
 cp assets/snd_click.wav "$site/"
 build/web-facts/backends/web/korvane_page_facts assets "$site"
-# The page's modules in one file.
+# The first screen's pictures as drawing lists in the manifest: the first frame downloads none.
+/usr/bin/python3 tools/web/vectors.py "$site"
+cp assets/fonts/OFL.txt "$site/fonts/"
+/usr/bin/python3 tools/web/subset_fonts.py "$root" "$site/fonts" "$site/assets.json" assets/fonts/*.ttf
+# The page's modules in one file, the art's manifest (complete now) among them.
 /usr/bin/python3 tools/web/bundle.py "$site"
 # The head's first script, inline, run by its hash.
 /usr/bin/python3 tools/web/inline_boot.py "$site"
-# The first screen's pictures in one sheet, so that the first frame waits for one request.
-/usr/bin/python3 tools/web/sheet.py "$site"
-cp assets/fonts/OFL.txt "$site/fonts/"
-/usr/bin/python3 tools/web/subset_fonts.py "$root" "$site/fonts" "$site/assets.json" assets/fonts/*.ttf
 
 /usr/bin/python3 - "$site" <<'PY'
 import hashlib, json, pathlib, sys

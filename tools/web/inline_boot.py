@@ -2,8 +2,8 @@
 run it by its hash.
 
 As a file of its own it ran only once it had been fetched, after the head was read: on a reload
-from the service worker's cache that left the tab's lock, the module's compile and the manifest
-waiting some tens of milliseconds. Inline, it runs as the parser reaches it. The policy still
+from the service worker's cache that left the tab's lock and the module's compile waiting some tens
+of milliseconds. Inline, it runs as the parser reaches it. The policy still
 forbids every other inline script: it names this one text's SHA-256, and the server's header
 (tools/web/policy.sh) is read from the same meta tag.
 """

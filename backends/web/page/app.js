@@ -1,19 +1,19 @@
 // Korvane in a browser page: loads the app's module and art, runs its frames at 30 a second on the
 // clock (pacer.js), draws what changed (view.js), and turns presses into taps. `korvane` is the
 // running app for the rest of the page (shell.js) and for the tests, as window.korvane too.
+import { loadArt } from './art.js';
 import { keepBack } from './back.js';
 import { UprightWatch } from './cards.js';
 import { Host, notificationsKey } from './host.js';
 import { boxToClient, fitCanvas, onCanvas, toCanvas, toClient } from './layout.js';
-import { manifest as earlyManifest } from './early.js';
-import { blocked, insecure, loadApp, refusal, showRefusal, showStop, takeLock } from './loading.js';
+import { blocked, insecure, refusal, showRefusal, showStop, startModule, takeLock } from './loading.js';
 import { setUpMenu } from './menu.js';
 import { FramePacer } from './pacer.js';
 import { offerReminders } from './reminder_card.js';
 import { setUpRescue } from './rescue.js';
 import { Reminders, Sound, WakeLock, siteDataBlocked } from './services.js';
 import { element, inNextTask, whenIdle } from './dom.js';
-import { fillBackground } from './renderer.js';
+import { Renderer } from './renderer.js';
 import { View } from './view.js';
 
 const events = new EventTarget();
@@ -40,6 +40,7 @@ export const korvane = {
     rescueText: () => '',
     canvasToClient: (x, y) => ({ x, y }),
     tap: () => {},
+    drawVector: () => false,
     redrawWhole: () => {},
 };
 window.korvane = korvane;
@@ -119,16 +120,19 @@ async function main() {
     }
     // The module and the art load while the claim is asked for: neither touches the save file.
     const sound = new Sound();
-    const loading = loadApp(sound);
-    loading.catch(() => {});
+    const art = loadArt();
+    const starting = startModule();
+    starting.catch(() => {});
     const canvas = document.getElementById('canvas');
     const stage = document.getElementById('stage');
-    // The canvas's pixels made, in the app's background, while the module and the claim are on
-    // their way: the first draw on a canvas of a new size makes them, milliseconds at a phone's scale.
-    earlyManifest.then((manifest) => {
-        fitCanvas(canvas, stage);
-        fillBackground(canvas, manifest);
-    }, () => {});
+    // While the module and the claim are on their way, the canvas's pixels are made in the app's
+    // background (the first draw on a canvas of a new size makes them, milliseconds at a phone's
+    // scale), and the first frame of each of the first screen's pictures is baked at its scale once
+    // the fonts of their labels are in.
+    const renderer = new Renderer(canvas, art);
+    renderer.setScale(fitCanvas(canvas, stage));
+    renderer.fillBackground();
+    art.fonts.then(() => renderer.bakeFirstFrames(art.pictures.vectorImages()));
     const lockHeld = await takeLock();
     if (!lockHeld) {
         refuse();
@@ -138,7 +142,7 @@ async function main() {
 
     const reminders = new Reminders('icon-192.png');
     const host = new Host({ sound, wakeLock: new WakeLock(), reminders });
-    const { module, art } = await loading;
+    const module = await starting;
 
     const app = new module.WebApp(host, {
         userAgent: navigator.userAgent,
@@ -147,7 +151,7 @@ async function main() {
         lockHeld,
     });
     host.attach(app, module.readTypedWhole);
-    const view = new View({ canvas, stage, app, art, host, events });
+    const view = new View({ canvas, stage, app, art, renderer, host, events });
     // A phone lying down pauses the app behind a notice; upright, the frames it missed run at once.
     // Whether it lies down is kept as it changes: asking the media query every frame costs a still
     // screen as much as the app's own frame.
@@ -184,6 +188,9 @@ async function main() {
             pacer.wake();
             app.tap(x, y);
         },
+        // A picture of the first screen drawn from its drawing list over a width x height box of a
+        // 2D context, as a sprite is baked; false for a picture that has none.
+        drawVector: (ctx, file, width, height) => art.pictures.drawVector(ctx, file, width, height),
         // The whole picture drawn again at once, as after a resize.
         redrawWhole: () => {
             view.invalidate();
@@ -219,6 +226,9 @@ async function main() {
         reminders.start(pending).catch(() => {});
         reminders.settle(pending, (id) => app.notificationClicked(id)).catch(() => {});
     });
+    // The click is first needed at the first tap: its download and decoding wait for the first
+    // frame, which a page still downloading its files would otherwise pay for (7 ms in Chromium).
+    inNextTask(() => Object.entries(art.manifest.sounds).forEach(([name, file]) => sound.load(name, file)));
     inNextTask(() => {
         view.bakeAhead();
         art.pictures.loadAll().then(() => view.bakeAhead());

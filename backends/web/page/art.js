@@ -1,27 +1,99 @@
-import * as early from './early.js';
+import manifest from './assets.json';
 
 // The app's art for the page: the manifest and the fonts first, then the SVG pictures as the
 // frames need them. The first frame waits only for the pictures it draws; the rest load behind it.
-// The manifest is assets.json, which the build writes with the app's own reader of assets.ini.
+// The manifest is assets.json, which the build writes with the app's own reader of assets.ini and
+// joins into page.js, so that the page has it as it starts, with no request to wait for. The first
+// screen's pictures are in it as drawing lists ("vectors", tools/web/vectors.py): they are drawn
+// with the canvas's own paths, in place as soon as the page starts.
+
+function roundedCorners(path, x, y, w, h, rx, ry) {
+    const quarter = Math.PI / 2;
+    path.moveTo(x + rx, y);
+    path.lineTo(x + w - rx, y);
+    path.ellipse(x + w - rx, y + ry, rx, ry, 0, -quarter, 0);
+    path.lineTo(x + w, y + h - ry);
+    path.ellipse(x + w - rx, y + h - ry, rx, ry, 0, 0, quarter);
+    path.lineTo(x + rx, y + h);
+    path.ellipse(x + rx, y + h - ry, rx, ry, 0, quarter, 2 * quarter);
+    path.lineTo(x, y + ry);
+    path.ellipse(x + rx, y + ry, rx, ry, 0, 2 * quarter, 3 * quarter);
+    path.closePath();
+}
+
+// One drawing list over a width x height box: each shape filled, then stroked, as SVG paints it.
+function paintShapes(ctx, { box: [left, top, boxWidth, boxHeight], shapes }, width, height) {
+    ctx.save();
+    ctx.scale(width / boxWidth, height / boxHeight);
+    ctx.translate(-left, -top);
+    for (const shape of shapes) {
+        let path;
+        if (shape.rect) {
+            const [x, y, w, h, rx, ry] = shape.rect;
+            path = new Path2D();
+            const [cx, cy] = [Math.min(rx, w / 2), Math.min(ry, h / 2)];
+            if (cx <= 0 || cy <= 0)
+                path.rect(x, y, w, h);
+            else if (typeof path.roundRect === 'function')
+                path.roundRect(x, y, w, h, [{ x: cx, y: cy }]);
+            else
+                roundedCorners(path, x, y, w, h, cx, cy); // browsers before roundRect (Safari 15)
+        } else if (shape.circle) {
+            const [cx, cy, r] = shape.circle;
+            path = new Path2D();
+            path.arc(cx, cy, r, 0, 2 * Math.PI);
+        } else if (shape.points) {
+            path = new Path2D();
+            for (let i = 0; i + 1 < shape.points.length; i += 2)
+                path[i === 0 ? 'moveTo' : 'lineTo'](shape.points[i], shape.points[i + 1]);
+            if (shape.closed)
+                path.closePath();
+        } else {
+            path = new Path2D(shape.path);
+        }
+        if (shape.fill) {
+            ctx.globalAlpha = shape.fillOpacity;
+            ctx.fillStyle = shape.fill;
+            ctx.fill(path);
+        }
+        if (shape.stroke) {
+            ctx.globalAlpha = shape.strokeOpacity;
+            ctx.strokeStyle = shape.stroke;
+            ctx.lineWidth = shape.width;
+            ctx.lineCap = shape.cap;
+            ctx.lineJoin = shape.join;
+            ctx.setLineDash(shape.dash ?? []);
+            ctx.stroke(path);
+        }
+    }
+    ctx.restore();
+}
 
 export class Pictures {
     constructor(manifest) {
         this.manifest = manifest;
+        this.vectors = manifest.vectors ?? {};
         this.loaded = new Map();
-        this.settled = new Set(); // loaded, or failed and left to the placeholder
+        this.settled = new Set(Object.keys(this.vectors)); // loaded, or failed and left to the placeholder
         this.loading = new Map();
-        this.sheetLoading = null;
+    }
+
+    // Draws the picture `file` from its drawing list over a width x height box; false without one.
+    drawVector(ctx, file, width, height) {
+        const vector = this.vectors[file];
+        if (vector)
+            paintShapes(ctx, vector, width, height);
+        return vector !== undefined;
     }
 
     // Draws the picture `file` over the whole of a width x height canvas; false when it is not in.
     draw(ctx, file, width, height) {
+        if (this.drawVector(ctx, file, width, height))
+            return true;
         const picture = this.loaded.get(file);
         if (!picture)
             return false;
-        if (picture.sheet)
-            ctx.drawImage(picture.sheet, picture.x, picture.y, picture.width, picture.height, 0, 0, width, height);
-        else
-            ctx.drawImage(picture, 0, 0, width, height);
+        ctx.drawImage(picture, 0, 0, width, height);
         return true;
     }
 
@@ -53,30 +125,15 @@ export class Pictures {
         return Promise.all([...files].map((file) => this.loadFile(file)));
     }
 
-    // The first screen's pictures come in one sheet (assets.json's "sheet"); should it fail,
-    // each is asked for on its own.
-    loadSheet() {
-        if (!this.sheetLoading) {
-            const { file, pictures } = this.manifest.sheet;
-            const sheet = new Image();
-            sheet.src = file;
-            this.sheetLoading = sheet.decode().then(() => {
-                // Drawn once, small, as soon as it is in: an SVG's first draw lays it out, which
-                // the first frame would otherwise wait for.
-                if (typeof OffscreenCanvas === 'function')
-                    new OffscreenCanvas(1, 1).getContext('2d')?.drawImage(sheet, 0, 0, 1, 1);
-                for (const [name, [x, y, width, height]] of Object.entries(pictures)) {
-                    this.loaded.set(name, { sheet, x, y, width, height });
-                    this.settled.add(name);
-                }
-            }, () => Promise.all(Object.keys(pictures).map((name) => this.loadFile(name, 'alone'))));
-        }
-        return this.sheetLoading;
+    // The images drawn from drawing lists only: those of the first screen.
+    vectorImages() {
+        return Object.entries(this.manifest.images)
+            .filter(([, image]) => image.frames.length > 0 && image.frames.every((file) => file in this.vectors)).map(([name]) => name);
     }
 
-    loadFile(file, alone) {
-        if (!alone && this.manifest.sheet?.pictures[file])
-            return this.loadSheet();
+    loadFile(file) {
+        if (this.settled.has(file))
+            return Promise.resolve();
         let loading = this.loading.get(file);
         if (!loading) {
             const picture = new Image();
@@ -91,8 +148,7 @@ export class Pictures {
 }
 
 // The manifest, the fonts' faces and their loading, and the pictures, none loaded yet.
-export async function loadArt() {
-    const manifest = await early.manifest;
+export function loadArt() {
     const metrics = manifest.fontMetrics;
     // Each font of the art is a face style.css declares (Lato, bold or regular by its file's name),
     // so that the page's own texts and the canvas's share one download of each file.

@@ -12,7 +12,6 @@
 (() => {
     const compiledModule = WebAssembly.compileStreaming(fetch('korvane.wasm')).catch(() =>
         fetch('korvane.wasm').then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
-    const manifest = fetch('assets.json').then((response) => response.json());
     const lockName = 'korvane-app';
     const claim = new Promise((resolve, reject) => {
         if (!navigator.locks) {
@@ -25,7 +24,7 @@
         }).catch(reject);
     });
     // Rejections are the loaders' to report, once they are asked for.
-    for (const early of [compiledModule, manifest, claim])
+    for (const early of [compiledModule, claim])
         early.catch(() => {});
-    self.korvaneBoot = Object.freeze({ compiledModule, manifest, claim, lockName });
+    self.korvaneBoot = Object.freeze({ compiledModule, claim, lockName });
 })();

@@ -1,2 +1,2 @@
 // The promises boot.js made in the page's head, for the page's modules.
-export const { compiledModule, manifest, claim, lockName } = self.korvaneBoot;
+export const { compiledModule, claim, lockName } = self.korvaneBoot;

@@ -3,7 +3,6 @@
 // browser's lock manager where it works; where it is missing or fails, a lease in localStorage
 // that its tab renews every 2 s and that another tab takes after 6 s without a renewal.
 import createKorvane from './korvane.js';
-import { loadArt } from './art.js';
 import { claim, compiledModule, lockName } from './early.js';
 import { storage } from './services.js';
 
@@ -114,7 +113,7 @@ export function showRefusal() {
 
 // The glue instantiates the module compiled while it downloaded. Its own promise never settles
 // when that fails, so the failure is raced beside it.
-function startModule() {
+export function startModule() {
     let fail;
     const failed = new Promise((resolve, reject) => { fail = reject; });
     const started = createKorvane({
@@ -124,13 +123,4 @@ function startModule() {
         },
     });
     return Promise.race([started, failed]);
-}
-
-// The module and the art, fetched together. The click is first needed after the first tap: the
-// first frame does not wait for it.
-export async function loadApp(sound) {
-    const loadingArt = loadArt();
-    loadingArt.then(({ manifest }) => Object.entries(manifest.sounds).forEach(([name, file]) => sound.load(name, file))).catch(() => {});
-    const [module, art] = await Promise.all([startModule(), loadingArt]);
-    return { module, art };
 }

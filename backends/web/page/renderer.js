@@ -125,13 +125,6 @@ const backgroundOf = (manifest) => manifest.style.background ?? defaultBackgroun
 // The app's canvas's context: opaque, as every frame covers it whole.
 export const canvasContext = (canvas) => canvas.getContext('2d', { alpha: false });
 
-// The whole canvas in the art's background colour.
-export function fillBackground(canvas, manifest) {
-    const ctx = canvasContext(canvas);
-    setStyle(ctx, { fill: rgb(backgroundOf(manifest)) });
-    ctx.fillRect(0, 0, canvas.width, canvas.height);
-}
-
 export class Renderer {
     // `art`: the parsed manifest, the SVG frames by path (get), and each font's
     // family and vertical metrics (fractions of its size).
@@ -145,6 +138,8 @@ export class Renderer {
         this.sprites = new Map();
         this.textBoxes = new Map();
         this.drawnMarks = null;
+        // The canvas's size when it was last filled with the background alone, and nothing drawn since.
+        this.blank = null;
         this.background = backgroundOf(manifest);
         this.accent = manifest.style.accent ?? defaultAccent;
     }
@@ -187,6 +182,14 @@ export class Renderer {
         ctx.getImageData(0, 0, 1, 1);
     }
 
+    // The whole canvas in the art's background colour. The first draw on a canvas of a new size
+    // makes its pixels, milliseconds at a phone's scale: done ahead, it leaves the first frame less.
+    fillBackground() {
+        setStyle(this.ctx, { fill: rgb(this.background) });
+        this.ctx.fillRect(0, 0, this.canvas.width, this.canvas.height);
+        this.blank = { width: this.canvas.width, height: this.canvas.height };
+    }
+
     // Bakes the frames of the named images that are not baked yet and whose pictures are in: one,
     // and more while `more()` allows. True when none is left that can be baked now.
     bakeAhead(names, more) {
@@ -206,6 +209,16 @@ export class Renderer {
             }
         }
         return true;
+    }
+
+    // The first frame of each named image whose picture is in: what a screen's first frame shows of
+    // its animations.
+    bakeFirstFrames(names) {
+        for (const name of names) {
+            const sprite = this.sprite(name);
+            if (this.pictures.settled.has(sprite.files[0]))
+                this.frame(name, sprite, 0);
+        }
     }
 
     text(ctx, fontIndex, x, y, align, colour, text) {
@@ -399,8 +412,13 @@ export class Renderer {
             ctx.rect(0, 0, this.canvas.width, foot);
             ctx.clip();
         }
-        setStyle(ctx, { fill: rgb(this.background) });
-        ctx.fillRect(0, 0, this.canvas.width, boxes || mode !== 'whole' ? foot : this.canvas.height);
+        // A canvas that holds the background alone (and has kept its size) needs no fill first.
+        const blank = this.blank?.width === this.canvas.width && this.blank.height === this.canvas.height;
+        this.blank = null;
+        if (!blank) {
+            setStyle(ctx, { fill: rgb(this.background) });
+            ctx.fillRect(0, 0, this.canvas.width, boxes || mode !== 'whole' ? foot : this.canvas.height);
+        }
         for (const mark of marks) {
             const { command } = mark;
             if (boxes && !boxes.some((b) => overlaps(b, this.boxOf(mark))))

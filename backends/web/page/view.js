@@ -6,20 +6,21 @@
 import { canvasHeight, canvasWidth } from './constants.js';
 import { whenIdle } from './dom.js';
 import { fitCanvas } from './layout.js';
-import { Renderer, decodeDrawList } from './renderer.js';
+import { decodeDrawList } from './renderer.js';
 
 // An animation whose frames together hold more pixels than the canvas is baked as it is shown.
 const bakedAheadAtMost = canvasWidth * canvasHeight;
 const printable = Array.from({ length: 94 }, (_, i) => String.fromCharCode(33 + i));
 export class View {
-    constructor({ canvas, stage, app, art, host, events }) {
+    // `renderer` draws on `canvas` with `art`; it may have baked pictures already.
+    constructor({ canvas, stage, app, art, renderer, host, events }) {
         this.canvas = canvas;
         this.stage = stage;
         this.app = app;
         this.art = art;
         this.host = host;
         this.events = events;
-        this.renderer = new Renderer(canvas, art);
+        this.renderer = renderer;
         this.commandsList = [];
         // The list's animated images: all that can change the picture between two lists.
         this.animated = [];
