@@ -14,7 +14,8 @@ namespace korvane {
 std::string constants_module();
 std::string manifest_json(const AssetManifest&);
 
-// The picture files of the app's first screen for a new user, which the page brings in one sheet.
+// The picture files of the app's first screen for a new user, which the page draws from drawing
+// lists inside page.js.
 std::vector<std::string> first_screen_pictures(const AssetManifest&);
 
 // Reads ASSETS/assets.ini and writes OUT/constants.js, OUT/assets.json and OUT/first-screen.txt
