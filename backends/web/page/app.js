@@ -118,7 +118,8 @@ async function main() {
         stop(blocked);
         return;
     }
-    // The module and the art load while the claim is asked for: neither touches the save file.
+    // The module starts and the art's fonts load while the claim is asked for: neither touches the
+    // save file.
     const sound = new Sound();
     const art = loadArt();
     const starting = startModule();
@@ -216,8 +217,9 @@ async function main() {
     pacer.schedule();
     resolveReady();
     // The page around the canvas, in the task after the first frame, which it need not wait for:
-    // the menu, Back, the rescue of unsaved changes, the offer of reminders, and the worker's
-    // copy of the reminders with what was tapped meanwhile.
+    // the menu, Back, the rescue of unsaved changes, the offer of reminders, the worker's copy of
+    // the reminders with what was tapped meanwhile, and the click, first needed at the first tap
+    // (fetched at the start, it held a page still downloading its files 7 ms in Chromium).
     inNextTask(() => {
         setUpMenu({ app, reminders });
         keepBack(() => host.showing);
@@ -225,10 +227,8 @@ async function main() {
         offerReminders({ host, reminders });
         reminders.start(pending).catch(() => {});
         reminders.settle(pending, (id) => app.notificationClicked(id)).catch(() => {});
+        Object.entries(art.manifest.sounds).forEach(([name, file]) => sound.load(name, file));
     });
-    // The click is first needed at the first tap: its download and decoding wait for the first
-    // frame, which a page still downloading its files would otherwise pay for (7 ms in Chromium).
-    inNextTask(() => Object.entries(art.manifest.sounds).forEach(([name, file]) => sound.load(name, file)));
     inNextTask(() => {
         view.bakeAhead();
         art.pictures.loadAll().then(() => view.bakeAhead());

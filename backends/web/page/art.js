@@ -1,4 +1,5 @@
 import manifest from './assets.json';
+import { roundedRectPath } from './renderer.js';
 
 // The app's art for the page: the manifest and the fonts first, then the SVG pictures as the
 // frames need them. The first frame waits only for the pictures it draws; the rest load behind it.
@@ -6,20 +7,6 @@ import manifest from './assets.json';
 // joins into page.js, so that the page has it as it starts, with no request to wait for. The first
 // screen's pictures are in it as drawing lists ("vectors", tools/web/vectors.py): they are drawn
 // with the canvas's own paths, in place as soon as the page starts.
-
-function roundedCorners(path, x, y, w, h, rx, ry) {
-    const quarter = Math.PI / 2;
-    path.moveTo(x + rx, y);
-    path.lineTo(x + w - rx, y);
-    path.ellipse(x + w - rx, y + ry, rx, ry, 0, -quarter, 0);
-    path.lineTo(x + w, y + h - ry);
-    path.ellipse(x + w - rx, y + h - ry, rx, ry, 0, 0, quarter);
-    path.lineTo(x + rx, y + h);
-    path.ellipse(x + rx, y + h - ry, rx, ry, 0, quarter, 2 * quarter);
-    path.lineTo(x, y + ry);
-    path.ellipse(x + rx, y + ry, rx, ry, 0, 2 * quarter, 3 * quarter);
-    path.closePath();
-}
 
 // One drawing list over a width x height box: each shape filled, then stroked, as SVG paints it.
 function paintShapes(ctx, { box: [left, top, boxWidth, boxHeight], shapes }, width, height) {
@@ -36,8 +23,8 @@ function paintShapes(ctx, { box: [left, top, boxWidth, boxHeight], shapes }, wid
                 path.rect(x, y, w, h);
             else if (typeof path.roundRect === 'function')
                 path.roundRect(x, y, w, h, [{ x: cx, y: cy }]);
-            else
-                roundedCorners(path, x, y, w, h, cx, cy); // browsers before roundRect (Safari 15)
+            else // browsers before roundRect (Safari 15); the art's corners are round, rx = ry
+                roundedRectPath(path, x, y, w, h, Math.min(cx, cy));
         } else if (shape.circle) {
             const [cx, cy, r] = shape.circle;
             path = new Path2D();

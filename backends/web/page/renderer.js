@@ -109,15 +109,20 @@ function makeCanvas(width, height) {
     return canvas;
 }
 
-function roundedRect(ctx, x, y, w, h, r) {
+// A rectangle with round corners added to `path`: a context's current path or a Path2D.
+export function roundedRectPath(path, x, y, w, h, r) {
     r = Math.min(r, w / 2, h / 2);
+    path.moveTo(x + r, y);
+    path.arcTo(x + w, y, x + w, y + h, r);
+    path.arcTo(x + w, y + h, x, y + h, r);
+    path.arcTo(x, y + h, x, y, r);
+    path.arcTo(x, y, x + w, y, r);
+    path.closePath();
+}
+
+function roundedRect(ctx, x, y, w, h, r) {
     ctx.beginPath();
-    ctx.moveTo(x + r, y);
-    ctx.arcTo(x + w, y, x + w, y + h, r);
-    ctx.arcTo(x + w, y + h, x, y + h, r);
-    ctx.arcTo(x, y + h, x, y, r);
-    ctx.arcTo(x, y, x + w, y, r);
-    ctx.closePath();
+    roundedRectPath(ctx, x, y, w, h, r);
 }
 
 const backgroundOf = (manifest) => manifest.style.background ?? defaultBackground;
