@@ -1,6 +1,7 @@
-// What the page spares itself: a new screen is drawn only where it differs from the last one, the
-// first load asks for each file once, and the first screen's pictures come inside page.js as drawing
-// lists, which draw as the browser draws their SVG files.
+// What the page spares itself: a screen is drawn only where it differs from the last one, a new one
+// only over the last one's marks erased, the first load asks for each file once, and the first
+// screen's pictures come inside page.js as drawing lists, which draw as the browser draws their SVG
+// files.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { App, phone, prepareContext, siteAndBrowser, whyNoChromium } from './support.mjs';
@@ -68,11 +69,15 @@ describe('the page draws and loads no more than it must', { skip: skip ?? false,
                 ['the record page under the strip', () => app.tapAfterLock(320, 710)],
                 ['the menu under the strip', () => app.tapAfterLock(320, 850)],
             ];
+            const ways = new Set();
             for (const [what, step] of steps) {
                 await step();
                 await app.wait(100);
+                ways.add(await app.page.evaluate(() => window.korvane.drawnAs()));
                 assert.deepEqual(await drawnAsWhole(app.page), { differing: 0, first: null }, what);
             }
+            // A change drawn where it is, and a new screen drawn over the last one's marks erased.
+            assert.ok(ways.has('patch') && ways.has('erase'), [...ways].join(', '));
         } finally {
             await context.close();
         }

@@ -192,6 +192,9 @@ async function main() {
         // A picture of the first screen drawn from its drawing list over a width x height box of a
         // 2D context, as a sprite is baked; false for a picture that has none.
         drawVector: (ctx, file, width, height) => art.pictures.drawVector(ctx, file, width, height),
+        // How the last picture was drawn: 'whole', 'patch' (where it changed) or 'erase' (the
+        // last screen's marks cleared).
+        drawnAs: () => renderer.drawnAs,
         // The whole picture drawn again at once, as after a resize.
         redrawWhole: () => {
             view.invalidate();

@@ -7,8 +7,10 @@ import { bannerTop, canvasHeight, canvasWidth, drawFormat, fallbackFontSizes } f
 const defaultBackground = [255, 255, 255];
 const defaultAccent = [76, 95, 213];
 const placeholder = { width: 400, height: 64 };
-// The share of the canvas above the foot past which a change is drawn as a whole.
+// The share of the canvas above the foot past which a change is drawn as a whole: clipped to its
+// boxes, or with the last screen's marks erased.
 const wholeShare = 0.4;
+const eraseShare = 0.75;
 
 // The frame an animated image shows in the given frame of the app.
 export function animationFrame(frameNumber, fps, count) {
@@ -143,6 +145,8 @@ export class Renderer {
         this.sprites = new Map();
         this.textBoxes = new Map();
         this.drawnMarks = null;
+        // How the last list was drawn: 'whole', 'patch' or 'erase' (see plan()).
+        this.drawnAs = null;
         // The canvas's size when it was last filled with the background alone, and nothing drawn since.
         this.blank = null;
         this.background = backgroundOf(manifest);
@@ -309,7 +313,8 @@ export class Renderer {
 
     // What the list puts on the canvas: each text or image, with a key that is equal only for equal
     // marks in equal places, and the pixel box it may touch. A text's box is measured only when a
-    // change must be placed (`boxOf`): a new screen is drawn whole and needs none.
+    // change must be placed (`boxOf`), or in idle time once drawn (`measureDrawn`): a new screen
+    // is drawn without measuring its texts.
     marks(commands, frameNumber) {
         const marks = [];
         const seen = new Map();
@@ -331,7 +336,7 @@ export class Renderer {
             // The same mark twice is two marks.
             const count = seen.get(key) ?? 0;
             seen.set(key, count + 1);
-            marks.push({ key: count === 0 ? key : `${key}#${count}`, drawn: key, box, command });
+            marks.push({ key: count === 0 ? key : `${key}#${count}`, drawn: key, box: box ?? this.textBoxes.get(key) ?? null, command });
         }
         return marks;
     }
@@ -370,20 +375,52 @@ export class Renderer {
         return box;
     }
 
-    // The boxes where the new marks and the last ones differ, or null when all above the foot is
-    // to be drawn again: the marks both share, in the same order, stand as they are. A list that
-    // keeps fewer than half of its marks from the last is a new screen, drawn all again.
-    damage(before, after) {
+    measured() { return (this.drawnMarks ?? []).every((mark) => mark.box); }
+
+    // The marks drawn last whose boxes are not known yet, measured while `more()` allows, so that
+    // the next screen can erase them alone. True when none is left.
+    measureDrawn(more) {
+        for (const mark of this.drawnMarks ?? []) {
+            if (mark.box)
+                continue;
+            if (!more())
+                return false;
+            this.boxOf(mark);
+        }
+        return true;
+    }
+
+    // How the canvas above the foot becomes the new marks' picture, as boxes within [0, foot):
+    //  - 'patch': the list keeps most of the last marks, in the same order: only the boxes where
+    //    the two differ are filled and drawn again, clipped to them;
+    //  - 'erase': the last marks' boxes are all known: they are filled with the background and
+    //    every new mark is drawn, as the pixels between them hold the background already;
+    //  - 'whole': all above the foot is filled and drawn.
+    // A patch that would touch much of the canvas is erased instead, since clipping to many boxes
+    // costs more than drawing all, and an erase that would touch most of it is drawn whole.
+    plan(before, after, foot) {
+        const within = (boxes) => boxes.map(([l, t, r, b]) => [Math.max(l, 0), Math.max(t, 0), Math.min(r, this.canvas.width), Math.min(b, foot)])
+            .filter(([l, t, r, b]) => l < r && t < b);
+        const area = (boxes) => boxes.reduce((sum, [l, t, r, b]) => sum + (r - l) * (b - t), 0);
+        const whole = this.canvas.width * foot;
         if (!before)
-            return null;
+            return { kind: 'whole' };
         const keysBefore = new Set(before.map((m) => m.key));
         const keysAfter = new Set(after.map((m) => m.key));
         const keptBefore = before.filter((m) => keysAfter.has(m.key));
         const keptAfter = after.filter((m) => keysBefore.has(m.key));
-        if (keptBefore.some((m, i) => m.key !== keptAfter[i].key) || 2 * keptAfter.length < after.length)
-            return null;
-        const changed = [...before.filter((m) => !keysAfter.has(m.key)), ...after.filter((m) => !keysBefore.has(m.key))];
-        return mergeBoxes(changed.map((m) => this.boxOf(m)));
+        if (keptBefore.every((m, i) => m.key === keptAfter[i].key) && 2 * keptAfter.length >= after.length) {
+            const changed = [...before.filter((m) => !keysAfter.has(m.key)), ...after.filter((m) => !keysBefore.has(m.key))];
+            const boxes = within(mergeBoxes(changed.map((m) => this.boxOf(m))));
+            if (area(boxes) <= wholeShare * whole)
+                return { kind: 'patch', boxes };
+        }
+        if (before.every((m) => m.box)) {
+            const boxes = within(mergeBoxes(before.map((m) => m.box)));
+            if (area(boxes) <= eraseShare * whole)
+                return { kind: 'erase', boxes };
+        }
+        return { kind: 'whole' };
     }
 
     // The whole list ('whole'), or only where it differs from the last list drawn ('changes'). The
@@ -392,24 +429,19 @@ export class Renderer {
         const { ctx, scale } = this;
         const marks = this.marks(commands, frameNumber);
         const foot = banner ? Math.round(bannerTop * scale) : this.canvas.height;
-        let boxes = mode === 'whole' ? null : this.damage(this.drawnMarks, marks);
-        if (boxes) {
-            boxes = boxes.map(([l, t, r, b]) => [Math.max(l, 0), Math.max(t, 0), Math.min(r, this.canvas.width), Math.min(b, foot)])
-                .filter(([l, t, r, b]) => l < r && t < b);
-            // A new screen changes most of the canvas: clipping to its many boxes costs more than
-            // drawing all above the foot.
-            const area = boxes.reduce((sum, [l, t, r, b]) => sum + (r - l) * (b - t), 0);
-            if (area > wholeShare * this.canvas.width * foot)
-                boxes = null;
-        }
+        // A canvas that holds the background alone (and has kept its size) needs no fill first.
+        const blank = this.blank?.width === this.canvas.width && this.blank.height === this.canvas.height;
+        this.blank = null;
+        const plan = mode === 'whole' || blank ? { kind: 'whole' } : this.plan(this.drawnMarks, marks, foot);
         this.drawnMarks = marks;
-        if (boxes?.length === 0)
+        this.drawnAs = plan.kind;
+        if (plan.kind === 'patch' && plan.boxes.length === 0)
             return;
         ctx.setTransform(1, 0, 0, 1, 0, 0);
         ctx.save();
-        if (boxes) {
+        if (plan.kind === 'patch') {
             ctx.beginPath();
-            for (const [l, t, r, b] of boxes)
+            for (const [l, t, r, b] of plan.boxes)
                 ctx.rect(l, t, r - l, b - t);
             ctx.clip();
         } else if (mode !== 'whole' && banner) {
@@ -417,16 +449,17 @@ export class Renderer {
             ctx.rect(0, 0, this.canvas.width, foot);
             ctx.clip();
         }
-        // A canvas that holds the background alone (and has kept its size) needs no fill first.
-        const blank = this.blank?.width === this.canvas.width && this.blank.height === this.canvas.height;
-        this.blank = null;
-        if (!blank) {
+        if (plan.kind === 'erase') {
             setStyle(ctx, { fill: rgb(this.background) });
-            ctx.fillRect(0, 0, this.canvas.width, boxes || mode !== 'whole' ? foot : this.canvas.height);
+            for (const [l, t, r, b] of plan.boxes)
+                ctx.fillRect(l, t, r - l, b - t);
+        } else if (!blank) {
+            setStyle(ctx, { fill: rgb(this.background) });
+            ctx.fillRect(0, 0, this.canvas.width, plan.kind === 'patch' || mode !== 'whole' ? foot : this.canvas.height);
         }
         for (const mark of marks) {
             const { command } = mark;
-            if (boxes && !boxes.some((b) => overlaps(b, this.boxOf(mark))))
+            if (plan.kind === 'patch' && !plan.boxes.some((b) => overlaps(b, this.boxOf(mark))))
                 continue;
             if (command.kind === 'text') {
                 this.text(ctx, command.font, command.x * scale, command.y * scale, command.align, command.colour, command.text);

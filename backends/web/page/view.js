@@ -36,6 +36,7 @@ export class View {
         this.picturesLoaded = () => {};
         this.baking = false;
         this.bakeWaiting = false;
+        this.measureWaiting = false;
         this.warmedScale = 0;
         this.ahead = Object.entries(art.manifest.images)
             .filter(([, image]) => image.frames.length * image.width * image.height <= bakedAheadAtMost).map(([name]) => name);
@@ -119,7 +120,21 @@ export class View {
         this.drawnVersion = this.commandsVersion;
         this.drawnFrames = now.shown;
         this.needsDraw = false;
+        if (!this.renderer.measured())
+            this.measureDrawn();
         this.events.dispatchEvent(new Event('drawn'));
         return true;
+    }
+
+    // The drawn texts' boxes measured in idle time, so that the next screen erases only them.
+    measureDrawn() {
+        if (this.measureWaiting)
+            return;
+        this.measureWaiting = true;
+        whenIdle((more) => {
+            this.measureWaiting = false;
+            if (!this.renderer.measureDrawn(more))
+                this.measureDrawn();
+        });
     }
 }
