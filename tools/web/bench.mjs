@@ -104,29 +104,40 @@ async function floorLoads(browser, floor) {
     return { cold: median(cold), warm: median(warm) };
 }
 
-// A blank fill of the app's canvas at DPR 3, flushed as the frame timer flushes the app's.
+// A blank fill of the app's canvas at DPR 3, flushed as the frame timer flushes the app's: in a
+// frame after the same pause as a revisit's tap, through the same read of the canvas, and in 40
+// frames back to back, as measured before. After a pause the machine's caches hold none of the
+// canvas and little of its code, and every frame that takes a tap comes after one.
 async function blankFill(browser, size) {
     const context = await browser.newContext(phone);
     const page = await context.newPage();
     await page.setContent('<canvas></canvas>');
-    const times = await page.evaluate(async ([width, height]) => {
+    const backToBack = await page.evaluate(async ([width, height]) => {
         const canvas = document.querySelector('canvas');
         canvas.width = width;
         canvas.height = height;
-        const ctx = canvas.getContext('2d', { alpha: false });
+        window.fill = (i) => {
+            const start = performance.now();
+            const ctx = canvas.getContext('2d', { alpha: false });
+            ctx.fillStyle = i % 2 ? '#fff' : '#fefefe';
+            ctx.fillRect(0, 0, width, height);
+            document.querySelector('canvas')?.getContext('2d')?.getImageData(0, 0, 1, 1);
+            return performance.now() - start;
+        };
         const took = [];
         for (let i = 0; i < 40; ++i) {
             await new Promise((resolve) => requestAnimationFrame(resolve));
-            const start = performance.now();
-            ctx.fillStyle = i % 2 ? '#fff' : '#fefefe';
-            ctx.fillRect(0, 0, width, height);
-            ctx.getImageData(0, 0, 1, 1);
-            took.push(performance.now() - start);
+            took.push(window.fill(i));
         }
         return took;
     }, size);
+    const paused = [];
+    for (let i = 0; i < 15; ++i) {
+        await page.waitForTimeout(600);
+        paused.push(await page.evaluate((i) => new Promise((resolve) => requestAnimationFrame(() => resolve(window.fill(i)))), i));
+    }
     await context.close();
-    return typical(times);
+    return { paused: typical(paused), backToBack: typical(backToBack) };
 }
 
 async function firstLoads(browser, server) {
@@ -330,8 +341,9 @@ try {
             const fill = await blankFill(browser, record.size);
             return [
                 ['Record page, 10,000 days: app frame plus drawing at DPR 3 (typical / max of 14 revisits)', `${ms(record.recordFrame)} / ${ms(record.recordFrameMax)}`, 'under 4 ms'],
-                [`  against a blank fill of the ${record.size.join(' x ')} canvas and its flush, ${ms(fill)}`, times(record.recordFrame, fill), 'at most 2.5x'],
-                [`  its first visit (median of 5 loads), ${ms(record.firstVisit)}, against the same fill`, times(record.firstVisit, fill), 'at most 6x'],
+                [`  against a blank fill of the ${record.size.join(' x ')} canvas and its flush after the same pause, ${ms(fill.paused)}`, times(record.recordFrame, fill.paused), 'at most 2.5x'],
+                [`  its first visit (median of 5 loads), ${ms(record.firstVisit)}, against the same fill`, times(record.firstVisit, fill.paused), 'at most 6x'],
+                [`  the same fill in frames back to back, ${ms(fill.backToBack)}, for comparison`, times(record.recordFrame, fill.backToBack), ''],
             ];
         },
         static: async () => {
