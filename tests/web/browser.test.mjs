@@ -191,6 +191,47 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
         }
     });
 
+    // The click's source for a press is made after the last press played: started twice, a source
+    // throws, and the app's frame with it.
+    test('every press plays the click, each from a source of its own made before the press', { timeout: 60_000 }, async () => {
+        const server = await serveSite();
+        const context = await newContext();
+        await context.addInitScript(() => {
+            window.starts = [];
+            const create = BaseAudioContext.prototype.createBufferSource;
+            BaseAudioContext.prototype.createBufferSource = function () {
+                const source = create.call(this);
+                source.madeAt = performance.now();
+                return source;
+            };
+            const start = AudioBufferSourceNode.prototype.start;
+            AudioBufferSourceNode.prototype.start = function (...args) {
+                window.starts.push({ frames: this.buffer?.length ?? 0, age: performance.now() - this.madeAt, again: this.started === true });
+                this.started = true;
+                return start.apply(this, args);
+            };
+        });
+        try {
+            const app = await App.open(context, server.url);
+            const errors = [];
+            app.page.on('pageerror', (error) => errors.push(error.message));
+            await app.wait(1_000); // the click loads after the first frame
+            for (let i = 0; i < 3; ++i) {
+                await app.tapAfterLock(320, 710); // the record
+                await app.tapAfterLock(320, 850); // continue
+            }
+            // The first press opens the audio device, and plays a silent sound of one frame in it.
+            const clicks = (await app.page.evaluate(() => window.starts)).filter((start) => start.frames > 1);
+            assert.deepEqual(errors, []);
+            assert.ok(clicks.length >= 5, JSON.stringify(clicks));
+            assert.ok(clicks.every((click) => !click.again), JSON.stringify(clicks));
+            assert.ok(clicks.slice(1).every((click) => click.age > 100), JSON.stringify(clicks));
+        } finally {
+            await context.close();
+            await server.close();
+        }
+    });
+
     test('a tapped reminder brings the app forward and counts as its delivery', { timeout: 60_000 }, async () => {
         const server = await serveSite();
         const context = await newContext();

@@ -1,5 +1,6 @@
 // The browser's services the app's platform uses: storage, sound, the screen
 // wake lock, links, notifications.
+import { inNextTask } from './dom.js';
 import './reminder_store.js';
 
 // Storage is localStorage: it is synchronous, so a write is in the browser's hands when the app's
@@ -54,11 +55,14 @@ export function siteDataBlocked() {
 // The click, decoded once, without the audio device: an offline context decodes as well, and
 // opening the device holds the page for tens of milliseconds on some phones (45 ms in headless
 // Chromium). The device is opened by the first press, in its gesture, which iOS and Chromium ask of
-// sound anyway; the click decoded before it plays from that press on.
+// sound anyway; the click decoded before it plays from that press on. Each sound's next source is
+// made after it plays, so that a press only starts one: made in the press's frame, a source costs
+// it three times as much (0.08 against 0.03 ms in Chromium).
 export class Sound {
     constructor() {
         this.context = null;
         this.buffers = new Map();
+        this.next = new Map();
     }
 
     open() {
@@ -96,14 +100,24 @@ export class Sound {
         source.start(0);
     }
 
+    source(buffer) {
+        const source = this.context.createBufferSource();
+        source.buffer = buffer;
+        source.connect(this.context.destination);
+        return source;
+    }
+
     play(name) {
         const buffer = this.buffers.get(name);
         if (!buffer || this.context?.state !== 'running')
             return;
-        const source = this.context.createBufferSource();
-        source.buffer = buffer;
-        source.connect(this.context.destination);
-        source.start();
+        const made = this.next.get(name);
+        (made?.buffer === buffer ? made : this.source(buffer)).start();
+        this.next.delete(name);
+        inNextTask(() => {
+            if (!this.next.has(name) && this.buffers.get(name) === buffer)
+                this.next.set(name, this.source(buffer));
+        });
     }
 }
 
