@@ -241,7 +241,9 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
     PresentedFrame presented;
     for (;;) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
+        // Before the first frame nothing is on screen to tap, and the window's own news (shown,
+        // exposed, sized) is met by the next frame: the first comes 0.6 ms sooner without the wait.
+        while (frames > 0 && SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT)
                 return;
             if (loses_contents(event))
