@@ -112,8 +112,9 @@ export class Sound {
         if (!buffer || this.context?.state !== 'running')
             return;
         const made = this.next.get(name);
-        (made?.buffer === buffer ? made : this.source(buffer)).start();
+        const source = made?.buffer === buffer ? made : this.source(buffer);
         this.next.delete(name);
+        source.start();
         inNextTask(() => {
             if (!this.next.has(name) && this.buffers.get(name) === buffer)
                 this.next.set(name, this.source(buffer));
