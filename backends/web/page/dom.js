@@ -51,3 +51,21 @@ export function whenIdle(run) {
         run(() => performance.now() < end);
     }, 50);
 }
+
+// Work in idle time, a slice an idle callback: `slice(more)` does what `more()` allows and answers
+// true once nothing is left. The function returned asks for it; asked again while it waits, it
+// waits once.
+export function idleWork(slice) {
+    let waiting = false;
+    const ask = () => {
+        if (waiting)
+            return;
+        waiting = true;
+        whenIdle((more) => {
+            waiting = false;
+            if (!slice(more))
+                ask();
+        });
+    };
+    return ask;
+}

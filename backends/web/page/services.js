@@ -94,10 +94,7 @@ export class Sound {
             return;
         context.resume().catch(() => {});
         // A silent sound inside the gesture unlocks older iOS.
-        const source = context.createBufferSource();
-        source.buffer = context.createBuffer(1, 1, 22050);
-        source.connect(context.destination);
-        source.start(0);
+        this.source(context.createBuffer(1, 1, 22050)).start(0);
     }
 
     source(buffer) {

@@ -4,7 +4,7 @@
 // nothing more. In idle time the view warms the fonts and bakes the art ahead, so that a screen's
 // first frame only copies it.
 import { canvasHeight, canvasWidth } from './constants.js';
-import { whenIdle } from './dom.js';
+import { idleWork } from './dom.js';
 import { fitCanvas } from './layout.js';
 import { decodeDrawList } from './renderer.js';
 
@@ -35,8 +35,12 @@ export class View {
         // Told when the pictures a screen waited for are in.
         this.picturesLoaded = () => {};
         this.baking = false;
-        this.bakeWaiting = false;
-        this.measureWaiting = false;
+        this.bakeSlice = idleWork((more) => {
+            this.warmFonts();
+            return this.renderer.bakeAhead([...this.shownImages(), ...this.ahead], more);
+        });
+        // The drawn texts' boxes, so that the next screen erases only them.
+        this.measureDrawn = idleWork((more) => this.renderer.measureDrawn(more));
         this.warmedScale = 0;
         this.ahead = Object.entries(art.manifest.images)
             .filter(([, image]) => image.frames.length * image.width * image.height <= bakedAheadAtMost).map(([name]) => name);
@@ -58,15 +62,7 @@ export class View {
     // pictures are in, and after a new scale.
     bakeAhead() {
         this.baking = true;
-        if (this.bakeWaiting)
-            return;
-        this.bakeWaiting = true;
-        whenIdle((more) => {
-            this.bakeWaiting = false;
-            this.warmFonts();
-            if (!this.renderer.bakeAhead([...this.shownImages(), ...this.ahead], more))
-                this.bakeAhead();
-        });
+        this.bakeSlice();
     }
 
     // What the module's frame returned: its number, doubled, plus one when its list changed.
@@ -124,17 +120,5 @@ export class View {
             this.measureDrawn();
         this.events.dispatchEvent(new Event('drawn'));
         return true;
-    }
-
-    // The drawn texts' boxes measured in idle time, so that the next screen erases only them.
-    measureDrawn() {
-        if (this.measureWaiting)
-            return;
-        this.measureWaiting = true;
-        whenIdle((more) => {
-            this.measureWaiting = false;
-            if (!this.renderer.measureDrawn(more))
-                this.measureDrawn();
-        });
     }
 }
