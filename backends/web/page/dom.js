@@ -36,20 +36,23 @@ export function inNextTask(run) {
     channel.port2.postMessage(null);
 }
 
-// Without idle callbacks (Safari), work in idle time runs in slices of this many milliseconds.
+// Work in idle time runs in slices of at most this many milliseconds. An idle callback's own
+// deadline can be 50 ms away, and a tap, or the navigation of a reload, that comes meanwhile waits
+// for the slice to end.
 const idleSlice = 4;
 
 // Runs `run(more)` once the page has a moment to spare: in an idle callback, or a timer where there
-// is none. `more()` tells whether there is still time for more of it.
+// is none (Safari). `more()` tells whether there is still time for more of it.
 export function whenIdle(run) {
+    const slice = (left) => {
+        const end = performance.now() + idleSlice;
+        run(() => performance.now() < end && left());
+    };
     if (typeof requestIdleCallback === 'function') {
-        requestIdleCallback((deadline) => run(() => deadline.timeRemaining() > 1));
+        requestIdleCallback((deadline) => slice(() => deadline.timeRemaining() > 1));
         return;
     }
-    setTimeout(() => {
-        const end = performance.now() + idleSlice;
-        run(() => performance.now() < end);
-    }, 50);
+    setTimeout(() => slice(() => true), 50);
 }
 
 // Work in idle time, a slice an idle callback: `slice(more)` does what `more()` allows and answers

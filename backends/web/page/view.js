@@ -11,6 +11,8 @@ import { decodeDrawList } from './renderer.js';
 // An animation whose frames together hold more pixels than the canvas is baked as it is shown.
 const bakedAheadAtMost = canvasWidth * canvasHeight;
 const printable = Array.from({ length: 94 }, (_, i) => String.fromCharCode(33 + i));
+// The characters a font is warmed with in one go: a font's whole set takes milliseconds.
+const warmedTogether = 16;
 export class View {
     // `renderer` draws on `canvas` with `art`; it may have baked pictures already.
     constructor({ canvas, stage, app, art, renderer, host, events }) {
@@ -35,24 +37,31 @@ export class View {
         // Told when the pictures a screen waited for are in.
         this.picturesLoaded = () => {};
         this.baking = false;
-        this.bakeSlice = idleWork((more) => {
-            this.warmFonts();
-            return this.renderer.bakeAhead([...this.shownImages(), ...this.ahead], more);
-        });
+        this.bakeSlice = idleWork((more) => this.warmFonts(more)
+            && this.renderer.bakeAhead([...this.shownImages(), ...this.ahead], more));
         // The drawn texts' boxes, so that the next screen erases only them.
         this.measureDrawn = idleWork((more) => this.renderer.measureDrawn(more));
         this.warmedScale = 0;
+        this.warming = [];
         this.ahead = Object.entries(art.manifest.images)
             .filter(([, image]) => image.frames.length * image.width * image.height <= bakedAheadAtMost).map(([name]) => name);
     }
 
     // Every font set up off the canvas at the canvas's scale with the printable ASCII characters,
-    // once a scale.
-    warmFonts() {
-        if (this.warmedScale === this.renderer.scale)
-            return;
-        this.warmedScale = this.renderer.scale;
-        this.renderer.fonts.forEach((_, index) => this.renderer.warm(index, printable));
+    // once a scale: a few characters of one font, and more while `more()` allows. True when done.
+    warmFonts(more) {
+        if (this.warmedScale !== this.renderer.scale) {
+            this.warmedScale = this.renderer.scale;
+            this.warming = this.renderer.fonts.flatMap((_, index) => Array.from(
+                { length: Math.ceil(printable.length / warmedTogether) },
+                (_, part) => [index, printable.slice(part * warmedTogether, (part + 1) * warmedTogether)]));
+        }
+        for (let warmed = 0; this.warming.length > 0; ++warmed) {
+            if (warmed > 0 && !more())
+                return false;
+            this.renderer.warm(...this.warming.shift());
+        }
+        return true;
     }
 
     shownImages() { return [...new Set(this.commandsList.filter((command) => command.kind === 'image').map((command) => command.name))]; }
