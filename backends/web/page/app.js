@@ -127,13 +127,11 @@ async function main() {
     const canvas = document.getElementById('canvas');
     const stage = document.getElementById('stage');
     // While the module and the claim are on their way, the canvas's pixels are made in the app's
-    // background (the first draw on a canvas of a new size makes them, milliseconds at a phone's
-    // scale), and the first frame of each of the first screen's pictures is baked at its scale once
-    // the fonts of their labels are in.
+    // background: the first draw on a canvas of a new size makes them, milliseconds at a phone's
+    // scale.
     const renderer = new Renderer(canvas, art);
     renderer.setScale(fitCanvas(canvas, stage));
     renderer.fillBackground();
-    art.fonts.then(() => renderer.bakeFirstFrames(art.pictures.vectorImages()));
     const lockHeld = await takeLock();
     if (!lockHeld) {
         refuse();
@@ -211,9 +209,9 @@ async function main() {
     const pending = localStorage.getItem(notificationsKey);
     view.stepped(app.frame(Date.now(), zone()));
     await Promise.all([art.fonts, art.pictures.load(view.commands())]);
-    // The first frame at once: it bakes one frame of each picture it shows and sets up the fonts
-    // of its texts as it draws them, in one short task and one paint. The rest of the art is baked
-    // in idle time after it.
+    // The first frame at once: it draws the first screen's pictures from their drawing lists and
+    // sets up the fonts of its texts as it draws them, in one short task and one paint. The rest of
+    // the art is baked in idle time after it.
     pacer.restart();
     view.layout();
     pacer.draw();

@@ -8,9 +8,11 @@ import { roundedRectPath } from './renderer.js';
 // screen's pictures are in it as drawing lists ("vectors", tools/web/vectors.py): they are drawn
 // with the canvas's own paths, in place as soon as the page starts.
 
-// One drawing list over a width x height box: each shape filled, then stroked, as SVG paints it.
-function paintShapes(ctx, { box: [left, top, boxWidth, boxHeight], shapes }, width, height) {
+// One drawing list over a width x height box at (x, y): each shape filled, then stroked, as SVG
+// paints it.
+function paintShapes(ctx, { box: [left, top, boxWidth, boxHeight], shapes }, x, y, width, height) {
     ctx.save();
+    ctx.translate(x, y);
     ctx.scale(width / boxWidth, height / boxHeight);
     ctx.translate(-left, -top);
     for (const shape of shapes) {
@@ -65,11 +67,14 @@ export class Pictures {
         this.loading = new Map();
     }
 
-    // Draws the picture `file` from its drawing list over a width x height box; false without one.
-    drawVector(ctx, file, width, height) {
+    hasVector(file) { return file in this.vectors; }
+
+    // Draws the picture `file` from its drawing list over a width x height box at (x, y); false
+    // without one.
+    drawVector(ctx, file, width, height, x = 0, y = 0) {
         const vector = this.vectors[file];
         if (vector)
-            paintShapes(ctx, vector, width, height);
+            paintShapes(ctx, vector, x, y, width, height);
         return vector !== undefined;
     }
 
@@ -112,11 +117,6 @@ export class Pictures {
         return Promise.all([...files].map((file) => this.loadFile(file)));
     }
 
-    // The images drawn from drawing lists only: those of the first screen.
-    vectorImages() {
-        return Object.entries(this.manifest.images)
-            .filter(([, image]) => image.frames.length > 0 && image.frames.every((file) => file in this.vectors)).map(([name]) => name);
-    }
 
     loadFile(file) {
         if (this.settled.has(file))

@@ -1,6 +1,7 @@
 // Draws the app's draw list on a 2D canvas as the desktop does: the SVG art
-// rasterised once at the canvas's pixel scale with its label baked in, texts
-// with their top at y in the art's fonts, the ad banner strip at the foot.
+// rasterised once at the canvas's pixel scale with its label baked in (the
+// first screen's drawn in place from its drawing lists), texts with their top at
+// y in the art's fonts, the ad banner strip at the foot.
 
 import { bannerTop, canvasHeight, canvasWidth, drawFormat, fallbackFontSizes } from './constants.js';
 
@@ -209,7 +210,8 @@ export class Renderer {
                 continue;
             const sprite = this.sprite(name);
             for (let index = 0; index < sprite.frames.length; ++index) {
-                if (sprite.frames[index] || !this.pictures.settled.has(sprite.files[index]))
+                const file = sprite.files[index];
+                if (sprite.frames[index] || !this.pictures.settled.has(file) || this.pictures.hasVector(file))
                     continue;
                 if (baked > 0 && !more())
                     return false;
@@ -220,14 +222,25 @@ export class Renderer {
         return true;
     }
 
-    // The first frame of each named image whose picture is in: what a screen's first frame shows of
-    // its animations.
-    bakeFirstFrames(names) {
-        for (const name of names) {
-            const sprite = this.sprite(name);
-            if (this.pictures.settled.has(sprite.files[0]))
-                this.frame(name, sprite, 0);
-        }
+    // A picture with a drawing list (the first screen's) is drawn from it in place, with its label,
+    // as it would be baked: the first frame makes no surface for it. Nothing of it leaves its box,
+    // as nothing leaves a baked frame, so that erasing the box erases it. False for any other.
+    drawInPlace(name, sprite, index, [x, y]) {
+        const file = sprite.files[index];
+        if (!file || !this.pictures.hasVector(file))
+            return false;
+        const { ctx } = this;
+        const { width, height } = sprite;
+        ctx.save();
+        ctx.beginPath();
+        ctx.rect(x, y, width, height);
+        ctx.clip();
+        this.pictures.drawVector(ctx, file, width, height, x, y);
+        const image = this.manifest.images[name];
+        if (image.label)
+            this.label(ctx, image.label, image.labelFont, image.labelColour, width, height, x, y);
+        restore(ctx);
+        return true;
     }
 
     text(ctx, fontIndex, x, y, align, colour, text) {
@@ -280,9 +293,9 @@ export class Renderer {
         return surface;
     }
 
-    label(ctx, words, fontIndex, colour, width, height) {
+    label(ctx, words, fontIndex, colour, width, height, x = 0, y = 0) {
         const font = this.font(fontIndex);
-        this.text(ctx, fontIndex, width / 2, (height - font.height) / 2, 'center', colour, words);
+        this.text(ctx, fontIndex, x + width / 2, y + (height - font.height) / 2, 'center', colour, words);
     }
 
     placeholder(ctx, name, width, height) {
@@ -466,7 +479,9 @@ export class Renderer {
                 continue;
             }
             const sprite = this.sprite(command.name);
-            ctx.drawImage(this.frame(command.name, sprite, this.frameIndex(command, sprite, frameNumber)), mark.box[0], mark.box[1]);
+            const index = this.frameIndex(command, sprite, frameNumber);
+            if (!this.drawInPlace(command.name, sprite, index, mark.box))
+                ctx.drawImage(this.frame(command.name, sprite, index), mark.box[0], mark.box[1]);
         }
         if (banner && mode === 'whole')
             this.banner();
