@@ -67,6 +67,7 @@ export class Pictures {
         this.loading = new Map();
     }
 
+    // Whether the picture `file` comes as a drawing list (the first screen's do).
     hasVector(file) { return file in this.vectors; }
 
     // Draws the picture `file` from its drawing list over a width x height box at (x, y); false
@@ -116,7 +117,6 @@ export class Pictures {
         const files = new Set(Object.values(this.manifest.images).flatMap((image) => image.frames));
         return Promise.all([...files].map((file) => this.loadFile(file)));
     }
-
 
     loadFile(file) {
         if (this.settled.has(file))
