@@ -79,14 +79,15 @@ export class Pictures {
         return vector !== undefined;
     }
 
-    // Draws the picture `file` over the whole of a width x height canvas; false when it is not in.
-    draw(ctx, file, width, height) {
-        if (this.drawVector(ctx, file, width, height))
+    // Draws the picture `file` over a width x height box at (x, y), from its drawing list or its
+    // loaded file; false when it is not in.
+    draw(ctx, file, width, height, x = 0, y = 0) {
+        if (this.drawVector(ctx, file, width, height, x, y))
             return true;
         const picture = this.loaded.get(file);
         if (!picture)
             return false;
-        ctx.drawImage(picture, 0, 0, width, height);
+        ctx.drawImage(picture, x, y, width, height);
         return true;
     }
 

@@ -146,6 +146,8 @@ export class Renderer {
         this.sprites = new Map();
         this.textBoxes = new Map();
         this.drawnMarks = null;
+        // The canvas that warms one font's glyphs, and that font.
+        this.warmer = null;
         // How the last list was drawn: 'whole', 'patch' or 'erase' (see plan()).
         this.drawnAs = null;
         // The canvas's size when it was last filled with the background alone, and nothing drawn since.
@@ -162,6 +164,7 @@ export class Renderer {
             return;
         this.scale = scale;
         this.sprites.clear();
+        this.warmer = null;
         this.textBoxes.clear();
         this.drawnMarks = null;
         this.fonts = this.faces.map((face, i) => {
@@ -181,9 +184,13 @@ export class Renderer {
     // so that a screen's first text in it finds its face set up and its glyphs made.
     warm(index, characters) {
         const font = this.font(index);
-        const side = Math.max(1, Math.ceil(font.skip));
-        // Opaque, as the canvas is: an opaque canvas's text is smoothed otherwise, in glyphs of its own.
-        const ctx = makeCanvas(side, side).getContext('2d', { alpha: false, willReadFrequently: true });
+        // One canvas a font, however many calls warm it.
+        if (this.warmer?.index !== index) {
+            const side = Math.max(1, Math.ceil(font.skip));
+            // Opaque, as the canvas is: an opaque canvas's text is smoothed otherwise, in glyphs of its own.
+            this.warmer = { index, ctx: makeCanvas(side, side).getContext('2d', { alpha: false, willReadFrequently: true }) };
+        }
+        const { ctx } = this.warmer;
         setStyle(ctx, { font: font.css });
         for (const character of characters) {
             for (const x of [0, 0.25, 0.5, 0.75])
@@ -226,21 +233,28 @@ export class Renderer {
     // as it would be baked: the first frame makes no surface for it. Nothing of it leaves its box,
     // as nothing leaves a baked frame, so that erasing the box erases it. False for any other.
     drawInPlace(name, sprite, index, [x, y]) {
-        const file = sprite.files[index];
-        if (!file || !this.pictures.hasVector(file))
+        if (!this.pictures.hasVector(sprite.files[index]))
             return false;
         const { ctx } = this;
-        const { width, height } = sprite;
         ctx.save();
         ctx.beginPath();
-        ctx.rect(x, y, width, height);
+        ctx.rect(x, y, sprite.width, sprite.height);
         ctx.clip();
-        this.pictures.drawVector(ctx, file, width, height, x, y);
-        const image = this.manifest.images[name];
-        if (image.label)
-            this.label(ctx, image.label, image.labelFont, image.labelColour, width, height, x, y);
+        this.paintFrame(ctx, name, sprite, index, x, y);
         restore(ctx);
         return true;
+    }
+
+    // What a frame of the image shows over its box at (x, y): its picture, or a placeholder where it
+    // cannot be drawn, and its label. The one drawing of a frame, baked or drawn in place.
+    paintFrame(ctx, name, sprite, index, x = 0, y = 0) {
+        const { width, height } = sprite;
+        const file = sprite.files[index];
+        if (!file || !this.pictures.draw(ctx, file, width, height, x, y))
+            this.placeholder(ctx, name, width, height, x, y);
+        const image = this.manifest.images[name];
+        if (file && image.label)
+            this.label(ctx, image.label, image.labelFont, image.labelColour, width, height, x, y);
     }
 
     text(ctx, fontIndex, x, y, align, colour, text) {
@@ -276,15 +290,8 @@ export class Renderer {
         let surface = sprite.frames[index];
         if (surface)
             return surface;
-        const image = this.manifest.images[name];
-        const { width, height } = sprite;
-        surface = makeCanvas(width, height);
-        const ctx = surface.getContext('2d');
-        const file = sprite.files[index];
-        if (!file || !this.pictures.draw(ctx, file, width, height))
-            this.placeholder(ctx, name, width, height);
-        if (file && image.label)
-            this.label(ctx, image.label, image.labelFont, image.labelColour, width, height);
+        surface = makeCanvas(sprite.width, sprite.height);
+        this.paintFrame(surface.getContext('2d'), name, sprite, index);
         // As a bitmap, which the canvas draws as it is: an offscreen canvas drawn for the first
         // time is first copied.
         if (typeof surface.transferToImageBitmap === 'function')
@@ -298,12 +305,12 @@ export class Renderer {
         this.text(ctx, fontIndex, x + width / 2, y + (height - font.height) / 2, 'center', colour, words);
     }
 
-    placeholder(ctx, name, width, height) {
-        const mix = (a, b, t) => a.map((x, i) => Math.round(x + (b[i] - x) * t));
+    placeholder(ctx, name, width, height, x = 0, y = 0) {
+        const mix = (a, b, t) => a.map((c, i) => Math.round(c + (b[i] - c) * t));
         setStyle(ctx, { fill: rgb(mix(this.accent, [255, 255, 255], 0.78)) });
-        roundedRect(ctx, 0, 0, width, height, 16 * this.scale);
+        roundedRect(ctx, x, y, width, height, 16 * this.scale);
         ctx.fill();
-        this.label(ctx, name, 3, mix(this.accent, [0, 0, 0], 0.45), width, height);
+        this.label(ctx, name, 3, mix(this.accent, [0, 0, 0], 0.45), width, height, x, y);
     }
 
     // Which frame each image of the list shows, for telling whether an animation moved on. Asked
