@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The desktop app's figures as a whole program: time from start to the first
-# frame on screen, the share of a core it takes while it shows a static screen
+# frame on screen (with the picture of the last start's first frame kept, as at
+# most starts, and with none, as at the first), the share of a core it takes while it shows a static screen
 # and the main menu (whose emblem is animated), and peak memory while it shows
 # the record page of 10,000 training days. Each figure is set beside its floor
 # in the same run: a bare SDL2 window with the app's hints (korvane_bare_window,
@@ -28,6 +29,8 @@ if [[ -z "${DISPLAY:-}" ]]; then
     export DISPLAY=":$(head -n 1 "$work/display")"
 fi
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# The app's cache is the run's own, not the user's.
+export XDG_CACHE_HOME="$work/cache"
 
 # Starts the app in the background on a data folder; its process id in $app.
 launch() {
@@ -64,32 +67,46 @@ stop_app() {
     app=""
 }
 
-# Milliseconds from exec, and from main, to the line a program writes when its first frame is on screen.
+# Milliseconds from exec, and from main, to the line a program writes when its first frame is on
+# screen, and 1 when that frame was the picture kept from the last start (else 0).
 first_frame_ms() {
-    local before line
+    local before out line
     before=$(date +%s.%N)
-    line=$("$@" 2>&1 | grep 'first frame')
+    out=$("$@" 2>&1)
+    line=$(grep 'first frame on screen' <<<"$out")
     awk -v a="$before" -v b="$(sed -E 's/.*unix time ([0-9.]+).*/\1/' <<<"$line")" \
-        -v m="$(sed -E 's/.* ([0-9.]+) ms after start.*/\1/' <<<"$line")" 'BEGIN { printf "%.1f %.1f\n", (b - a) * 1000, m }'
+        -v m="$(sed -E 's/.* ([0-9.]+) ms after start.*/\1/' <<<"$line")" -v k="$(grep -c 'kept from the last start' <<<"$out")" \
+        'BEGIN { printf "%.1f %.1f %d\n", (b - a) * 1000, m, k }'
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
+app_start() { "$binary" --data-dir "$1" --window-size 640x1000 --quit-after-frames 1 --report-timing; }
+# A first start, which keeps the picture of its first frame for the starts below.
+mkdir -p "$work/keeping"
+app_start "$work/keeping" 2>/dev/null
 echo "Start to first frame on screen ($runs runs each, taking turns; ms from exec and from main):"
-echo "  the app        the bare window"
-: >"$work/app_ms"
+echo "  the app          the app's first start   the bare window"
+: >"$work/kept_ms"
+: >"$work/first_ms"
 : >"$work/bare_ms"
+shown_kept=0
 for run in $(seq "$runs"); do
-    mkdir -p "$work/start$run"
-    read -r app_ms app_main < <(first_frame_ms "$binary" --data-dir "$work/start$run" --window-size 640x1000 --quit-after-frames 1 --report-timing)
-    read -r bare_ms bare_main < <(first_frame_ms "$bare" --window-size 640x1000)
-    echo "$app_ms" >>"$work/app_ms"
+    mkdir -p "$work/start$run" "$work/first$run"
+    read -r kept_ms kept_main kept < <(first_frame_ms app_start "$work/start$run")
+    read -r first_ms first_main _ < <(XDG_CACHE_HOME="$work/first$run/cache" first_frame_ms app_start "$work/first$run")
+    read -r bare_ms bare_main _ < <(first_frame_ms "$bare" --window-size 640x1000)
+    echo "$kept_ms" >>"$work/kept_ms"
+    echo "$first_ms" >>"$work/first_ms"
     echo "$bare_ms" >>"$work/bare_ms"
-    printf '  %6s %6s    %6s %6s\n' "$app_ms" "$app_main" "$bare_ms" "$bare_main"
+    shown_kept=$((shown_kept + kept))
+    printf '  %6s %6s      %6s %6s           %6s %6s\n' "$kept_ms" "$kept_main" "$first_ms" "$first_main" "$bare_ms" "$bare_main"
 done
-app_ms=$(median <"$work/app_ms")
+kept_ms=$(median <"$work/kept_ms")
+first_ms=$(median <"$work/first_ms")
 bare_ms=$(median <"$work/bare_ms")
-echo "start to first frame: $app_ms ms, bare SDL2 window $bare_ms ms, ratio $(ratio "$app_ms" "$bare_ms") (target 1.3)"
+echo "start to first frame: $kept_ms ms ($shown_kept of $runs starts showed the picture kept), bare SDL2 window $bare_ms ms, ratio $(ratio "$kept_ms" "$bare_ms") (target 1.3)"
+echo "the app's first start, no picture kept: $first_ms ms, ratio $(ratio "$first_ms" "$bare_ms")"
 
 seconds=${MEASURE_SECONDS:-10}
 "$bare" --window-size 640x1000 --stay 2>>"$work/app.log" &

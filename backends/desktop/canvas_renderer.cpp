@@ -557,6 +557,25 @@ void CanvasRenderer::bake_label(SDL_Surface* surface, const SpriteSpec& entry)
     SDL_FreeSurface(words);
 }
 
+std::vector<std::string> CanvasRenderer::files_read(const DrawList& list)
+{
+    std::vector<std::string> files { m_folder + "/assets.ini" };
+    files.insert(files.end(), fallback_faces.begin(), fallback_faces.end());
+    for (auto const& font : m_manifest.fonts) {
+        if (!font.file.empty())
+            files.push_back(m_folder + "/" + font.file);
+    }
+    for (auto const& command : list.commands()) {
+        if (command.kind != DrawCommand::Kind::Image)
+            continue;
+        auto const* entry = m_manifest.sprite(command.image);
+        auto const shown = static_cast<size_t>(shown_frame(command.image, command.frame, list.frame_number()));
+        if (entry && shown < entry->frames.size())
+            files.push_back(m_folder + "/" + entry->frames[shown]);
+    }
+    return files;
+}
+
 int CanvasRenderer::shown_frame(std::string_view name, int frame, std::uint64_t frame_number)
 {
     Sprite& art = sprite(name);

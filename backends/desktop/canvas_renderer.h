@@ -91,6 +91,9 @@ public:
     Colour background() const;
     Colour accent() const;
     const AssetManifest& manifest() const { return m_manifest; }
+    // The files a draw of this list reads: the manifest, the fonts (the art's and the faces
+    // standing in for them) and the file of each picture's frame shown.
+    std::vector<std::string> files_read(const DrawList&);
     // What went wrong loading the art, if anything, for the debug log.
     const std::vector<std::string>& problems() const { return m_problems; }
     // How many pictures, texts and rounded boxes have been made as surfaces so far.

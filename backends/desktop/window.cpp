@@ -3,6 +3,7 @@
 #include "runtime/number_text.h"
 #include "backends/desktop/canvas_renderer.h"
 #include "backends/desktop/desktop_session.h"
+#include "backends/desktop/first_frame_cache.h"
 #include "backends/desktop/presented_frame.h"
 #include "backends/desktop/software_canvas.h"
 #include "backends/desktop/sound.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -26,10 +28,14 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace korvane {
 
 namespace {
+
+// The pixels of a first frame kept, as they are read back and shown.
+constexpr Uint32 first_frame_format = SDL_PIXELFORMAT_RGB888;
 
 struct WindowOptions {
     std::string data_dir = default_data_dir();
@@ -196,13 +202,61 @@ std::optional<Point> tap_of(const SDL_Event& event, SDL_Window* window)
     return std::nullopt;
 }
 
-void report_first_frame(std::chrono::steady_clock::time_point started)
+// The first frame on screen: a picture kept of it at the last start, or drawn.
+enum class FirstShown { Kept, Drawn };
+
+void report_first_frame(std::chrono::steady_clock::time_point started, FirstShown shown)
 {
     auto const ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     timespec wall {};
     clock_gettime(CLOCK_REALTIME, &wall);
     std::cerr << "korvane: first frame on screen " << ms << " ms after start (unix time " << wall.tv_sec << '.'
               << std::to_string(1'000'000'000 + wall.tv_nsec).substr(1) << ")\n";
+    if (shown == FirstShown::Kept)
+        std::cerr << "korvane: the picture kept from the last start was shown first\n";
+}
+
+// Shows the picture kept if it is of the app's first frame in this window; whether it did. Its
+// texture is made while the app's start may still be running.
+bool show_kept(SDL_Renderer* renderer, const FirstFrameCache::Picture& picture, StartAhead& ahead, int width, int height,
+    const Viewport& viewport)
+{
+    if (picture.width() != width || picture.height() != height)
+        return false;
+    SDL_Texture* texture = SDL_CreateTexture(renderer, first_frame_format, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture)
+        return false;
+    bool const ready = SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE) == 0
+        && SDL_UpdateTexture(texture, nullptr, picture.pixels(), width * 4) == 0;
+    auto const content = ahead.first_frame_content();
+    bool const shown = ready && content && picture.key() == first_frame_key(*content, width, height, viewport)
+        && SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0;
+    if (shown)
+        SDL_RenderPresent(renderer);
+    SDL_DestroyTexture(texture);
+    return shown;
+}
+
+// Keeps the first frame drawn for the next start, unless it is not one to keep: read back from a
+// drawing of it again, as a window's contents once presented are the renderer's, then written on
+// a thread of its own.
+std::future<void> keep_first_frame(const FirstFrameCache& cache, SDL_Renderer* renderer, CanvasRenderer& canvas, const WindowFrame& shown)
+{
+    auto const content = first_frame_content(shown.list, shown.banner, shown.overlays, canvas);
+    int width = 0;
+    int height = 0;
+    if (cache.folder().empty() || !content || shown.ripple || shown.focus || SDL_GetRendererOutputSize(renderer, &width, &height) != 0)
+        return {};
+    canvas.draw_frame(shown.list, shown.banner, &shown.overlays);
+    std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height));
+    if (SDL_RenderReadPixels(renderer, nullptr, first_frame_format, pixels.data(), width * 4) != 0)
+        return {};
+    std::uint64_t const key = first_frame_key(*content, width, height, shown.viewport);
+    return std::async(std::launch::async, [&cache, key, width, height, pixels = std::move(pixels)] {
+        if (auto kept = cache.keep(key, width, height, pixels); kept.is_error())
+            std::cerr << "korvane: the first frame is not kept for the next start: " << kept.error().message << " ("
+                      << kept.error().reason << ")\n";
+    });
 }
 
 bool is_paste(const SDL_Event& event)
@@ -227,9 +281,9 @@ bool loses_contents(const SDL_Event& event)
 }
 
 // The frame loop: input, the app's frame, drawing what changed, then sleep to the next frame's deadline.
-// The app's first frame has run already: the loop draws it first.
+// The app's first frame has run already: the loop draws it first, over a picture kept of it if one is shown.
 void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, CanvasRenderer& canvas, const WindowOptions& options,
-    std::chrono::steady_clock::time_point started, const std::function<void()>& after_first_frame)
+    std::chrono::steady_clock::time_point started, FirstShown first_shown, const std::function<void(const WindowFrame&)>& after_first_frame)
 {
     using clock = std::chrono::steady_clock;
     auto const period = std::chrono::nanoseconds(1'000'000'000 / 30);
@@ -275,9 +329,9 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
         }
 
         if (++frames == 1) {
-            if (options.report_timing)
-                report_first_frame(started);
-            after_first_frame();
+            if (options.report_timing && first_shown == FirstShown::Drawn)
+                report_first_frame(started, first_shown);
+            after_first_frame(shown);
         }
         if (session.quit_chosen() || (options.quit_after_frames > 0 && frames >= options.quit_after_frames))
             return;
@@ -364,9 +418,19 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     TtfLibrary ttf(TtfLibrary::Start::Later);
     // The renderer comes once the window is open; the first frame is prepared before.
     CanvasRenderer canvas(nullptr, std::move(manifest.value()), assets);
-    StartAhead ahead(session, canvas, ttf);
-    if (options.width > 0)
-        ahead.set_scale(fit_canvas(options.width, options.height).scale);
+    FirstFrameCache const cache(FirstFrameCache::default_folder());
+    std::future<void> keeping;
+    // With a picture of the last first frame kept, SDL's video starts before the thread
+    // ahead, since it takes a third longer beside any second thread, and the thread's
+    // work beyond the app's start waits until the picture is on screen. Without one, the
+    // thread's work is longer than what that costs, and goes first.
+    std::optional<FirstFrameCache::Picture> kept = cache.load();
+    std::optional<StartAhead> ahead;
+    if (!kept) {
+        ahead.emplace(session, canvas, ttf);
+        if (options.width > 0)
+            ahead->set_scale(fit_canvas(options.width, options.height).scale);
+    }
 
     // Touches come as finger events; SDL's mouse copies of them would tap twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -374,6 +438,8 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
         no_display = SDL_GetError();
         return say_no_display();
     }
+    if (kept)
+        ahead.emplace(session, canvas, ttf, StartAhead::Libraries::WithScale);
     if (!open_window(video, options, error)) {
         std::cerr << "korvane: " << error << '\n';
         return 1;
@@ -381,17 +447,26 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     int output_w = 0;
     int output_h = 0;
     SDL_GetRendererOutputSize(video.renderer, &output_w, &output_h);
-    ahead.set_scale(fit_canvas(output_w, output_h).scale);
-
-    ahead.finish();
+    Viewport const viewport = fit_canvas(output_w, output_h);
+    FirstShown first_shown = FirstShown::Drawn;
+    if (kept && show_kept(video.renderer, *kept, *ahead, output_w, output_h, viewport)) {
+        first_shown = FirstShown::Kept;
+        if (options.report_timing)
+            report_first_frame(started, first_shown);
+    }
+    kept.reset();
+    ahead->set_scale(viewport.scale);
+    ahead->finish();
     platform.system().set_video(DesktopSystem::Video::Started);
     canvas.set_renderer(video.renderer);
     // The first frame plays no sound and shows no icon: both wait until it is on screen.
-    auto const after_first_frame = [&] {
+    auto const after_first_frame = [&](const WindowFrame& shown) {
+        if (first_shown == FirstShown::Drawn)
+            keeping = keep_first_frame(cache, video.renderer, canvas, shown);
         set_window_icon(video.window, canvas.manifest(), assets);
         sound.open(canvas.manifest(), assets);
     };
-    run_loop(video, platform, session, canvas, options, started, after_first_frame);
+    run_loop(video, platform, session, canvas, options, started, first_shown, after_first_frame);
     // Changes that never reached the save file outlive the window in a rescue file.
     session.app().save_file().retry();
     return rescue_unstored(options.data_dir, SaveFile::default_name, session.app().save_file().unstored_text(), std::cerr);

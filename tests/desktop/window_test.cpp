@@ -2,6 +2,7 @@
 // headless rendering of the same frames.
 #include "desktop_support.h"
 
+#include "backends/desktop/first_frame_cache.h"
 #include "backends/desktop/letterbox.h"
 
 #include <SDL.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
@@ -247,11 +249,7 @@ public:
     // environment, and finds its window: whether it shows, as `size`.
     bool open_app(std::vector<std::string> argv, std::vector<std::string> extra_env, std::string_view size)
     {
-        char const* lsan = std::getenv("LSAN_OPTIONS");
-        extra_env.insert(extra_env.end(), { "DISPLAY=" + m_name, "SDL_AUDIODRIVER=dummy",
-            "LSAN_OPTIONS=suppressions=" KORVANE_LSAN_SUPPRESSIONS + std::string(lsan ? ":" : "") + (lsan ? lsan : "") });
-        argv.insert(argv.begin(), KORVANE_BINARY);
-        m_app = std::make_unique<Child>(std::move(argv), std::move(extra_env), m_folder.file("korvane.log"));
+        m_app = start_app(std::move(argv), std::move(extra_env), m_folder.file("korvane.log"));
         if (!m_app->started())
             return false;
         // A loaded machine (the sanitizers, the whole suite at once) can take seconds to open it.
@@ -273,6 +271,17 @@ public:
         top = value("Y");
         return std::to_string(value("WIDTH")) + "x" + std::to_string(value("HEIGHT")) == size;
     }
+    // Runs the app with these options until it exits by itself (--quit-after-frames): what it wrote.
+    std::string run_app(std::vector<std::string> argv)
+    {
+        std::string const log = m_folder.file("run" + std::to_string(++m_runs) + ".log");
+        auto app = start_app(std::move(argv), {}, log);
+        for (auto until = std::chrono::steady_clock::now() + 30s; app->running() && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(20ms);
+        return read_file(log) + (app->running() ? "(still running)" : app->ended());
+    }
+    // Where the app keeps what it caches: a folder of the test's own.
+    std::string cache_folder() const { return m_folder.file("cache/korvane"); }
     Child& app() { return *m_app; }
     const std::string& window() const { return m_window; }
     const std::string& geometry() const { return m_geometry; }
@@ -282,6 +291,14 @@ public:
     int top { -1 };
 
 private:
+    std::unique_ptr<Child> start_app(std::vector<std::string> argv, std::vector<std::string> extra_env, const std::string& log) const
+    {
+        char const* lsan = std::getenv("LSAN_OPTIONS");
+        extra_env.insert(extra_env.end(), { "DISPLAY=" + m_name, "SDL_AUDIODRIVER=dummy", "XDG_CACHE_HOME=" + m_folder.file("cache"),
+            "LSAN_OPTIONS=suppressions=" KORVANE_LSAN_SUPPRESSIONS + std::string(lsan ? ":" : "") + (lsan ? lsan : "") });
+        argv.insert(argv.begin(), KORVANE_BINARY);
+        return std::make_unique<Child>(std::move(argv), std::move(extra_env), log);
+    }
     int value(std::string_view key) const
     {
         auto at = m_geometry.find(std::string(key) + "=");
@@ -294,6 +311,7 @@ private:
     std::string m_name;
     std::string m_window;
     std::string m_geometry;
+    int m_runs { 0 };
 };
 
 TEST(WindowEndToEnd, ClicksIntoTrainingAndBackShowingWhatTheHeadlessRendererDraws)
@@ -363,6 +381,79 @@ bool near(std::optional<std::uint32_t> pixel, std::uint32_t colour)
             return false;
     }
     return true;
+}
+
+// A start keeps a picture of its first frame in the user's cache folder, and the next start with
+// the same first frame shows it as soon as its window is open. A window of another size draws its
+// own, and keeps that. The frame the loop draws replaces the picture at once: one kept wrong (its
+// pixels spoilt behind a sound head) shows only until then.
+TEST(WindowEndToEnd, TheNextStartShowsThePictureKeptOfItsFirstFrameUntilItsOwnIsDrawn)
+{
+    if (!on_path("Xvfb") || !on_path("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool (make deps installs them)";
+    TempFolder folder;
+    std::filesystem::create_directories(folder.file("data"));
+    std::string const save_file = "[save1]\r\nFirsttime=0\r\nProgress=111\r\n";
+    write_file(folder.file("data") + "/savedata.ini", save_file);
+    VirtualDisplay display(folder);
+    ASSERT_FALSE(display.name().empty()) << read_file(folder.file("xvfb.log"));
+    auto const start = [&](std::string size) {
+        return display.run_app({ "--data-dir", folder.file("data"), "--window-size", size, "--quit-after-frames", "1", "--report-timing",
+            "--ad-delay", "3600" });
+    };
+    std::string_view const shown_kept = "the picture kept from the last start was shown first";
+    FirstFrameCache const cache(display.cache_folder());
+
+    std::string log = start("640x1000");
+    EXPECT_EQ(log.find(shown_kept), std::string::npos) << log;
+    auto kept = cache.load();
+    ASSERT_TRUE(kept) << log;
+    ASSERT_EQ(kept->width(), 640);
+    ASSERT_EQ(kept->height(), 1000);
+    Screen picture { 640, 1000, std::vector<std::uint32_t>(640 * 1000) };
+    std::memcpy(picture.pixels.data(), kept->pixels(), picture.pixels.size() * 4);
+    for (auto& pixel : picture.pixels)
+        pixel &= 0xFFFFFF;
+    auto const menu = headless_rendering(save_file, "frames 1");
+    EXPECT_LT(difference(picture, 0, 0, *menu.canvas, menu.ignore), 0.002) << "the picture kept is the main menu's first frame";
+    std::uint64_t const key = kept->key();
+    kept.reset();
+
+    log = start("640x1000");
+    EXPECT_NE(log.find(shown_kept), std::string::npos) << log;
+    EXPECT_EQ(cache.load()->key(), key) << "a picture shown is kept as it was";
+
+    log = start("480x750");
+    EXPECT_EQ(log.find(shown_kept), std::string::npos) << log;
+    ASSERT_TRUE(cache.load());
+    EXPECT_EQ(cache.load()->width(), 480);
+    log = start("480x750");
+    EXPECT_NE(log.find(shown_kept), std::string::npos) << log;
+
+    std::string bytes = read_file(display.cache_folder() + "/first-frame");
+    std::fill(bytes.begin() + 32, bytes.end(), '\x40');
+    write_file(display.cache_folder() + "/first-frame", bytes);
+    ASSERT_TRUE(display.open_app({ "--data-dir", folder.file("data"), "--window-size", "480x750", "--quit-after-frames", "900",
+                                     "--ad-delay", "3600", "--report-timing" },
+        {}, "480x750"))
+        << display.geometry() << read_file(folder.file("korvane.log"));
+    double last = 1;
+    for (auto until = std::chrono::steady_clock::now() + 4s; std::chrono::steady_clock::now() < until && last > 0.002;) {
+        std::this_thread::sleep_for(50ms);
+        if (auto screen = display.screen()) {
+            // The headless frame is the canvas's 640 x 1000, the window's 480 x 750 the same scaled:
+            // the spoilt picture is one grey, which no part of the menu is.
+            int grey = 0;
+            for (int y = 0; y < 750; ++y) {
+                for (int x = 0; x < 480; ++x)
+                    grey += pixel_at(*screen, display.left + x, display.top + y) == 0x404040u;
+            }
+            last = grey / (480.0 * 750.0);
+        }
+    }
+    EXPECT_LT(last, 0.002) << "the spoilt picture was drawn over; " << read_file(folder.file("korvane.log"));
+    EXPECT_NE(read_file(folder.file("korvane.log")).find(shown_kept), std::string::npos);
+    EXPECT_EQ(display.app().stop(SIGTERM, 5s), 0) << read_file(folder.file("korvane.log"));
 }
 
 enum class RingShown { None, Held, Open };
