@@ -136,17 +136,23 @@ void CanvasRenderer::close_fonts()
 
 void CanvasRenderer::drop_rasterised()
 {
+    // SDL takes a texture that is not there as an error, which it keeps for the thread:
+    // on a thread SDL did not make, for good.
+    auto const destroy = [](SDL_Texture* texture) {
+        if (texture)
+            SDL_DestroyTexture(texture);
+    };
     for (auto& [name, sprite] : m_sprites) {
         for (auto const& frame : sprite.frames)
-            SDL_DestroyTexture(frame.texture);
+            destroy(frame.texture);
     }
     m_sprites.clear();
     m_frames_pending = 0;
     for (auto& [key, text] : m_texts)
-        SDL_DestroyTexture(text.texture);
+        destroy(text.texture);
     m_texts.clear();
     for (auto& [key, box] : m_rounded)
-        SDL_DestroyTexture(box.texture);
+        destroy(box.texture);
     m_rounded.clear();
 }
 

@@ -17,10 +17,10 @@ class Overlays;
 
 // The pixels of the window's last first frame, kept in the user's cache folder,
 // so that the next start whose first frame is the same shows them as soon as
-// its window is open: before the app's start-up thread, and before the art and
-// text libraries are loaded. That start opens SDL's video with no second
-// thread in the process, which SDL's video start needs a third more time
-// beside. The frame the loop draws next, in full, replaces the picture.
+// its window is open: before the art and text libraries are loaded, and with
+// SDL's video started before the app's start-up thread, as it takes a third
+// longer to start beside any second thread. The frame the loop draws next, in
+// full, replaces the picture.
 //
 // A picture is found by its key: what the frame draws, the files that draw it,
 // the program, the window's size and the canvas's place in it. Any change to
