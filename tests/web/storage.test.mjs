@@ -55,9 +55,11 @@ async function trainFirstDay(app) {
         await app.tapAfterLock(320, bottomButton);
         assert.ok(step, step);
     }
-    // The day's credit is paid by a frame of the completion screen: on a busy machine that comes later.
-    for (let i = 0; i < 100 && stored(await app.saveFile(), 'save1', 'Credit') === undefined; ++i)
+    // The day's credit is paid by a frame of the completion screen: on a busy machine that comes
+    // later, with the suite's other browsers sharing the cores (it once took over 5 s).
+    for (let i = 0; i < 400 && stored(await app.saveFile(), 'save1', 'Credit') === undefined; ++i)
         await app.wait(50);
+    assert.equal(stored(await app.saveFile(), 'save1', 'Credit'), '1000', "the day's credit is paid");
 }
 
 async function downloaded(page, click) {
