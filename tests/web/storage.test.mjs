@@ -56,10 +56,12 @@ async function trainFirstDay(app) {
         assert.ok(step, step);
     }
     // The day's credit is paid by a frame of the completion screen: on a busy machine that comes
-    // later, with the suite's other browsers sharing the cores (it once took over 5 s).
-    for (let i = 0; i < 400 && stored(await app.saveFile(), 'save1', 'Credit') === undefined; ++i)
+    // later, with the suite's other browsers sharing the cores (it once took over 5 s). It is
+    // looked for in what the app holds, stored or not, since the storage may be full.
+    const credit = async () => stored(await app.page.evaluate(() => window.korvane.rescueText()), 'save1', 'Credit');
+    for (let i = 0; i < 400 && await credit() === undefined; ++i)
         await app.wait(50);
-    assert.equal(stored(await app.saveFile(), 'save1', 'Credit'), '1000', "the day's credit is paid");
+    assert.equal(await credit(), '1000', "the day's credit is paid");
 }
 
 async function downloaded(page, click) {
