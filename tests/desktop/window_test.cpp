@@ -314,14 +314,21 @@ private:
     int m_runs { 0 };
 };
 
+// A data folder, `data` in `folder`, whose app starts on the main menu: its save file.
+std::string data_on_the_menu(const TempFolder& folder)
+{
+    std::filesystem::create_directories(folder.file("data"));
+    std::string const save_file = "[save1]\r\nFirsttime=0\r\nProgress=111\r\n";
+    write_file(folder.file("data") + "/savedata.ini", save_file);
+    return save_file;
+}
+
 TEST(WindowEndToEnd, ClicksIntoTrainingAndBackShowingWhatTheHeadlessRendererDraws)
 {
     if (!on_path("Xvfb") || !on_path("xdotool"))
         GTEST_SKIP() << "needs Xvfb and xdotool (make deps installs them)";
     TempFolder folder;
-    std::filesystem::create_directories(folder.file("data"));
-    std::string const save_file = "[save1]\r\nFirsttime=0\r\nProgress=111\r\n";
-    write_file(folder.file("data") + "/savedata.ini", save_file);
+    std::string const save_file = data_on_the_menu(folder);
 
     VirtualDisplay display(folder);
     ASSERT_FALSE(display.name().empty()) << read_file(folder.file("xvfb.log"));
@@ -392,9 +399,7 @@ TEST(WindowEndToEnd, TheNextStartShowsThePictureKeptOfItsFirstFrameUntilItsOwnIs
     if (!on_path("Xvfb") || !on_path("xdotool"))
         GTEST_SKIP() << "needs Xvfb and xdotool (make deps installs them)";
     TempFolder folder;
-    std::filesystem::create_directories(folder.file("data"));
-    std::string const save_file = "[save1]\r\nFirsttime=0\r\nProgress=111\r\n";
-    write_file(folder.file("data") + "/savedata.ini", save_file);
+    std::string const save_file = data_on_the_menu(folder);
     VirtualDisplay display(folder);
     ASSERT_FALSE(display.name().empty()) << read_file(folder.file("xvfb.log"));
     auto const start = [&](std::string size) {
