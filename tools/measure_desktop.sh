@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The desktop app's figures as a whole program: time from start to the first
 # frame on screen (with the picture of the last start's first frame kept, as at
-# most starts, and with none, as at the first), the share of a core it takes while it shows a static screen
-# and the main menu (whose emblem is animated), and peak memory while it shows
-# the record page of 10,000 training days. Each figure is set beside its floor
+# most starts, and with none, as at the first), the share of a core it takes
+# while it shows a static screen and the main menu (whose emblem is animated),
+# and peak memory while it shows the record page of 10,000 training days. Each figure is set beside its floor
 # in the same run: a bare SDL2 window with the app's hints (korvane_bare_window,
 # built beside the app). Uses the display it finds, or a virtual one (Xvfb).
 # Each window is found by the id of its own process.

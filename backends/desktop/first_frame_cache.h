@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace korvane {
 
@@ -34,7 +35,8 @@ public:
     // An empty folder keeps nothing.
     explicit FirstFrameCache(std::string folder) : m_folder(std::move(folder)) { }
 
-    // A picture kept, mapped from its file: rows of `width` 32-bit ARGB pixels, top first.
+    // A picture kept, mapped from its file: rows of `width` 32-bit pixels, 0xXXRRGGBB (the top
+    // byte unused), top first.
     class Picture {
     public:
         Picture(const Picture&) = delete;
