@@ -16,6 +16,14 @@ namespace {
 constexpr std::array<const char*, 2> fallback_faces { "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" };
 
+// SDL takes a texture that is not there as an error, which it keeps for the thread: on a thread
+// SDL did not make, for good. A frame or text only prepared has none yet.
+void destroy(SDL_Texture* texture)
+{
+    if (texture)
+        SDL_DestroyTexture(texture);
+}
+
 constexpr double placeholder_width = 400;
 constexpr double placeholder_height = 64;
 constexpr Colour default_background { 255, 255, 255 };
@@ -136,12 +144,6 @@ void CanvasRenderer::close_fonts()
 
 void CanvasRenderer::drop_rasterised()
 {
-    // SDL takes a texture that is not there as an error, which it keeps for the thread:
-    // on a thread SDL did not make, for good.
-    auto const destroy = [](SDL_Texture* texture) {
-        if (texture)
-            SDL_DestroyTexture(texture);
-    };
     for (auto& [name, sprite] : m_sprites) {
         for (auto const& frame : sprite.frames)
             destroy(frame.texture);
@@ -302,7 +304,7 @@ void CanvasRenderer::evict_unused_texts()
     std::erase_if(m_texts, [this](auto& entry) {
         if (entry.second.last_used + text_keep_frames >= m_draws)
             return false;
-        SDL_DestroyTexture(entry.second.texture);
+        destroy(entry.second.texture);
         return true;
     });
 }

@@ -5,8 +5,6 @@
 #include "backends/posix/posix_file_store.h"
 
 #include <array>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -72,30 +70,6 @@ private:
 
 std::size_t pixel_bytes(int width, int height) { return std::size_t(width) * std::size_t(height) * 4; }
 
-bool write_all(int fd, const void* data, std::size_t size)
-{
-    auto const* at = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t const written = ::write(fd, at, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        at += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-}
-
-std::string FirstFrameCache::default_folder()
-{
-    if (char const* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
-        return std::string(xdg) + "/korvane";
-    if (char const* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.cache/korvane";
-    return {};
 }
 
 FirstFrameCache::Picture::Picture(void* mapping, std::size_t size, std::uint64_t key, int width, int height)
@@ -153,20 +127,11 @@ ErrorOr<void> FirstFrameCache::keep(std::uint64_t key, int width, int height, st
         return Error { "a first frame of " + std::to_string(width) + " x " + std::to_string(height) + " with another number of pixels" };
     if (auto made = make_folders(m_folder); made.is_error())
         return made.error();
-    std::string const path = m_folder + "/" + file_name;
-    std::string temporary = path + ".tmp.XXXXXX";
-    int const fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return Error { "cannot make a file in " + m_folder, ErrorKind::Other, std::strerror(errno) };
     Header const header { magic, key, std::uint32_t(width), std::uint32_t(height), pixels.size_bytes() };
-    bool const written = write_all(fd, &header, sizeof header) && write_all(fd, pixels.data(), pixels.size_bytes());
-    int const error = errno;
-    if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::string const reason = std::strerror(written ? errno : error);
-        ::unlink(temporary.c_str());
-        return Error { "cannot write " + path, ErrorKind::Other, reason };
-    }
-    return {};
+    std::string file(sizeof header + pixels.size_bytes(), '\0');
+    std::memcpy(file.data(), &header, sizeof header);
+    std::memcpy(file.data() + sizeof header, pixels.data(), pixels.size_bytes());
+    return PosixFileStore(m_folder).replace(file_name, file);
 }
 
 std::optional<std::uint64_t> first_frame_content(const DrawList& list, bool banner, const Overlays& overlays, CanvasRenderer& canvas)

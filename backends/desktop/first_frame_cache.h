@@ -30,8 +30,6 @@ class Overlays;
 // and one that cannot be kept costs the next start its head start.
 class FirstFrameCache {
 public:
-    // $XDG_CACHE_HOME/korvane, else ~/.cache/korvane; empty when neither is known.
-    static std::string default_folder();
     // An empty folder keeps nothing.
     explicit FirstFrameCache(std::string folder) : m_folder(std::move(folder)) { }
 
@@ -64,8 +62,8 @@ public:
     const std::string& folder() const { return m_folder; }
     // The picture kept; nothing when none is, or it cannot be read whole.
     std::optional<Picture> load() const;
-    // Keeps these pixels in place of the picture kept, written to a temporary file of
-    // their own and renamed over it, so that a reader finds one or the other whole.
+    // Keeps these pixels in place of the picture kept, as the app's files are written
+    // (PosixFileStore::replace), so that a reader finds one or the other whole.
     ErrorOr<void> keep(std::uint64_t key, int width, int height, std::span<const std::uint32_t> pixels) const;
 
 private:

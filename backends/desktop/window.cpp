@@ -237,12 +237,12 @@ bool show_kept(SDL_Renderer* renderer, const FirstFrameCache::Picture& picture, 
     return shown;
 }
 
-// Keeps the first frame drawn for the next start, unless it is not one to keep: read back from a
-// drawing of it again, as a window's contents once presented are the renderer's, then written on
-// a thread of its own.
-std::future<void> keep_first_frame(const FirstFrameCache& cache, SDL_Renderer* renderer, CanvasRenderer& canvas, const WindowFrame& shown)
+// Keeps the first frame drawn, whose content the start told, for the next start, unless it is not
+// one to keep: read back from a drawing of it again, as a window's contents once presented are the
+// renderer's, then written on a thread of its own.
+std::future<void> keep_first_frame(const FirstFrameCache& cache, std::optional<std::uint64_t> content, SDL_Renderer* renderer,
+    CanvasRenderer& canvas, const WindowFrame& shown)
 {
-    auto const content = first_frame_content(shown.list, shown.banner, shown.overlays, canvas);
     int width = 0;
     int height = 0;
     if (cache.folder().empty() || !content || shown.ripple || shown.focus || SDL_GetRendererOutputSize(renderer, &width, &height) != 0)
@@ -418,7 +418,7 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     TtfLibrary ttf(TtfLibrary::Start::Later);
     // The renderer comes once the window is open; the first frame is prepared before.
     CanvasRenderer canvas(nullptr, std::move(manifest.value()), assets);
-    FirstFrameCache const cache(FirstFrameCache::default_folder());
+    FirstFrameCache const cache(default_cache_dir());
     std::future<void> keeping;
     // With a picture of the last first frame kept, SDL's video starts before the thread
     // ahead, since it takes a third longer beside any second thread, and the thread's
@@ -456,13 +456,14 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     }
     kept.reset();
     ahead->set_scale(viewport.scale);
+    auto const content = ahead->first_frame_content();
     ahead->finish();
     platform.system().set_video(DesktopSystem::Video::Started);
     canvas.set_renderer(video.renderer);
     // The first frame plays no sound and shows no icon: both wait until it is on screen.
     auto const after_first_frame = [&](const WindowFrame& shown) {
         if (first_shown == FirstShown::Drawn)
-            keeping = keep_first_frame(cache, video.renderer, canvas, shown);
+            keeping = keep_first_frame(cache, content, video.renderer, canvas, shown);
         set_window_icon(video.window, canvas.manifest(), assets);
         sound.open(canvas.manifest(), assets);
     };

@@ -4,14 +4,28 @@
 
 namespace korvane {
 
-std::string default_data_dir()
+namespace {
+
+// The app's folder in the base folder the XDG variable names, else in the one under the home
+// folder; empty when neither is set.
+std::string user_folder(const char* xdg_variable, std::string_view under_home)
 {
-    if (char const* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    if (char const* xdg = std::getenv(xdg_variable); xdg && *xdg)
         return std::string(xdg) + "/korvane";
     if (char const* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/korvane";
-    return ".korvane";
+        return std::string(home) + "/" + std::string(under_home) + "/korvane";
+    return {};
 }
+
+}
+
+std::string default_data_dir()
+{
+    std::string folder = user_folder("XDG_DATA_HOME", ".local/share");
+    return folder.empty() ? ".korvane" : folder;
+}
+
+std::string default_cache_dir() { return user_folder("XDG_CACHE_HOME", ".cache"); }
 
 std::string already_running(std::string_view data_dir)
 {

@@ -323,10 +323,18 @@ std::string data_on_the_menu(const TempFolder& folder)
     return save_file;
 }
 
-TEST(WindowEndToEnd, ClicksIntoTrainingAndBackShowingWhatTheHeadlessRendererDraws)
+// The real window's tests, which need a virtual X server and a way to click in it.
+class WindowEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!on_path("Xvfb") || !on_path("xdotool"))
+            GTEST_SKIP() << "needs Xvfb and xdotool (make deps installs them)";
+    }
+};
+
+TEST_F(WindowEndToEnd, ClicksIntoTrainingAndBackShowingWhatTheHeadlessRendererDraws)
 {
-    if (!on_path("Xvfb") || !on_path("xdotool"))
-        GTEST_SKIP() << "needs Xvfb and xdotool (make deps installs them)";
     TempFolder folder;
     std::string const save_file = data_on_the_menu(folder);
 
@@ -394,10 +402,8 @@ bool near(std::optional<std::uint32_t> pixel, std::uint32_t colour)
 // the same first frame shows it as soon as its window is open. A window of another size draws its
 // own, and keeps that. The frame the loop draws replaces the picture at once: one kept wrong (its
 // pixels spoilt behind a sound head) shows only until then.
-TEST(WindowEndToEnd, TheNextStartShowsThePictureKeptOfItsFirstFrameUntilItsOwnIsDrawn)
+TEST_F(WindowEndToEnd, TheNextStartShowsThePictureKeptOfItsFirstFrameUntilItsOwnIsDrawn)
 {
-    if (!on_path("Xvfb") || !on_path("xdotool"))
-        GTEST_SKIP() << "needs Xvfb and xdotool (make deps installs them)";
     TempFolder folder;
     std::string const save_file = data_on_the_menu(folder);
     VirtualDisplay display(folder);
@@ -492,15 +498,11 @@ bool wait_for(VirtualDisplay& display, Shown shown, std::chrono::milliseconds pa
     return false;
 }
 
-TEST(WindowEndToEnd, ATrainingDayAndALuckyDrawByKeyboardAlone)
+TEST_F(WindowEndToEnd, ATrainingDayAndALuckyDrawByKeyboardAlone)
 {
-    if (!on_path("Xvfb") || !on_path("xdotool"))
-        GTEST_SKIP() << "needs Xvfb and xdotool (make deps installs them)";
     TempFolder folder;
-    std::filesystem::create_directories(folder.file("data"));
+    std::string const save_file = data_on_the_menu(folder);
     std::filesystem::create_directories(folder.file("no_opener"));
-    std::string const save_file = "[save1]\r\nFirsttime=0\r\nProgress=111\r\n";
-    write_file(folder.file("data") + "/savedata.ini", save_file);
 
     VirtualDisplay display(folder);
     ASSERT_FALSE(display.name().empty()) << read_file(folder.file("xvfb.log"));
@@ -604,10 +606,8 @@ TEST(WindowEndToEnd, ATrainingDayAndALuckyDrawByKeyboardAlone)
     EXPECT_EQ(display.app().stop(SIGTERM, 5s), 0) << read_file(folder.file("korvane.log"));
 }
 
-TEST(WindowEndToEnd, OnAReadOnlyFolderTheCardShowsAndTheChangesAreRescuedAtClose)
+TEST_F(WindowEndToEnd, OnAReadOnlyFolderTheCardShowsAndTheChangesAreRescuedAtClose)
 {
-    if (!on_path("Xvfb") || !on_path("xdotool"))
-        GTEST_SKIP() << "needs Xvfb and xdotool (make deps installs them)";
     TempFolder folder;
     ReadOnlyFolder data(folder.file("data"), { { "savedata.ini", "[save1]\r\nProgress=111\r\n" } });
     if (!data.problem().empty())
