@@ -51,10 +51,4 @@ void RecordPage::draw_rows(Canvas& canvas)
     }
 }
 
-void RecordPage::draw_older_days_labels(Canvas& canvas)
-{
-    canvas.text(font::body, 230, 330, "Last 35 Training Days");
-    canvas.text(font::body, 510, 330, "Reps Done");
-}
-
 }
