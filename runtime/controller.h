@@ -31,8 +31,6 @@ public:
     virtual void on_question_answer(const QuestionAnswer&) { }
     virtual void on_notification(const NotificationDelivered&) { }
 
-    bool is_alive() const { return m_alive; }
-
 protected:
     Runtime& runtime() { return *m_runtime; }
     Platform& platform();
