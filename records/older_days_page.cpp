@@ -1,7 +1,7 @@
 #include "records/older_days_page.h"
 
 #include "records/record_control.h"
-#include "runtime/screen_rules.h"
+#include "runtime/font_roles.h"
 
 namespace korvane {
 

@@ -1,6 +1,6 @@
 #include "records/record_page.h"
 
-#include "runtime/screen_rules.h"
+#include "runtime/font_roles.h"
 #include "services/Facebook_Init_record.h"
 #include "state/save_file.h"
 #include "state/save_keys.h"

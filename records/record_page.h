@@ -1,8 +1,8 @@
 #pragma once
 
 #include "runtime/button.h"
+#include "runtime/font_roles.h"
 #include "runtime/input_lock.h"
-#include "runtime/screen_rules.h"
 #include "state/app_controller.h"
 
 #include <span>

@@ -1,6 +1,6 @@
 #include "training/training_control_2.h"
 
-#include "runtime/screen_rules.h"
+#include "runtime/font_roles.h"
 #include "state/save_file.h"
 #include "state/save_keys.h"
 #include "training/training_control_3.h"
