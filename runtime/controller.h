@@ -13,8 +13,8 @@ namespace korvane {
 class Runtime;
 struct Platform;
 
-// A screen or a screenless service of the app. The runtime calls the
-// handlers; a controller overrides those it needs.
+// A screen, or a controller of the app without one (an outside service's, a
+// resident). The runtime calls the handlers; a controller overrides those it needs.
 class Controller {
 public:
     virtual ~Controller() = default;
