@@ -11,7 +11,7 @@
 #include "backends/posix/data_folder.h"
 #include "backends/posix/posix_file_store.h"
 #include "backends/posix/rescue.h"
-#include "backends/shared/command_line.h"
+#include "backends/text_forms/command_line.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
