@@ -1,8 +1,8 @@
 #include "backends/web/page_facts.h"
 
 #include "runtime/number_text.h"
-#include "backends/shared/canvas_layout.h"
-#include "backends/shared/graph_json.h"
+#include "backends/device/canvas_layout.h"
+#include "backends/stand_ins/graph_json.h"
 #include "backends/web/page_facts_draw.h"
 #include "backends/web/web_session.h"
 

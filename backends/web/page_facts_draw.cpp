@@ -1,6 +1,6 @@
 #include "backends/web/page_facts_draw.h"
 
-#include "backends/shared/graph_json.h"
+#include "backends/stand_ins/graph_json.h"
 #include "backends/web/draw_format.h"
 
 #include <vector>
