@@ -1,3 +1,4 @@
+#include "backends/headless/deliverer_driver.h"
 #include "backends/headless/session.h"
 
 #ifdef KORVANE_DESKTOP
@@ -42,6 +43,8 @@ int main(int argc, char** argv)
         return 0;
     }
     bool const headless = given(argc, argv, "--headless");
+    if (headless && given(argc, argv, "--deliver-reminders"))
+        return korvane::run_deliverer_driver(program, argc - 1, argv + 1, std::cout, std::cerr);
 #ifdef KORVANE_DESKTOP
     if (headless) {
         korvane::HeadlessScreenshot screenshot;

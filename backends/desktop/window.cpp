@@ -11,6 +11,7 @@
 #include "backends/posix/data_folder.h"
 #include "backends/posix/posix_file_store.h"
 #include "backends/posix/rescue.h"
+#include "backends/posix/settings_file.h"
 #include "backends/shared/command_line.h"
 
 #include <SDL.h>
@@ -45,7 +46,10 @@ struct WindowOptions {
     long long quit_after_frames { 0 };
     double ad_delay_seconds { 3 };
     bool report_timing { false };
+    std::optional<bool> reminders; // as given, to be kept
 };
+
+constexpr std::string_view reminders_key = "reminders";
 
 // Reads the options; a message in `error` when they are wrong.
 std::optional<WindowOptions> parse_options(int argc, char** argv, std::string& error)
@@ -83,6 +87,12 @@ std::optional<WindowOptions> parse_options(int argc, char** argv, std::string& e
         { "--quit-after-frames", Takes::Value, read_frames },
         { "--ad-delay", Takes::Value, read_delay },
         { "--report-timing", Takes::Nothing, [&](std::string_view) { options.report_timing = true; return OptionFault {}; } },
+        { "--reminders", Takes::Value, [&](std::string_view value) -> OptionFault {
+             if (value != "on" && value != "off")
+                 return "--reminders takes on or off";
+             options.reminders = value == "on";
+             return std::nullopt;
+         } },
     };
     if (auto fault = parse_command_line(table, std::span(argv, static_cast<size_t>(argc)))) {
         error = *fault;
@@ -314,6 +324,8 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
 
         if (frames > 0)
             session.frame();
+        if (platform.take_open_request())
+            SDL_RaiseWindow(video.window);
         int output_w = 0;
         int output_h = 0;
         SDL_GetRendererOutputSize(video.renderer, &output_w, &output_h);
@@ -356,7 +368,8 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
 std::string window_synopsis(std::string_view program)
 {
     return std::string(program)
-        + " [--data-dir DIR] [--assets DIR] [--window-size WxH] [--quit-after-frames N] [--ad-delay SECONDS] [--report-timing]";
+        + " [--data-dir DIR] [--assets DIR] [--window-size WxH] [--quit-after-frames N] [--ad-delay SECONDS] [--report-timing]"
+          " [--reminders on|off]";
 }
 
 int run_window(std::string_view program, int argc, char** argv, std::chrono::steady_clock::time_point started)
@@ -374,9 +387,32 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
         std::cerr << "korvane: " << made.error().message << '\n';
         return 1;
     }
+    // The choice is the user's, for every data folder; the units are the data folder's.
+    SettingsFile settings(default_config_dir());
+    if (options.reminders) {
+        if (auto kept = settings.set(reminders_key, *options.reminders ? "on" : "off"); kept.is_error())
+            std::cerr << "korvane: the reminders setting is not kept: " << kept.error().message << '\n';
+        std::cerr << "korvane: Reminders: " << (*options.reminders ? "on" : "off") << '\n';
+    }
+    bool const reminders_on = options.reminders.value_or(settings.flag(reminders_key, true));
+    ReminderSchedule::Options schedule;
+    schedule.places = { user_config_home(), program_beside_self("korvane-reminders"), absolute_folder(options.data_dir) };
+    schedule.log = [](std::string_view line) { std::cerr << "korvane: " << line << '\n'; };
+    // Off takes the units away at once, even while another app has the folder.
+    if (!reminders_on && !schedule.places.config_home.empty())
+        ReminderSchedule(schedule).remove();
+    if (schedule.places.deliverer.empty() || schedule.places.config_home.empty())
+        std::cerr << "korvane: reminders show only while the app runs: no korvane-reminders beside the program\n";
+
     // One app per data folder: a second one says so and stops, touching no file.
+    DbusNotifier notifier;
     DesktopPlatform::Options platform_options;
     platform_options.data_dir = options.data_dir;
+    platform_options.claim_wait = std::chrono::milliseconds(1500);
+    platform_options.notifier = &notifier;
+    platform_options.reminders_on = reminders_on;
+    if (!schedule.places.deliverer.empty() && !schedule.places.config_home.empty())
+        platform_options.schedule = std::move(schedule);
     platform_options.interstitial_delay = std::chrono::milliseconds(static_cast<long long>(options.ad_delay_seconds * 1000));
     DesktopPlatform platform(platform_options);
     auto const& claim = platform.folder_claim();

@@ -55,7 +55,8 @@ TEST(Window, ABadOptionIsNamedWithWhyAndTheUsage)
 {
     std::string const binary = KORVANE_BINARY;
     std::string const window = "usage: " + binary
-        + " [--data-dir DIR] [--assets DIR] [--window-size WxH] [--quit-after-frames N] [--ad-delay SECONDS] [--report-timing]\n"
+        + " [--data-dir DIR] [--assets DIR] [--window-size WxH] [--quit-after-frames N] [--ad-delay SECONDS] [--report-timing]"
+          " [--reminders on|off]\n"
           "       "
         + binary + " --help shows every option\n";
     std::string const headless
