@@ -31,9 +31,11 @@ int main(int argc, char** argv)
     if (given(argc, argv, "--help") || given(argc, argv, "-h")) {
 #ifdef KORVANE_DESKTOP
         std::cout << "usage: " << korvane::window_synopsis(program) << '\n'
-                  << "       " << korvane::headless_synopsis(program) << " [--screenshot FILE] [--assets DIR]\n";
+                  << "       " << korvane::headless_synopsis(program) << " [--screenshot FILE] [--assets DIR]\n"
+                  << "       " << korvane::deliverer_driver_synopsis(program) << '\n';
 #else
-        std::cout << "usage: " << korvane::headless_synopsis(program) << '\n';
+        std::cout << "usage: " << korvane::headless_synopsis(program) << '\n'
+                  << "       " << korvane::deliverer_driver_synopsis(program) << '\n';
 #endif
         std::cout << "       " << program << " --help | --version\n";
         return 0;

@@ -78,6 +78,7 @@ TEST(Window, ABadOptionIsNamedWithWhyAndTheUsage)
              { "--quit-after-frames 0", "--quit-after-frames takes a whole number of at least 1", window },
              { "--ad-delay -1", "--ad-delay takes a number of seconds", window },
              { "--ad-delay 1e7", "--ad-delay takes a number of seconds", window },
+             { "--reminders maybe", "--reminders takes on or off", window },
              { "--headless --screenshot ''", "bad value for --screenshot", headless },
              { "--headless --assets ''", "bad value for --assets", headless },
          }) {

@@ -21,6 +21,7 @@ public:
     Launch(const TempFolder&, LocalTime now, DesktopNotifier* = nullptr, bool reminders_on = true);
     DesktopPlatform& platform() { return *m_platform; }
     DesktopSession& session() { return *m_session; }
+    FixedClock& clock() { return m_clock; }
     // The message boxes shown, one a line.
     std::string messages() const;
 
