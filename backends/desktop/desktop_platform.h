@@ -111,7 +111,7 @@ public:
     // Writes what changed (the pending notifications) to disk, and the units
     // that show them with the app closed.
     void flush();
-    const ReminderSchedule* schedule() const { return m_schedule ? &*m_schedule : nullptr; }
+    ReminderSchedule* schedule() { return m_schedule ? &*m_schedule : nullptr; }
 
 private:
     // The stand-ins' dialogs are overlays; the banner is drawn from banner_shown().

@@ -506,6 +506,9 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     run_loop(video, platform, session, canvas, options, started, first_shown, after_first_frame);
     // Changes that never reached the save file outlive the window in a rescue file.
     session.app().save_file().retry();
+    platform.flush();
+    if (auto* reminders = platform.schedule())
+        reminders->start_waiter();
     return rescue_unstored(options.data_dir, SaveFile::default_name, session.app().save_file().unstored_text(), std::cerr);
 }
 

@@ -123,6 +123,7 @@ void run_in_order(const std::vector<std::vector<std::string>>& commands)
     if (runner == 0) {
         // Only fork, exec, wait and exit from here on: the parent may have threads.
         if (::fork() == 0) {
+            ::setsid(); // not ended with the app's terminal
             for (auto& argv : argvs) {
                 pid_t const step = ::fork();
                 if (step == 0) {
@@ -306,6 +307,13 @@ bool ReminderSchedule::update(bool reminders_on, const std::vector<std::int64_t>
         ok = write_if_changed(m_places.autostart_path(), *autostart_entry(m_places), changed) && ok;
     }
     return ok;
+}
+
+void ReminderSchedule::start_waiter()
+{
+    struct stat info {};
+    if (!m_user_manager && ::stat(m_places.autostart_path().c_str(), &info) == 0)
+        m_run({ { m_places.deliverer, "--wait", "--data-dir", m_places.data_dir } });
 }
 
 bool ReminderSchedule::remove()

@@ -57,6 +57,10 @@ public:
     bool update(bool reminders_on, const std::vector<std::int64_t>& fire_times);
     // Removes every file written for the data folder, both kinds.
     bool remove();
+    // Where the autostart entry stands in for the service manager, the app
+    // closing starts its deliverer too: else nothing would show the reminders
+    // until the next login. A waiter already running keeps its place.
+    void start_waiter();
 
     bool user_manager() const { return m_user_manager; }
     const ReminderUnitPlaces& places() const { return m_places; }

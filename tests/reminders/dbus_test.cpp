@@ -37,11 +37,11 @@ protected:
     }
 
     // Runs the deliverer under dbus-run-session; its exit status.
-    int run_deliverer(std::string_view answer)
+    int run_deliverer(std::string_view answer, std::string_view options = "")
     {
         std::string const command = "timeout 60 dbus-run-session -- " + std::string(KORVANE_NOTIFICATION_SERVER) + " --record "
             + m_scratch.file("calls.txt") + " --answer " + std::string(answer) + " -- " + KORVANE_DELIVERER + " --data-dir "
-            + m_data.path() + " --app " + m_scratch.file("app.sh") + " 2>" + m_scratch.file("err.txt");
+            + m_data.path() + " --app " + m_scratch.file("app.sh") + " " + std::string(options) + " 2>" + m_scratch.file("err.txt");
         int const status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -85,6 +85,21 @@ TEST_F(DbusDelivery, AClosedNotificationIsNotShownAgainAndTheNextStartPaysOnce)
     Launch again(m_data, now());
     EXPECT_EQ(again.messages(), "");
     EXPECT_EQ(stored_credit(m_data), "1000");
+}
+
+TEST_F(DbusDelivery, FromTheAutostartEntryItWaitsForTheNextFireTimeAndEndsWithNoneToCome)
+{
+    // The reminder of tomorrow comes in two seconds instead.
+    PosixFileStore files(m_data.path());
+    NotificationStore store(files, [](std::string_view) { });
+    store.load();
+    store.cancel(3);
+    store.schedule(from_microseconds(to_microseconds(now()) + 2'000'000), "You are wanted!", "Soon.", "data");
+    store.flush();
+    ASSERT_EQ(run_deliverer("close", "--wait"), 0) << read_file(m_scratch.file("err.txt"));
+    EXPECT_EQ(lines_starting(calls(), "notify"),
+        "notify app=Korvane summary=You are wanted! body=Come back and claim your free 1000 Credit. actions=default|Open Korvane\n"
+        "notify app=Korvane summary=You are wanted! body=Soon. actions=default|Open Korvane\n");
 }
 
 TEST_F(DbusDelivery, NothingIsShownWhileTheAppRuns)

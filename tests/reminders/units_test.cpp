@@ -114,8 +114,13 @@ TEST_F(Units, WithoutAUserManagerAnAutostartEntryWaitsForTheFireTimes)
         "Exec=\"" KORVANE_DELIVERER "\" --wait --data-dir \"/tmp/Korvane data \\\\\"mine\\\\\" 100%% \\\\$HOME \\\\\\\\ end\"\n"
         "NoDisplay=true\n");
     EXPECT_EQ(m_ran, "") << "no service manager to tell";
+    units.start_waiter();
+    EXPECT_EQ(m_ran, std::string(KORVANE_DELIVERER) + " --wait --data-dir " + m_data + " \n") << "the app's closing starts one now";
     ASSERT_TRUE(units.update(false, {}));
     EXPECT_FALSE(exists(places.autostart_path()));
+    m_ran.clear();
+    units.start_waiter();
+    EXPECT_EQ(m_ran, "") << "none while reminders are off";
 }
 
 TEST(Settings, AKeyIsChangedInPlaceAndTheRestOfTheFileKept)
