@@ -12,9 +12,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iostream>
+#include <poll.h>
 #include <span>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -68,6 +70,52 @@ bool only_waiter(const std::string& data_dir)
     return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0; // held until the process ends
 }
 
+// The data folder as the waiter sleeps: a file renamed into it (the app writing its
+// reminders) or deleted from it wakes it early, to look again. (The folder's own
+// removal is not seen while the waiter's lock file in it is open: its files' are.)
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::string& folder)
+        : m_fd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+    {
+        if (m_fd >= 0 && ::inotify_add_watch(m_fd, folder.c_str(), IN_MOVED_TO | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FolderWatch()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+
+    // Waits up to `microseconds` or until a change; false once the folder is gone.
+    bool wait(std::int64_t microseconds)
+    {
+        if (m_fd < 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+            return true;
+        }
+        pollfd ready { m_fd, POLLIN, 0 };
+        ::poll(&ready, 1, static_cast<int>(microseconds / 1000));
+        alignas(inotify_event) char events[4096];
+        bool kept = true;
+        for (ssize_t n; (n = ::read(m_fd, events, sizeof events)) > 0;) {
+            for (char* at = events; at < events + n;) {
+                auto const* event = reinterpret_cast<inotify_event*>(at);
+                kept = kept && !(event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED));
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return kept;
+    }
+
+private:
+    int m_fd;
+};
+
 int run(int argc, char** argv)
 {
     std::string data_dir = default_data_dir();
@@ -94,22 +142,30 @@ int run(int argc, char** argv)
     SystemClock clock;
     DbusNotifier notifier;
     ReminderDeliverer deliverer(data_dir, clock, notifier);
+    std::optional<FolderWatch> watch;
+    if (keep_waiting)
+        watch.emplace(data_dir);
     for (;;) {
         bool const on = SettingsFile(default_config_dir()).flag("reminders", true);
         auto const delivery = deliverer.deliver(on);
         if (delivery.outcome == ReminderDeliverer::Outcome::Failed)
             std::cerr << "korvane-reminders: " << delivery.problem << '\n';
+        // A waiter goes on waiting once the app it started has ended: the app's end starts none while it waits.
         if (delivery.outcome == ReminderDeliverer::Outcome::Shown
-            && wait_for_user(notifier, deliverer, clock, delivery) == NotificationAnswer::Opened)
-            return open_app(app, data_dir);
+            && wait_for_user(notifier, deliverer, clock, delivery) == NotificationAnswer::Opened) {
+            int const started = open_app(app, data_dir);
+            if (started != 0 || !keep_waiting)
+                return started;
+        }
         if (!keep_waiting || delivery.outcome == ReminderDeliverer::Outcome::Off)
             return delivery.outcome == ReminderDeliverer::Outcome::Failed ? 1 : 0;
         auto const next = deliverer.next_fire_time();
         if (!next && delivery.outcome != ReminderDeliverer::Outcome::AppRunning)
             return 0;
-        // Looked at again every few minutes: the app renews the reminders as it runs.
+        // Looked at again at least every few minutes too, as the computer may sleep meanwhile.
         std::int64_t const wait_us = next ? *next - to_microseconds(clock.now()) : 300 * second_us;
-        std::this_thread::sleep_for(std::chrono::microseconds(std::clamp<std::int64_t>(wait_us, second_us, 300 * second_us)));
+        if (!watch->wait(std::clamp<std::int64_t>(wait_us, 100'000, 300 * second_us)))
+            return 0;
     }
 }
 

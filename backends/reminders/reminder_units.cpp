@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -124,6 +125,13 @@ void run_in_order(const std::vector<std::vector<std::string>>& commands)
         // Only fork, exec, wait and exit from here on: the parent may have threads.
         if (::fork() == 0) {
             ::setsid(); // not ended with the app's terminal
+            // Nothing of the app's own is kept open but its error output.
+            int const nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+            if (nothing >= 0) {
+                ::dup2(nothing, 0);
+                ::dup2(nothing, 1);
+            }
+            ::close_range(3, ~0U, 0);
             for (auto& argv : argvs) {
                 pid_t const step = ::fork();
                 if (step == 0) {
