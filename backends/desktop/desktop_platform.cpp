@@ -156,14 +156,14 @@ std::vector<InputEvent> DesktopPlatform::take_due_notifications()
 {
     std::vector<InputEvent> events;
     for (auto const& due : m_notifications.take_due(m_clock.now())) {
-        std::string error;
+        events.emplace_back(NotificationDelivered { due.id });
         if (!m_notifier || !m_reminders_on)
-            ;
-        else if (auto shown = m_notifier->show(due.title, due.body, error))
+            continue;
+        std::string error;
+        if (auto shown = m_notifier->show(due.title, due.body, error))
             m_shown.push_back(*shown);
         else if (!std::exchange(m_show_failed, true))
             m_system.log("reminders: " + error);
-        events.emplace_back(NotificationDelivered { due.id });
     }
     return events;
 }

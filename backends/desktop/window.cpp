@@ -49,8 +49,6 @@ struct WindowOptions {
     std::optional<bool> reminders; // as given, to be kept
 };
 
-constexpr std::string_view reminders_key = "reminders";
-
 // Reads the options; a message in `error` when they are wrong.
 std::optional<WindowOptions> parse_options(int argc, char** argv, std::string& error)
 {
@@ -390,13 +388,13 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     // The choice is the user's, for every data folder; the units are the data folder's.
     SettingsFile settings(default_config_dir());
     if (options.reminders) {
-        if (auto kept = settings.set(reminders_key, *options.reminders ? "on" : "off"); kept.is_error())
+        if (auto kept = settings.set(reminders_setting, *options.reminders ? "on" : "off"); kept.is_error())
             std::cerr << "korvane: the reminders setting is not kept: " << kept.error().message << '\n';
         std::cerr << "korvane: Reminders: " << (*options.reminders ? "on" : "off") << '\n';
     }
-    bool const reminders_on = options.reminders.value_or(settings.flag(reminders_key, true));
+    bool const reminders_on = options.reminders.value_or(settings.flag(reminders_setting, true));
     ReminderSchedule::Options schedule;
-    schedule.places = { user_config_home(), program_beside_self("korvane-reminders"), absolute_folder(options.data_dir) };
+    schedule.places = places_for(options.data_dir);
     schedule.log = [](std::string_view line) { std::cerr << "korvane: " << line << '\n'; };
     // Off takes the units away at once, even while another app has the folder.
     if (!reminders_on && !schedule.places.config_home.empty())

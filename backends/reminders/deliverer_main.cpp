@@ -146,7 +146,7 @@ int run(int argc, char** argv)
     if (keep_waiting)
         watch.emplace(data_dir);
     for (;;) {
-        bool const on = SettingsFile(default_config_dir()).flag("reminders", true);
+        bool const on = SettingsFile(default_config_dir()).flag(reminders_setting, true);
         auto const delivery = deliverer.deliver(on);
         if (delivery.outcome == ReminderDeliverer::Outcome::Failed)
             std::cerr << "korvane-reminders: " << delivery.problem << '\n';

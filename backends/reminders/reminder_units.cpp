@@ -1,5 +1,6 @@
 #include "backends/reminders/reminder_units.h"
 
+#include "backends/posix/data_folder.h"
 #include "backends/posix/posix_file_store.h"
 #include "platform/calendar.h"
 #include "platform/clock.h"
@@ -149,6 +150,11 @@ void run_in_order(const std::vector<std::vector<std::string>>& commands)
     ::waitpid(runner, nullptr, 0);
 }
 
+}
+
+ReminderUnitPlaces places_for(const std::string& data_dir)
+{
+    return { user_config_home(), program_beside_self("korvane-reminders"), absolute_folder(data_dir) };
 }
 
 std::string ReminderUnitPlaces::name() const

@@ -28,6 +28,13 @@ struct ReminderUnitPlaces {
     std::string autostart_path() const;
 };
 
+// The places for one of the app's data folders: this user's config folder,
+// and the deliverer installed beside the running program (none when missing).
+ReminderUnitPlaces places_for(const std::string& data_dir);
+
+// The "Reminders: on/off" choice's key in the platform's settings file: "on" or "off".
+inline constexpr std::string_view reminders_setting = "reminders";
+
 // The files' contents; nothing when the folder or the program cannot be written
 // into them (a line break in a name). Fire times are local microseconds since
 // 30 December 1899; those outside the years 1970 to 2199 are left out.
