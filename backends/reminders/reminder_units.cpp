@@ -51,14 +51,15 @@ std::string systemd_argument(std::string_view text)
     return out + '"';
 }
 
-// Free text of a unit (a description): only its specifiers need doubling.
+// Free text of a unit (a description): its specifiers doubled, and a backslash, which
+// would join the next line to it at a line's end, shown as a slash (it is only for reading).
 std::string systemd_text(std::string_view text)
 {
     std::string out;
     for (char c : text) {
         if (c == '%')
             out += c;
-        out += c;
+        out += c == '\\' ? '/' : c;
     }
     return out;
 }
@@ -303,6 +304,8 @@ bool ReminderSchedule::remove_file(const std::string& path, bool& changed)
 bool ReminderSchedule::update(bool reminders_on, const std::vector<std::int64_t>& fire_times)
 {
     auto const timer = reminders_on ? timer_unit(m_places, fire_times) : std::nullopt;
+    if (reminders_on && !fire_times.empty() && !fine(m_places))
+        m_log("reminders: a control character in the data folder's or the deliverer's path; they show only while the app runs");
     if (!timer)
         return remove();
     bool changed = false;

@@ -73,11 +73,13 @@ TEST_F(DbusDelivery, OpeningTheNotificationStartsTheAppWhichPaysTheBonusOnce)
 
 TEST_F(DbusDelivery, AClosedNotificationIsNotShownAgainAndTheNextStartPaysOnce)
 {
+    std::string const shown
+        = "notify app=Korvane summary=You are wanted! body=Come back and claim your free 1000 Credit. actions=default|Open Korvane\n";
     ASSERT_EQ(run_deliverer("close"), 0) << read_file(m_scratch.file("err.txt"));
-    EXPECT_EQ(lines_starting(calls(), "notify").size() > 0, true);
+    EXPECT_EQ(calls(), shown);
     EXPECT_EQ(app_started(), "") << "closing it starts nothing";
     ASSERT_EQ(run_deliverer("open"), 0);
-    EXPECT_EQ(lines_starting(calls(), "notify app=").find("\nnotify", 1), std::string::npos) << "shown once: " << calls();
+    EXPECT_EQ(calls(), shown) << "shown once";
     {
         Launch later(m_data, now());
         EXPECT_EQ(later.messages(), std::string(bonus_message) + '\n');
