@@ -2,6 +2,7 @@
 
 #include "platform/calendar.h"
 #include "backends/desktop/sound.h"
+#include "backends/posix/settings_file.h"
 #include "backends/posix/system_clock.h"
 
 #include <SDL.h>
@@ -111,6 +112,7 @@ DesktopPlatform::DesktopPlatform(Options options)
     , m_platform { m_clock, m_files, m_system, m_random, m_dialogs, m_notifications, m_ads, m_facebook, m_storage }
     , m_notifier(options.notifier)
     , m_reminders_on(options.reminders_on)
+    , m_settings_folder(std::move(options.settings_folder))
 {
     auto const waited_until = std::chrono::steady_clock::now() + options.claim_wait;
     while (!m_claim.is_error() && m_claim.value() == FolderClaim::InUse && std::chrono::steady_clock::now() < waited_until) {
@@ -139,6 +141,20 @@ void DesktopPlatform::flush()
         fire_times.push_back(pending.fire_at_us);
     m_schedule->update(m_reminders_on, fire_times);
     m_scheduled_revision = m_notifications.revision();
+}
+
+void DesktopPlatform::set_reminders(bool on)
+{
+    m_reminders_on = on;
+    m_scheduled_revision.reset();
+    if (!m_settings_folder.empty()) {
+        if (auto kept = SettingsFile(m_settings_folder).set(reminders_setting, on ? "on" : "off"); kept.is_error()) {
+            m_system.log("reminders: the choice is not kept: " + kept.error().message);
+            m_overlays.show_notice("Korvane could not keep the choice.");
+            return;
+        }
+    }
+    m_overlays.show_notice(on ? "Reminders: on" : "Reminders: off");
 }
 
 bool DesktopPlatform::take_open_request()

@@ -80,6 +80,8 @@ public:
         DesktopNotifier* notifier { nullptr };
         // The "Reminders: on/off" choice: off shows none, and leaves no units.
         bool reminders_on { true };
+        // Where a change of the choice is kept (settings.conf); not kept when empty.
+        std::string settings_folder;
         // The units that show reminders with the app closed, kept in step with
         // the pending ones; none are written when not given.
         std::optional<ReminderSchedule::Options> schedule;
@@ -106,6 +108,10 @@ public:
     // Notifications that have come due, as the app's events; each is shown
     // on the desktop's notification service too, while reminders are on.
     std::vector<InputEvent> take_due_notifications();
+    // "Reminders: on/off" in the window: the choice is kept and said in a notice,
+    // and the units follow at the next flush.
+    void set_reminders(bool on);
+    bool reminders_on() const { return m_reminders_on; }
     // Whether the user chose "Open Korvane" on one shown since the last call.
     bool take_open_request();
     // Writes what changed (the pending notifications) to disk, and the units
@@ -142,6 +148,7 @@ private:
     Platform m_platform;
     DesktopNotifier* m_notifier;
     bool m_reminders_on;
+    std::string m_settings_folder;
     std::optional<ReminderSchedule> m_schedule;
     std::optional<std::uint64_t> m_scheduled_revision;
     std::vector<std::uint32_t> m_shown; // on the desktop, not yet answered

@@ -267,6 +267,12 @@ std::future<void> keep_first_frame(const FirstFrameCache& cache, std::optional<s
     });
 }
 
+// Ctrl+R: "Reminders: on/off".
+bool is_reminders_switch(const SDL_Event& event)
+{
+    return event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_r && (event.key.keysym.mod & KMOD_CTRL) != 0;
+}
+
 bool is_paste(const SDL_Event& event)
 {
     return event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_v && (event.key.keysym.mod & KMOD_CTRL) != 0;
@@ -316,6 +322,8 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
                 session.type(event.text.text);
             else if (is_paste(event))
                 paste(session);
+            else if (is_reminders_switch(event))
+                platform.set_reminders(!platform.reminders_on());
             else if (auto key = event.type == SDL_KEYDOWN ? key_of(event.key.keysym) : std::nullopt)
                 session.key(*key);
         }
@@ -409,6 +417,7 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     platform_options.claim_wait = std::chrono::milliseconds(1500);
     platform_options.notifier = &notifier;
     platform_options.reminders_on = reminders_on;
+    platform_options.settings_folder = default_config_dir();
     if (!schedule.places.deliverer.empty() && !schedule.places.config_home.empty())
         platform_options.schedule = std::move(schedule);
     platform_options.interstitial_delay = std::chrono::milliseconds(static_cast<long long>(options.ad_delay_seconds * 1000));

@@ -75,6 +75,39 @@ TEST(RunningApp, AStartWaitsBrieflyForTheDeliverersClaim)
     EXPECT_EQ(DesktopPlatform(impatient).folder_claim().value(), FolderClaim::InUse) << "an app that runs is not waited for long";
 }
 
+TEST(RunningApp, TheWindowsSwitchKeepsTheChoiceAndTheUnitsFollowIt)
+{
+    TempFolder config;
+    TempFolder data;
+    FixedClock clock;
+    clock.m_now = on(7);
+    DesktopPlatform::Options options;
+    options.data_dir = data.path();
+    options.clock = &clock;
+    options.settings_folder = config.file("korvane");
+    ReminderSchedule::Options schedule;
+    schedule.places = { config.path(), KORVANE_DELIVERER, data.path() };
+    schedule.user_manager = true;
+    schedule.run = [](const auto&) { };
+    options.schedule = schedule;
+    DesktopPlatform platform(options);
+    platform.notification_store().schedule(on(8), "Time to Workout!", "Train.", "data");
+    platform.flush();
+    ASSERT_TRUE(std::filesystem::exists(schedule.places.timer_path()));
+
+    platform.set_reminders(false);
+    ASSERT_TRUE(platform.overlays().notice());
+    EXPECT_EQ(platform.overlays().notice()->text, "Reminders: off");
+    platform.flush();
+    EXPECT_FALSE(std::filesystem::exists(schedule.places.timer_path()));
+    EXPECT_EQ(read_file(config.file("korvane/settings.conf")), "reminders=off\n");
+
+    platform.set_reminders(true);
+    platform.flush();
+    EXPECT_TRUE(std::filesystem::exists(schedule.places.timer_path())) << "the same reminders, written again";
+    EXPECT_EQ(read_file(config.file("korvane/settings.conf")), "reminders=on\n");
+}
+
 TEST(RunningApp, RemindersOffIsKeptAndTakesTheUnitsAway)
 {
     TempFolder config;
