@@ -74,6 +74,17 @@ TEST_F(Deliverer, AReminderShownButNeverOpenedIsDeliveredOnceByTheNextStart)
     EXPECT_EQ(deliver(m_folder, "2026-03-19 09:29:00", "reminders off\ndeliver\nreminders on\ndeliver\n"), "reminder off\nreminder none\n");
 }
 
+// What the timer starts maps no window: its links are the C and C++ libraries' (GIO is opened when it shows one).
+TEST(DelivererProgram, LinksNeitherTheWindowsLibrariesNorGio)
+{
+    TempFolder scratch;
+    std::system(("readelf -d " KORVANE_DELIVERER " >" + scratch.file("needed.txt") + " 2>&1").c_str());
+    auto const needed = read_file(scratch.file("needed.txt"));
+    ASSERT_NE(needed.find("(NEEDED)"), std::string::npos) << needed;
+    for (auto library : { "SDL2", "gio", "glib", "gobject", "freetype", "png" })
+        EXPECT_EQ(needed.find(library), std::string::npos) << library << " in\n" << needed;
+}
+
 TEST_F(Deliverer, TheDriverSaysWhatItCannotDo)
 {
     EXPECT_EQ(deliver(m_folder, "2026-03-08 10:00:00", "open\nclock soon\nfly\n"),
