@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Checks a built korvane .deb as a distribution would, then runs it as installed:
 # lintian (no error, no warning), the desktop entry and the metainfo validated, the
-# manual page rendered with groff's warnings as errors, one version everywhere, every
-# library the program opens at run time among its dependencies, no per-user files
-# shipped; then the package unpacked (dpkg -x) into a fresh root beside Debian's
-# fonts-lato, with the source tree out of its reach: its program draws a screen with
-# --headless --screenshot from the packaged art alone, and starts as a window under Xvfb.
+# manual page rendered with groff's warnings as errors, one version everywhere, no
+# per-user files shipped; then the package unpacked (dpkg -x) into a fresh root beside
+# Debian's fonts-lato, with the source tree out of its reach: its program draws a screen
+# with --headless --screenshot from the packaged art alone, and starts as a window under
+# Xvfb; every library it opened at run time on the way must be among its dependencies.
 # Usage: packaging/check.sh build/package/korvane_VERSION_ARCH.deb
 set -euo pipefail
 deb=$(realpath "${1:?usage: packaging/check.sh KORVANE.deb}")
@@ -22,9 +22,18 @@ fail() {
     echo "package check: $*" >&2
     exit 1
 }
+# Runs a command with the source tree hidden under an empty folder, where the system lets a
+# mount namespace be made (as root); elsewhere the program's not naming the tree must do.
+out_of_tree() {
+    if unshare --mount true 2>/dev/null; then
+        unshare --mount bash -c 'mount -t tmpfs none "$0" && exec "$@"' "$source_tree" "$@"
+    else
+        "$@"
+    fi
+}
 
 echo "lintian:"
-lintian --fail-on error,warning --display-info --no-tag-display-limit "$deb" 2>&1 | grep -v 'running with root privileges' | sed 's/^/  /' \
+lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' | sed 's/^/  /' \
     || true
 lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian reports an error or a warning"
 
@@ -56,16 +65,7 @@ grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.x
 zcat "$root/usr/share/man/man1/korvane.1.gz" | grep -q "^\.TH KORVANE 1 .*\"korvane $version\"" || fail "the manual is not of $version"
 zcat "$root/usr/share/doc/korvane/changelog.gz" | head -1 | grep -q "^korvane ($version)" || fail "the changelog's newest entry is not $version"
 
-# What the program opens by name at run time (sonames it holds but does not link) must be depended on.
 binary=$root/usr/bin/korvane
-depends=$(dpkg-deb -f "$deb" Depends)
-linked=$(readelf -d "$binary" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p')
-for soname in $(strings "$binary" | grep -E '^lib[A-Za-z0-9_.+-]+\.so(\.[0-9]+)*$' | sort -u); do
-    grep -qxF "$soname" <<<"$linked" && continue
-    owner=$(dpkg -S "*/$soname" 2>/dev/null | head -1 | cut -d: -f1)
-    [[ -n $owner ]] || fail "$soname, opened at run time, belongs to no installed package"
-    grep -qE "(^|, )$owner( |,|$)" <<<"$depends" || fail "$soname is opened at run time, but $owner is not in Depends: $depends"
-done
 file "$binary" | grep -q ', stripped' || fail "the program is not stripped"
 # Reminders' units and every other per-user file are written at run time, never shipped.
 if dpkg-deb -c "$deb" | grep -E '/(systemd|autostart|user)/'; then
@@ -74,6 +74,7 @@ fi
 
 # The program as installed: a fresh root, the fonts it depends on beside it, a home of its own,
 # and nothing of the tree it was built from.
+unshare --mount true 2>/dev/null || echo "  (no mount namespace here: the source tree stays in sight of the runs)"
 if strings "$binary" | grep -qF "$source_tree"; then
     fail "the program names the source tree $source_tree"
 fi
@@ -83,7 +84,7 @@ export HOME=$work/home XDG_DATA_HOME="" XDG_CACHE_HOME="" XDG_STATE_HOME=""
 mkdir -p "$HOME"
 cd "$work"
 printf 'frames 60\n' >"$work/script"
-"$binary" --headless --data-dir "$work/data" --seed 1 --start "2027-01-04 08:00:00" --script "$work/script" \
+out_of_tree env LD_DEBUG=files LD_DEBUG_OUTPUT="$work/opened" "$binary" --headless --data-dir "$work/data" --seed 1 --start "2027-01-04 08:00:00" --script "$work/script" \
     --screenshot "$work/screen.png" >/dev/null 2>"$work/err" || fail "the headless screenshot failed: $(cat "$work/err")"
 [[ ! -s $work/err ]] || fail "the headless screenshot complained: $(cat "$work/err")"
 python3 - "$work/screen.png" <<'PY' || fail "the screenshot is not a drawn 640x1000 screen"
@@ -108,7 +109,18 @@ if [[ -z ${DISPLAY:-} ]]; then
     for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
     export DISPLAY=":$(head -n 1 "$work/display")"
 fi
-SDL_AUDIODRIVER=dummy "$binary" --data-dir "$work/window-data" --quit-after-frames 30 --ad-delay 100 >/dev/null 2>"$work/err" \
+out_of_tree env SDL_AUDIODRIVER=dummy LD_DEBUG=files LD_DEBUG_OUTPUT="$work/opened" "$binary" --data-dir "$work/window-data" --quit-after-frames 30 --ad-delay 100 >/dev/null 2>"$work/err" \
     || fail "the window did not start: $(cat "$work/err")"
 [[ ! -s $work/err ]] || fail "the window complained: $(cat "$work/err")"
+# Every library the program itself opened at run time (the loader's record of both runs) is depended on:
+# dpkg-shlibdeps sees only the ones it links. Those SDL opens are SDL's package's to name.
+depends=$(dpkg-deb -f "$deb" Depends)
+opened=$(cat "$work"/opened.* | sed -n "s|.*file=\([^ ]*\) .*dynamically loaded by $binary .*|\1|p" | sort -u)
+[[ -n $opened ]] || fail "the loader recorded no library opened by the program (LD_DEBUG)"
+for soname in $opened; do
+    owner=$(dpkg -S "*/$soname" 2>/dev/null | head -1 | cut -d: -f1)
+    [[ -n $owner ]] || fail "$soname, opened at run time, belongs to no installed package"
+    grep -qE "(^|, )$owner( |,|$)" <<<"$depends" || fail "$soname is opened at run time, but $owner is not in Depends: $depends"
+    echo "  opened at run time: $soname, from $owner, in Depends"
+done
 echo "package check: $(basename "$deb") passes"

@@ -43,7 +43,7 @@ std::string option_synopsis(std::span<const CommandLineOption> table)
         synopsis += synopsis.empty() ? "[" : " [";
         synopsis += option.name;
         if (option.takes_value())
-            synopsis += " " + std::string(option.value);
+            synopsis.append(" ").append(option.value);
         synopsis += "]";
     }
     return synopsis;
@@ -52,15 +52,26 @@ std::string option_synopsis(std::span<const CommandLineOption> table)
 std::string help_text(std::string_view program, std::span<const OptionGroup> groups)
 {
     std::string text;
-    for (auto const& group : groups)
-        text += (text.empty() ? "usage: " : "       ") + std::string(program) + (group.synopsis.empty() ? "" : " ") + group.synopsis + '\n';
     for (auto const& group : groups) {
-        text += '\n' + std::string(group.heading) + ":\n";
+        text.append(text.empty() ? "usage: " : "       ").append(program);
+        if (!group.synopsis.empty())
+            text.append(" ").append(group.synopsis);
+        text += '\n';
+    }
+    constexpr size_t column = 28;
+    for (auto const& group : groups) {
+        text.append("\n").append(group.heading).append(":\n");
         for (auto const& option : group.options) {
-            std::string shown = "  " + std::string(option.name) + (option.takes_value() ? " " + std::string(option.value) : "");
-            constexpr size_t column = 28;
-            shown += shown.size() + 2 <= column ? std::string(column - shown.size(), ' ') : "\n" + std::string(column, ' ');
-            text += shown + std::string(option.description) + '\n';
+            size_t const start = text.size();
+            text.append("  ").append(option.name);
+            if (option.takes_value())
+                text.append(" ").append(option.value);
+            size_t const width = text.size() - start;
+            if (width + 2 <= column)
+                text.append(column - width, ' ');
+            else
+                text.append("\n").append(column, ' ');
+            text.append(option.description).append("\n");
         }
     }
     return text;
