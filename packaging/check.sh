@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks a built korvane .deb as a distribution would, then runs it as installed:
-# lintian (no error, no warning), the desktop entry and the metainfo validated, the
+# lintian (no error, no warning), every licence of the copyright file with its text, the
+# desktop entry and the metainfo validated, the
 # manual page rendered with groff's warnings as errors, one version everywhere, no
 # per-user files shipped; then the package unpacked (dpkg -x) into a fresh root beside
 # Debian's fonts-lato, with the source tree out of its reach: its program draws a screen
@@ -39,6 +40,8 @@ lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian reports 
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+python3 "$source_tree/packaging/check_notices.py" "$root/usr/share/doc/korvane/copyright" "$source_tree/LICENSE" \
+    || fail "the copyright file lacks a licence's text"
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop-file-validate refuses $id.desktop"
 appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$id.metainfo.xml" | sed 's/^/  appstreamcli: /'
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >/dev/null || fail "appstreamcli refuses the metainfo"
