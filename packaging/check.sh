@@ -33,18 +33,22 @@ out_of_tree() {
     fi
 }
 
+# Informational tags are printed too; errors and warnings fail.
+lintian_status=0
+lintian_said=$(lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" 2>&1) || lintian_status=$?
 echo "lintian:"
-lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' | sed 's/^/  /' \
-    || true
-lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian reports an error or a warning"
+grep -v 'running with root privileges' <<<"$lintian_said" | sed 's/^/  /'
+[[ $lintian_status -eq 0 ]] || fail "lintian reports an error or a warning"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
 python3 "$source_tree/packaging/check_notices.py" "$root/usr/share/doc/korvane/copyright" "$source_tree/LICENSE" \
     || fail "the copyright file lacks a licence's text"
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop-file-validate refuses $id.desktop"
-appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$id.metainfo.xml" | sed 's/^/  appstreamcli: /'
-appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" >/dev/null || fail "appstreamcli refuses the metainfo"
+appstream_status=0
+appstream_said=$(appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/$id.metainfo.xml" 2>&1) || appstream_status=$?
+sed 's/^/  appstreamcli: /' <<<"$appstream_said"
+[[ $appstream_status -eq 0 ]] || fail "appstreamcli refuses the metainfo"
 
 # The icon where the desktop entry's Icon= sends the launcher, at every size.
 icon=$(sed -n 's/^Icon=//p' "$root/usr/share/applications/$id.desktop")

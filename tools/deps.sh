@@ -15,9 +15,10 @@ window_packages=(
 )
 # The .deb's tools and checks: dpkg-shlibdeps, lintian, the metainfo's and the desktop
 # entry's validators, groff for the manual page, rsvg-convert for the PNG icons, the Lato
-# the package depends on, and Xvfb to start the unpacked program in.
+# the package depends on, file to tell a stripped program, and Xvfb to start the unpacked
+# program in.
 package_packages=(
-    dpkg-dev lintian appstream desktop-file-utils groff-base librsvg2-bin fonts-lato xvfb
+    dpkg-dev lintian appstream desktop-file-utils groff-base librsvg2-bin fonts-lato file xvfb
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
