@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backends/shared/command_line.h"
+#include "backends/text_forms/command_line.h"
 
 #include <string>
 #include <string_view>
