@@ -322,7 +322,7 @@ std::vector<CommandLineOption> driver_options(DriverSettings& settings)
             .description = "start the clock at this local time instead of now",
             .apply = read_start },
         { .name = "--ios",
-            .description = "behave as on iOS instead of Android",
+            .description = "report the system as iOS, as an iPhone would, instead of another",
             .apply = [&settings](std::string_view) {
                 settings.platform.system = OperatingSystem::iOS;
                 return OptionFault {};
