@@ -77,7 +77,17 @@ struct DriverHooks {
 };
 // `program` is the program's name as the user started it, for the usage line.
 int run_headless_driver(std::string_view program, int argc, char** argv, std::ostream& out, std::ostream& err, const DriverHooks& = {});
-// "PROGRAM --headless [options]": the driver's options, on one line.
-std::string headless_synopsis(std::string_view program);
+
+// What the driver's own options set.
+struct DriverSettings {
+    HeadlessPlatform::Options platform;
+    std::string data_dir;
+    std::string script;
+};
+std::vector<CommandLineOption> driver_options(DriverSettings&);
+// The driver's options and the hooks' after them, as --help and the manual describe them; they set nothing that is read.
+std::vector<CommandLineOption> driver_options(const DriverHooks&);
+// "--headless [--data-dir DIR] ...": the usage of a driver's table.
+std::string driver_synopsis(std::span<const CommandLineOption> table);
 
 }
