@@ -104,6 +104,8 @@ void training_control_2::on_draw(Canvas& canvas)
         break;
     }
     canvas.buttons(buttons, m_done.target_lock());
+    if (state().set > 1)
+        canvas.leaving(Leaving::AsksSetsKept);
 }
 
 }
