@@ -164,6 +164,10 @@ async function main() {
         pacer.draw();
         pacer.resume();
     };
+    upright.countdown = () => {
+        const frames = app.countdownFrames();
+        return frames === null ? null : Math.max(0, Math.ceil((frames - pacer.behind()) / 30));
+    };
     view.picturesLoaded = () => pacer.wake();
     host.addEventListener('banner', () => view.invalidate());
     host.addEventListener('modal-closed', () => pacer.restart());
@@ -223,7 +227,7 @@ async function main() {
     // (fetched at the start, it held a page still downloading its files 7 ms in Chromium).
     inNextTask(() => {
         setUpMenu({ app, reminders });
-        keepBack(() => host.showing);
+        keepBack({ app, wake: () => pacer.wake() });
         setUpRescue({ app, host });
         offerReminders({ host, reminders });
         reminders.start(pending).catch(() => {});

@@ -62,6 +62,11 @@ export class FramePacer {
         }
     }
 
+    // The frames due by the clock and not run yet, as while paused or hidden.
+    behind() {
+        return Math.max(0, Math.floor((performance.now() - this.anchor + frameSlack) / framePeriod) - this.ran);
+    }
+
     draw() {
         if (this.view.draw())
             this.quiet = 0;
