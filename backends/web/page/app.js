@@ -8,7 +8,7 @@ import { Host, notificationsKey } from './host.js';
 import { boxToClient, fitCanvas, onCanvas, toCanvas, toClient } from './layout.js';
 import { blocked, insecure, refusal, showRefusal, showStop, startModule, takeLock } from './loading.js';
 import { setUpMenu } from './menu.js';
-import { FramePacer } from './pacer.js';
+import { FramePacer, framesPerSecond } from './pacer.js';
 import { offerReminders } from './reminder_card.js';
 import { setUpRescue } from './rescue.js';
 import { Reminders, Sound, WakeLock, siteDataBlocked } from './services.js';
@@ -166,7 +166,7 @@ async function main() {
     };
     upright.countdown = () => {
         const frames = app.countdownFrames();
-        return frames === null ? null : Math.max(0, Math.ceil((frames - pacer.behind()) / 30));
+        return frames === null ? null : Math.max(0, Math.ceil((frames - pacer.behind()) / framesPerSecond));
     };
     view.picturesLoaded = () => pacer.wake();
     host.addEventListener('banner', () => view.invalidate());
