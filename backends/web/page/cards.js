@@ -24,7 +24,7 @@ export function askToLeave({ question, leave, save = null }) {
 }
 
 const secondsLeft = (seconds) => `The rest goes on: ${seconds} ${seconds === 1 ? 'second' : 'seconds'} left`;
-export const restOver = 'Rest over: turn your phone upright to go on';
+const restOver = 'Rest over: turn your phone upright to go on';
 
 // Shows the upright notice while the phone lies down; `changed()` runs when it turns. The notice
 // has no dismiss of its own: it goes when the phone is upright again. While a countdown runs behind
