@@ -59,6 +59,7 @@ std::string NotificationStore::serialise(int next_id, const std::vector<Notifica
 
 void NotificationStore::load()
 {
+    ++m_revision;
     m_pending.clear();
     m_next_id = 1;
     m_dirty = false;
@@ -104,6 +105,7 @@ void NotificationStore::changed()
 {
     m_dirty = true;
     m_wait_for_change = false;
+    ++m_revision;
 }
 
 void NotificationStore::flush()
