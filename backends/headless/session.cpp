@@ -1,5 +1,6 @@
 #include "backends/headless/session.h"
 
+#include "app/back.h"
 #include "runtime/number_text.h"
 #include "backends/headless/text_format.h"
 #include "backends/posix/data_folder.h"
@@ -107,6 +108,7 @@ std::span<const HeadlessSession::Command> HeadlessSession::commands()
         { "answer", 1, 1, &HeadlessSession::answer },
         { "cancel", 0, 0, &HeadlessSession::cancel },
         { "dismiss", 0, 0, &HeadlessSession::dismiss },
+        { "back", 0, 0, &HeadlessSession::back },
         { "deliver", 0, 0, &HeadlessSession::deliver },
         { "clock", 1, 2, &HeadlessSession::clock },
         { "fb", 1, 1, &HeadlessSession::fb },
@@ -209,6 +211,36 @@ HeadlessSession::Outcome HeadlessSession::dismiss(const Call& call)
 {
     if (!m_platform.dismiss())
         error(call.line, "no message box is open");
+    return Outcome::Continue;
+}
+
+// The open message box or question first, as the page's Back closes the dialog on top; then
+// what the screen does, told by a line before the tap it makes, if any.
+HeadlessSession::Outcome HeadlessSession::back(const Call& call)
+{
+    if (m_platform.dismiss()) {
+        m_out << "back dismiss\n";
+        return Outcome::Continue;
+    }
+    if (m_platform.open_question()) {
+        m_out << "back cancel\n";
+        answer_question(call, false, 0);
+        return Outcome::Continue;
+    }
+    BackAction const action = back_action(m_app.runtime().draw_list(), m_app.save_file().unstored());
+    switch (action.kind) {
+    case BackAction::Kind::Press:
+        m_out << "back tap " << number_text(action.at.x) << ' ' << number_text(action.at.y) << '\n';
+        m_app.post(TapEvent { action.at });
+        frame();
+        break;
+    case BackAction::Kind::LeaveApp:
+        m_out << "back leave\n";
+        break;
+    case BackAction::Kind::Ask:
+        m_out << "back ask " << quoted(action.question) << (action.unsaved ? " download" : "") << '\n';
+        break;
+    }
     return Outcome::Continue;
 }
 

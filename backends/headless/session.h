@@ -49,6 +49,8 @@ private:
     Outcome answer(const Call&);
     Outcome cancel(const Call&);
     Outcome dismiss(const Call&);
+    // What the system's Back does on the page, for the screen shown.
+    Outcome back(const Call&);
     Outcome deliver(const Call&);
     Outcome clock(const Call&);
     Outcome fb(const Call&);

@@ -42,6 +42,27 @@ cp assets/fonts/OFL.txt "$site/fonts/"
     cat /usr/share/common-licenses/Apache-2.0
 } >"$site/notices.txt"
 /usr/bin/python3 tools/web/subset_fonts.py "$root" "$site/fonts" "$site/assets.json" assets/fonts/*.ttf
+# The manifest's screenshots, as the app draws its screens (make screenshots renders them).
+mkdir -p "$site/screenshots"
+cp docs/screenshots/01_main_menu.png docs/screenshots/06_rest_screen.png "$site/screenshots/"
+# What "About Korvane" shows: the version (CMake's project version, the one source), the licence and
+# the notices of what the page ships, each as far as the tree has them.
+/usr/bin/python3 - "$root" "$site" "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/web/CMakeCache.txt)" <<'PY'
+import json, pathlib, sys
+root, site, version = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]), sys.argv[3]
+def first(names):
+    for name in names:
+        for path in sorted(root.glob(name)):
+            if path.is_file():
+                return path.read_text(encoding="utf-8")
+    return None
+notices = []
+if text := first(["THIRD_PARTY_NOTICES*", "THIRD-PARTY-NOTICES*", "NOTICES*", "NOTICE*", "docs/notices*"]):
+    notices.append({"name": "Third-party notices", "text": text})
+notices.append({"name": "Lato (the fonts), SIL Open Font License 1.1", "text": (root / "assets/fonts/OFL.txt").read_text(encoding="utf-8")})
+about = {"version": version, "licence": first(["LICENSE", "LICENSE.*", "COPYING"]), "notices": notices}
+(site / "about.json").write_text(json.dumps(about, indent=1) + "\n")
+PY
 # The page's modules in one file, the art's manifest (complete now) among them.
 /usr/bin/python3 tools/web/bundle.py "$site"
 # The head's first script, inline, run by its hash.
