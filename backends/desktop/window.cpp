@@ -9,6 +9,7 @@
 #include "backends/desktop/sound.h"
 #include "backends/desktop/start_ahead.h"
 #include "backends/posix/data_folder.h"
+#include "backends/posix/end_signals.h"
 #include "backends/posix/posix_file_store.h"
 #include "backends/posix/rescue.h"
 #include "backends/shared/command_line.h"
@@ -294,6 +295,8 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
     size_t reported = 0;
     PresentedFrame presented;
     for (;;) {
+        if (EndSignals::received())
+            return;
         SDL_Event event;
         // Before the first frame nothing is on screen to tap, and the window's own news (shown,
         // exposed, sized) is met by the next frame: the first comes 0.6 ms sooner without the wait.
@@ -392,6 +395,10 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
         return 1;
     }
 
+    // From here the end signals end the loop as a quit does; SDL leaves them to us.
+    EndSignals const signals;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
     std::string no_display;
     if (!is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY") && !is_set("SDL_VIDEODRIVER"))
         no_display = "neither DISPLAY nor WAYLAND_DISPLAY is set";
@@ -469,8 +476,10 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     };
     run_loop(video, platform, session, canvas, options, started, first_shown, after_first_frame);
     // Changes that never reached the save file outlive the window in a rescue file.
-    session.app().save_file().retry();
-    return rescue_unstored(options.data_dir, SaveFile::default_name, session.app().save_file().unstored_text(), std::cerr);
+    auto& save_file = session.app().save_file();
+    save_file.retry();
+    platform.rescues().finish(SaveFile::default_name, save_file.unstored_text(), save_file.unreadable() ? Rescued::Unreadable : Rescued::Unstored);
+    return platform.rescues().exit_status(end_status(EndSignals::received()));
 }
 
 }

@@ -376,7 +376,7 @@ TEST_F(WindowEndToEnd, ClicksIntoTrainingAndBackShowingWhatTheHeadlessRendererDr
     click(320, 850);
     EXPECT_TRUE(matches(headless_rendering(save_file, overview_script + "\ntap 320 850\nframes 2"), "the main menu again"));
 
-    EXPECT_EQ(display.app().stop(SIGTERM, 5s), 0) << read_file(folder.file("korvane.log"));
+    EXPECT_EQ(display.app().stop(SIGTERM, 5s), 128 + SIGTERM) << read_file(folder.file("korvane.log"));
 }
 
 // The colour a pixel of the window shows, as 0xRRGGBB; none off the screen.
@@ -464,7 +464,7 @@ TEST_F(WindowEndToEnd, TheNextStartShowsThePictureKeptOfItsFirstFrameUntilItsOwn
     }
     EXPECT_LT(last, 0.002) << "the spoilt picture was drawn over; " << read_file(folder.file("korvane.log"));
     EXPECT_NE(read_file(folder.file("korvane.log")).find(shown_kept), std::string::npos);
-    EXPECT_EQ(display.app().stop(SIGTERM, 5s), 0) << read_file(folder.file("korvane.log"));
+    EXPECT_EQ(display.app().stop(SIGTERM, 5s), 128 + SIGTERM) << read_file(folder.file("korvane.log"));
 }
 
 enum class RingShown { None, Held, Open };
@@ -603,7 +603,7 @@ TEST_F(WindowEndToEnd, ATrainingDayAndALuckyDrawByKeyboardAlone)
         EXPECT_NE(stored.find(line), std::string::npos) << line << " in\n" << stored;
     EXPECT_NE(read_file(folder.file("korvane.log")).find("cannot open https://"), std::string::npos) << "the prize's link";
 
-    EXPECT_EQ(display.app().stop(SIGTERM, 5s), 0) << read_file(folder.file("korvane.log"));
+    EXPECT_EQ(display.app().stop(SIGTERM, 5s), 128 + SIGTERM) << read_file(folder.file("korvane.log"));
 }
 
 TEST_F(WindowEndToEnd, OnAReadOnlyFolderTheCardShowsAndTheChangesAreRescuedAtClose)

@@ -593,7 +593,7 @@ TEST(IoFaults, AFileUnreadableForAMomentIsNeverOverwrittenWithWhatWasWorkedOutOn
         ASSERT_EQ(log.lines.size(), 3u);
         EXPECT_TRUE(contains(log.lines[0], "savedata.ini cannot be read")) << log.lines[0];
         EXPECT_TRUE(contains(log.lines[0], std::strerror(c.error))) << log.lines[0];
-        EXPECT_TRUE(contains(log.lines[2], "dropped: save1/Total=10, save1/Day=1, Date/0=7/3/2026, save1/Credit=1000")) << log.lines[2];
+        EXPECT_TRUE(contains(log.lines[2], "set aside: save1/Total=10, save1/Day=1, Date/0=7/3/2026, save1/Credit=1000")) << log.lines[2];
 
         {
             auto file = save.open();
