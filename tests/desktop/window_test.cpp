@@ -1,6 +1,7 @@
 // The real window under a virtual X server, clicked with xdotool, against the
 // headless rendering of the same frames.
 #include "desktop_support.h"
+#include "support/case_name.h"
 
 #include "backends/desktop/first_frame_cache.h"
 #include "backends/desktop/letterbox.h"
@@ -606,7 +607,17 @@ TEST_F(WindowEndToEnd, ATrainingDayAndALuckyDrawByKeyboardAlone)
     EXPECT_EQ(display.app().stop(SIGTERM, 5s), 128 + SIGTERM) << read_file(folder.file("korvane.log"));
 }
 
-TEST_F(WindowEndToEnd, OnAReadOnlyFolderTheCardShowsAndTheChangesAreRescuedAtClose)
+struct EndSignalCase {
+    const char* name;
+    int signal;
+};
+
+void PrintTo(const EndSignalCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowEndSignal : public WindowEndToEnd, public ::testing::WithParamInterface<EndSignalCase> { };
+
+// Each end signal, SIGHUP among them as when the terminal the window was started from closes, ends it as a close does.
+TEST_P(WindowEndSignal, OnAReadOnlyFolderTheCardShowsAndTheChangesAreRescuedAtTheSignal)
 {
     TempFolder folder;
     ReadOnlyFolder data(folder.file("data"), { { "savedata.ini", "[save1]\r\nProgress=111\r\n" } });
@@ -633,7 +644,7 @@ TEST_F(WindowEndToEnd, OnAReadOnlyFolderTheCardShowsAndTheChangesAreRescuedAtClo
     xdotool("key --window " + display.window() + " 1 5 Return");
     ASSERT_TRUE(wait_for(display, [&](const Screen& s) { return !dimmed(s) && card_shown(s); }, 5s)) << "the question goes, the card stays";
 
-    EXPECT_EQ(display.app().stop(SIGTERM, 10s), 1) << read_file(folder.file("korvane.log"));
+    EXPECT_EQ(display.app().stop(GetParam().signal, 10s), 1) << read_file(folder.file("korvane.log"));
     std::string rescued;
     for (auto const& entry : std::filesystem::directory_iterator(folder.file("state") + "/korvane"))
         rescued = read_file(entry.path());
@@ -642,6 +653,9 @@ TEST_F(WindowEndToEnd, OnAReadOnlyFolderTheCardShowsAndTheChangesAreRescuedAtClo
     EXPECT_NE(read_file(folder.file("korvane.log")).find("savedata.ini.rescue-"), std::string::npos) << "where, on stderr";
     EXPECT_EQ(read_file(folder.file("data") + "/savedata.ini"), "[save1]\r\nProgress=111\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowEndToEnd, WindowEndSignal,
+    ::testing::Values(EndSignalCase { "term", SIGTERM }, EndSignalCase { "hup", SIGHUP }, EndSignalCase { "int", SIGINT }), PrintedName {});
 
 }
 }
