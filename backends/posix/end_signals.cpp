@@ -42,8 +42,11 @@ EndSignals::EndSignals()
     sigemptyset(&action.sa_mask);
     // Calls the signal cuts short start again; a wait that must see it polls the pipe.
     action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < std::size(end_signals); ++i)
-        ::sigaction(end_signals[i], &action, &before[i]);
+    for (size_t i = 0; i < std::size(end_signals); ++i) {
+        // A signal the app was started to ignore (nohup's SIGHUP, a background job's SIGINT) stays ignored.
+        if (::sigaction(end_signals[i], nullptr, &before[i]) == 0 && before[i].sa_handler != SIG_IGN)
+            ::sigaction(end_signals[i], &action, nullptr);
+    }
 }
 
 EndSignals::~EndSignals()

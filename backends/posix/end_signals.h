@@ -8,7 +8,8 @@ namespace korvane {
 // at the flag and ends in order.
 class EndSignals {
 public:
-    // Installs the handlers; the ones before are put back when it goes. One at a time.
+    // Installs the handlers, but for a signal ignored when the app started,
+    // which stays ignored; the ones before are put back when it goes. One at a time.
     EndSignals();
     ~EndSignals();
     EndSignals(const EndSignals&) = delete;

@@ -66,8 +66,18 @@ public:
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         if (keep_fd >= 0)
             posix_spawn_file_actions_adddup2(&actions, keep_fd, 3);
-        if (posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+        // The end signals as a terminal leaves them, whatever the test runner ignores.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (int number : { SIGTERM, SIGHUP, SIGINT })
+            sigaddset(&defaults, number);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        if (posix_spawnp(&m_pid, args[0], &actions, &attributes, args.data(), envp.data()) != 0)
             m_pid = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Child()
