@@ -17,6 +17,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -25,9 +26,11 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <poll.h>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -260,6 +263,38 @@ std::future<void> keep_first_frame(const FirstFrameCache& cache, std::optional<s
     });
 }
 
+// However long the loop waits for events, an end signal ends the wait: a thread
+// turns the signal's wake-up into SDL_QUIT, which the loop meets as a close.
+class SignalWatch {
+public:
+    SignalWatch() : m_thread([this] { watch(); }) { }
+    ~SignalWatch()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+    SignalWatch(const SignalWatch&) = delete;
+    SignalWatch& operator=(const SignalWatch&) = delete;
+
+private:
+    void watch()
+    {
+        while (!m_done) {
+            pollfd wake { EndSignals::wake_fd(), POLLIN, 0 };
+            ::poll(&wake, wake.fd >= 0 ? 1 : 0, 100);
+            if (EndSignals::received()) {
+                SDL_Event quit {};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+                return;
+            }
+        }
+    }
+
+    std::atomic<bool> m_done { false };
+    std::thread m_thread;
+};
+
 bool is_paste(const SDL_Event& event)
 {
     return event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_v && (event.key.keysym.mod & KMOD_CTRL) != 0;
@@ -445,6 +480,7 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
         no_display = SDL_GetError();
         return say_no_display();
     }
+    SignalWatch const signal_watch;
     if (kept)
         ahead.emplace(session, canvas, ttf, StartAhead::Libraries::WithScale);
     if (!open_window(video, options, error)) {
