@@ -1,7 +1,7 @@
-#include "backends/shared/notification_store.h"
+#include "backends/device/notification_store.h"
 
 #include "runtime/number_text.h"
-#include "backends/shared/escaped_text.h"
+#include "backends/text_forms/escaped_text.h"
 #include "platform/calendar.h"
 
 #include <algorithm>
@@ -59,6 +59,7 @@ std::string NotificationStore::serialise(int next_id, const std::vector<Notifica
 
 void NotificationStore::load()
 {
+    ++m_revision;
     m_pending.clear();
     m_next_id = 1;
     m_dirty = false;
@@ -104,6 +105,7 @@ void NotificationStore::changed()
 {
     m_dirty = true;
     m_wait_for_change = false;
+    ++m_revision;
 }
 
 void NotificationStore::flush()

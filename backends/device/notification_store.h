@@ -52,6 +52,10 @@ public:
     // most recent is the one the user opened; it is taken with all the others.
     std::optional<Notification> take_opened_at_launch(const LocalTime& now);
 
+    // Counts the changes of the pending list, so that a follower (the units
+    // that show reminders with the app closed) can tell when to follow.
+    std::uint64_t revision() const { return m_revision; }
+
     static std::string serialise(int next_id, const std::vector<Notification>&);
 
 private:
@@ -63,6 +67,7 @@ private:
     std::string m_name;
     std::map<int, Notification> m_pending;
     int m_next_id { 1 };
+    std::uint64_t m_revision { 0 };
     bool m_dirty { false };
     bool m_unreadable { false };
     bool m_write_failed { false };
