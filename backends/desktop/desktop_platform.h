@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 
 #include <chrono>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <string>
@@ -101,6 +102,7 @@ public:
     StandInAds& ads() { return m_ads; }
     StandInFacebook& facebook() { return m_facebook; }
     DesktopSystem& system() { return m_system; }
+    Rescues& rescues() { return m_rescues; }
     const std::string& data_dir() const { return m_data_dir; }
 
     // What the user answered in an overlay, turned into the service's state or the app's event.
@@ -144,7 +146,8 @@ private:
     NotificationStore m_notifications;
     StandInAds m_ads;
     StandInFacebook m_facebook;
-    DesktopStorage m_storage { m_overlays, m_system, m_data_dir };
+    Rescues m_rescues { m_data_dir, std::cerr };
+    DesktopStorage m_storage { m_overlays, m_system, m_data_dir, m_rescues };
     Platform m_platform;
     DesktopNotifier* m_notifier;
     bool m_reminders_on;
