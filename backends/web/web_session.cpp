@@ -85,11 +85,8 @@ Counts counts_of(SaveFile& file)
 // The words for a write the browser refused, for the user.
 Error refusal_of(const Error& error)
 {
-    switch (error.kind) {
-    case ErrorKind::DiskFull: return { "the browser's storage for this site is full", error.kind, error.reason };
-    case ErrorKind::ReadOnly: return { "the browser does not let this site store data", error.kind, error.reason };
-    case ErrorKind::Other: break;
-    }
+    if (auto const words = refusal_words(error.kind); !words.empty())
+        return { std::string(words), error.kind, error.reason };
     return error;
 }
 
@@ -104,7 +101,7 @@ bool is_save_file(std::string_view text, System& system)
     auto access = file.open();
     // The reminders' renewal time is written at the very first start.
     constexpr std::string_view missing = "\x01";
-    return access.read_text("save1", "Push", missing) != missing;
+    return access.read_text(saved::save1, saved::push, missing) != missing;
 }
 
 WebSession::WebSession(PageHost& host, WebPlatform::Options options)
@@ -114,12 +111,8 @@ WebSession::WebSession(PageHost& host, WebPlatform::Options options)
 {
 }
 
-bool WebSession::start(double epoch_ms, int zone_offset_minutes)
+void WebSession::start(double epoch_ms, int zone_offset_minutes)
 {
-    if (auto claim = m_platform.files().claim(); claim.is_error() || claim.value() != FolderClaim::Held) {
-        m_platform.platform().system.log("another tab has the app; this one starts nothing");
-        return false;
-    }
     m_started = true;
     m_platform.clock().set_time(epoch_ms, zone_offset_minutes);
     auto opened = m_platform.notification_store().take_opened_at_launch(m_platform.platform().clock.now());
@@ -129,7 +122,6 @@ bool WebSession::start(double epoch_ms, int zone_offset_minutes)
     m_platform.flush();
     take_drawing();
     tell_showing();
-    return true;
 }
 
 bool WebSession::frame(double epoch_ms, int zone_offset_minutes)

@@ -23,8 +23,7 @@ public:
 
     // The launch: the reminder that came due while the page was closed, if
     // any, is taken before the app starts and delivered in its first frame.
-    // A page without the app's lock starts nothing: false.
-    bool start(double epoch_ms, int zone_offset_minutes);
+    void start(double epoch_ms, int zone_offset_minutes);
     // One frame at the given time, unless a modal message box holds the app.
     // True when the draw list differs from the last frame's.
     bool frame(double epoch_ms, int zone_offset_minutes);
@@ -75,7 +74,7 @@ public:
     // Puts back the record the last restore replaced.
     ErrorOr<void> undo_restore();
     bool can_undo_restore();
-    static constexpr std::string_view backup_name = "savedata.ini.before-restore";
+    static constexpr std::string_view backup_name = backup_file_name;
 
     std::string outbox();
     // The training record with its streak and best day as of the app's clock

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import zlib from 'node:zlib';
 import { describe, test } from 'node:test';
-import { App, phone, prepareContext, siteAndBrowser, stored, whyNoChromium } from './support.mjs';
+import { App, contract, phone, prepareContext, siteAndBrowser, stored, whyNoChromium } from './support.mjs';
 
 const skip = await whyNoChromium();
 if (skip)
@@ -55,7 +55,7 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
     test('Back dismisses each dialog as its own dismiss does, and the app stays', async () => {
         const app = await openApp();
         const { page } = app;
-        const loginStored = () => page.evaluate(() => localStorage.getItem('korvane/facebook_login.txt'));
+        const loginStored = () => page.evaluate((key) => localStorage.getItem(key), contract.keys.login);
         const cases = [
             {
                 dismiss: 'the advert as its close',
@@ -83,7 +83,7 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
                 after: async () => {
                     await app.wait(2_000);
                     assert.equal(await loginStored(), null);
-                    assert.equal(await page.evaluate(() => localStorage.getItem('korvane/facebook_outbox.jsonl')), null, 'nothing was posted');
+                    assert.equal(await page.evaluate((key) => localStorage.getItem(key), contract.keys.outbox), null, 'nothing was posted');
                     assert.equal(await page.getByRole('dialog').count(), 0, 'a denied login is not asked again');
                 },
             },

@@ -5,14 +5,13 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { App, freshDataDir, phone, prepareContext, siteAndBrowser, stored, whyNoChromium } from './support.mjs';
+import { App, contract, freshDataDir, phone, prepareContext, siteAndBrowser, stored, whyNoChromium } from './support.mjs';
 
 const skip = await whyNoChromium();
 if (skip)
     console.log(`web tests skipped: ${skip}`);
 
-const saveKey = 'korvane/savedata.ini';
-const bottomButton = 850;
+const saveKey = contract.keys.save;
 
 // Fills the origin's quota with real keys, down to the last character that fits.
 function fillStorage(page) {
@@ -40,7 +39,7 @@ function freeStorage(page) {
 const storedText = (page) => page.evaluate((key) => localStorage.getItem(key), saveKey);
 
 async function answerFirstQuestion(app) {
-    await app.tapAfterLock(320, 500);
+    await app.pressAfterLock('Training');
     const question = app.page.getByRole('dialog', { name: /how fit you are/ });
     await question.waitFor();
     await app.closeAdvert();
@@ -50,11 +49,9 @@ async function answerFirstQuestion(app) {
 // The first day from the main menu: the answer, three sets with the rests cut short, too easy.
 async function trainFirstDay(app) {
     await answerFirstQuestion(app);
-    await app.tap(320, 750); // start today
-    for (const step of ['done', 'continue', 'done', 'continue', 'done', 'too easy']) {
-        await app.tapAfterLock(320, bottomButton);
-        assert.ok(step, step);
-    }
+    await app.press('Start Today');
+    for (const label of ['Done', 'Continue', 'Done', 'Continue', 'Done', 'Too Easy'])
+        await app.pressAfterLock(label);
     // The day's credit is paid by a frame of the completion screen: on a busy machine that comes
     // later, with the suite's other browsers sharing the cores (it once took over 5 s). It is
     // looked for in what the app holds, stored or not, since the storage may be full.
@@ -96,7 +93,7 @@ describe('storing that fails, and the record kept', { skip: skip ?? false, timeo
         assert.match(await notice.innerText(), /Korvane cannot save: the browser's storage for this site is full\./);
         assert.equal(stored(await storedText(page) ?? '', 'save1', 'Day'), undefined, 'nothing of the day is stored yet');
         const rescue = await downloaded(page, () => notice.getByRole('button', { name: 'Download save file' }).tap());
-        assert.equal(rescue.name, 'savedata.ini');
+        assert.equal(rescue.name, contract.files.save);
         assert.equal(stored(rescue.text, 'save1', 'Day'), '1');
         assert.equal(stored(rescue.text, 'save1', 'Credit'), '1000');
 
@@ -173,7 +170,7 @@ describe('storing that fails, and the record kept', { skip: skip ?? false, timeo
         await app.ready();
         for (const [key, value] of [['Day', '2'], ['Credit', '500']])
             assert.equal(stored(await storedText(page), 'save1', key), value, `${key}: the UTF-16 file, stored as the app reads it`);
-        assert.equal(await page.evaluate(() => localStorage.getItem('korvane/savedata.ini.before-restore')), before);
+        assert.equal(await page.evaluate((key) => localStorage.getItem(key), contract.keys.saveBackup), before);
 
         await page.getByRole('button', { name: 'Menu' }).tap();
         await page.getByRole('menuitem', { name: 'Undo restore' }).tap();

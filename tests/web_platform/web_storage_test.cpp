@@ -19,8 +19,15 @@ void answer_first_question(WebRun& web)
 
 TEST(WebStorage, ARefusedWriteIsToldByKindOnceKeptWholeForTheRescueAndStoredByTheRetry)
 {
-    for (auto const& [kind, state] : std::vector<std::pair<ErrorKind, StorageState>> {
-             { ErrorKind::DiskFull, StorageState::Full }, { ErrorKind::ReadOnly, StorageState::Blocked }, { ErrorKind::Other, StorageState::Failed } }) {
+    struct Case {
+        ErrorKind kind;
+        StorageState state;
+        std::string_view says;
+    };
+    for (auto const& [kind, state, says] : std::vector<Case> {
+             { ErrorKind::DiskFull, StorageState::Full, "Korvane cannot save: the browser's storage for this site is full." },
+             { ErrorKind::ReadOnly, StorageState::Blocked, "Korvane cannot save: the browser does not let this site store data." },
+             { ErrorKind::Other, StorageState::Failed, "the save file. (QuotaExceededError: the quota has been exceeded)" } }) {
         FakePage page;
         WebRun web(page, start);
         page.refuse_storage = true;
@@ -29,7 +36,7 @@ TEST(WebStorage, ARefusedWriteIsToldByKindOnceKeptWholeForTheRescueAndStoredByTh
         web.frames(200); // the app's own retries fail alike
         ASSERT_EQ(page.storage_shown.size(), 1u) << name_of(state);
         EXPECT_EQ(page.storage_shown[0].state, state);
-        EXPECT_NE(page.storage_shown[0].reason.find("QuotaExceededError"), std::string::npos) << "the browser's own words";
+        EXPECT_NE(page.storage_shown[0].words.find(says), std::string::npos) << page.storage_shown[0].words;
         std::string const rescue = web.session().rescue_text();
         EXPECT_NE(rescue.find("Firsttime=0"), std::string::npos) << "the download holds the waiting change";
         EXPECT_EQ(page.storage.at(save_key).find("Firsttime"), std::string::npos);

@@ -1,20 +1,26 @@
 // Korvane in a browser page: loads the app's module and art, runs its frames at 30 a second on the
-// clock (pacer.js), draws what changed (view.js), and turns presses into taps. `korvane` is the
-// running app for the rest of the page (shell.js) and for the tests, as window.korvane too.
+// clock (pacer.js), draws what changed (view.js), and turns presses into taps; then sets up the page
+// around the canvas. `korvane` is the running app for the tests, as window.korvane: the page's own
+// parts are handed what they use.
+import { setUpAccess, targetsOf } from './access.js';
 import { loadArt } from './art.js';
 import { keepBack } from './back.js';
 import { UprightWatch } from './cards.js';
-import { Host, notificationsKey } from './host.js';
+import { Host } from './host.js';
 import { boxToClient, fitCanvas, onCanvas, toCanvas, toClient } from './layout.js';
 import { blocked, insecure, refusal, showRefusal, showStop, startModule, takeLock } from './loading.js';
 import { setUpMenu } from './menu.js';
+import { keepEarlyMessages, registerServiceWorker } from './offline.js';
 import { FramePacer } from './pacer.js';
 import { offerReminders } from './reminder_card.js';
+import { Reminders } from './reminders.js';
 import { setUpRescue } from './rescue.js';
-import { Reminders, Sound, WakeLock, siteDataBlocked } from './services.js';
+import { Sound } from './sound.js';
+import { siteDataBlocked } from './storage.js';
 import { element, inNextTask, whenIdle } from './dom.js';
 import { Renderer } from './renderer.js';
 import { View } from './view.js';
+import { WakeLock } from './wake_lock.js';
 
 const events = new EventTarget();
 let resolveReady;
@@ -33,7 +39,7 @@ export const korvane = {
     frame: () => 0,
     scene: () => '',
     commands: () => [],
-    drawList: () => [],
+    targets: () => [],
     screen: () => '',
     state: () => '',
     saveFile: () => '',
@@ -46,6 +52,10 @@ export const korvane = {
 window.korvane = korvane;
 
 function zone() { return new Date().getTimezoneOffset(); }
+
+// A tapped reminder can open this page, and the worker's word of it can come while the app is still
+// loading, before it listens: it is kept and told again once the app runs.
+const passEarlyMessages = keepEarlyMessages();
 
 function refuse() {
     showRefusal();
@@ -70,6 +80,8 @@ function imagesOf(manifest) {
         return [name, entry];
     }));
 }
+
+const methodsOf = (prototype) => Object.getOwnPropertyNames(prototype).filter((name) => typeof prototype[name] === 'function');
 
 // Presses become taps; the page's reminders and the service worker's word of a tapped one reach
 // the app.
@@ -132,8 +144,8 @@ async function main() {
     const renderer = new Renderer(canvas, art);
     renderer.setScale(fitCanvas(canvas, stage));
     renderer.fillBackground();
-    const lockHeld = await takeLock();
-    if (!lockHeld) {
+    // A tab without the claim makes no app: it touches no stored file.
+    if (!await takeLock()) {
         refuse();
         return;
     }
@@ -147,7 +159,6 @@ async function main() {
         userAgent: navigator.userAgent,
         touchPoints: navigator.maxTouchPoints ?? 0,
         seed: crypto.getRandomValues(new Uint32Array(2)).reduce((a, b) => a * 2 ** 21 + (b >>> 11), 0),
-        lockHeld,
     });
     host.attach(app, module.readTypedWhole);
     const view = new View({ canvas, stage, app, art, renderer, host, events });
@@ -169,24 +180,30 @@ async function main() {
     host.addEventListener('modal-closed', () => pacer.restart());
     listen({ app, pacer, view, canvas, stage, sound });
 
-    Object.assign(korvane, {
+    // What the page's accessible layer reads of the screen and does to it.
+    const screen = {
         manifest: imagesOf(art.manifest),
+        drawList: () => view.commands(),
+        tap: (x, y) => {
+            pacer.wake();
+            app.tap(x, y);
+        },
+        // From the canvas's box as the last layout read it: no layout is forced.
+        laidOutToClient: (x, y) => boxToClient(view.box, x, y),
+    };
+    Object.assign(korvane, {
+        manifest: screen.manifest,
         frame: () => app.frameNumber(),
         scene: () => app.scene(),
         commands: () => view.commands().map((command) => ({ ...command, colour: command.colour && [...command.colour] })),
-        // The list itself, for the page's own readers, which leave it as it is.
-        drawList: () => view.commands(),
+        // What the frame offers to tap, each with its label, as the accessible layer offers it.
+        targets: () => targetsOf(view.commands(), screen.manifest),
         screen: () => app.screen(),
         state: () => app.state(),
         saveFile: () => app.saveText(),
         rescueText: () => app.rescueText(),
         canvasToClient: (x, y) => toClient(canvas, x, y),
-        // The same from the canvas's box as the last layout read it: no layout is forced.
-        laidOutToClient: (x, y) => boxToClient(view.box, x, y),
-        tap: (x, y) => {
-            pacer.wake();
-            app.tap(x, y);
-        },
+        tap: screen.tap,
         // A picture of the first screen drawn from its drawing list over a width x height box of a
         // 2D context, as a sprite is baked; false for a picture that has none.
         drawVector: (ctx, file, width, height) => art.pictures.drawVector(ctx, file, width, height),
@@ -198,15 +215,13 @@ async function main() {
             view.invalidate();
             view.draw();
         },
+        // The names each side of the seam offers the other, against the contract the build wrote.
+        seam: () => ({ host: methodsOf(Host.prototype), app: methodsOf(Object.getPrototypeOf(app)), module: Object.keys(module) }),
     });
 
-    // Frame 0 starts the app and draws nothing; the first picture is frame 1's.
-    if (!app.start(Date.now(), zone())) {
-        refuse();
-        return;
-    }
-    // The reminders as the launch left them, for the worker's copy below.
-    const pending = localStorage.getItem(notificationsKey);
+    // Frame 0 starts the app and draws nothing; the first picture is frame 1's. The app hands over
+    // the pending reminders as it starts.
+    app.start(Date.now(), zone());
     view.stepped(app.frame(Date.now(), zone()));
     await Promise.all([art.fonts, art.pictures.load(view.commands())]);
     // The first frame at once: it draws the first screen's pictures from their drawing lists and
@@ -217,17 +232,20 @@ async function main() {
     pacer.draw();
     pacer.schedule();
     resolveReady();
-    // The page around the canvas, in the task after the first frame, which it need not wait for:
-    // the menu, Back, the rescue of unsaved changes, the offer of reminders, the worker's copy of
-    // the reminders with what was tapped meanwhile, and the click, first needed at the first tap
-    // (fetched at the start, it held a page still downloading its files 7 ms in Chromium).
+    passEarlyMessages(true);
+    setUpAccess(screen, events);
+    registerServiceWorker();
+    // The rest of the page around the canvas, in the task after the first frame, which it need not
+    // wait for: the menu, Back, the rescue of unsaved changes, the offer of reminders, what was
+    // tapped of the reminders meanwhile, and the click, first needed at the first tap, so that its
+    // download does not queue beside the first frame's files.
     inNextTask(() => {
         setUpMenu({ app, reminders });
         keepBack(() => host.showing);
         setUpRescue({ app, host });
         offerReminders({ host, reminders });
-        reminders.start(pending).catch(() => {});
-        reminders.settle(pending, (id) => app.notificationClicked(id)).catch(() => {});
+        reminders.start().catch(() => {});
+        reminders.settle((id) => app.notificationClicked(id)).catch(() => {});
         Object.entries(art.manifest.sounds).forEach(([name, file]) => sound.load(name, file));
     });
     inNextTask(() => {
@@ -242,3 +260,5 @@ main().catch((error) => {
     console.error(error);
     rejectReady(error);
 });
+// A page that runs no app passes on no word of a tapped reminder.
+ready.catch(() => passEarlyMessages(false));

@@ -2,9 +2,11 @@
 // one history entry of its own above the one it was opened on, and takes it again after each Back.
 // Back dismisses an open dialog as its own cancel does, leaves from the main menu, and anywhere
 // else asks first.
+import './contract.js';
 import { askToLeave } from './cards.js';
 import { dismissTop } from './dialogs.js';
 
+const contract = globalThis.korvaneContract;
 const marker = 'korvane';
 const onOwnEntry = () => history.state?.[marker] === true;
 
@@ -22,7 +24,7 @@ function leave(steps) {
     history.go(-steps);
 }
 
-// `showing()` names what the app shows ('menu': its main menu).
+// `showing()` names what the app shows (one of the contract's `showing`).
 export function keepBack(showing) {
     const menu = document.getElementById('menu');
     const menuButton = document.getElementById('menu-button');
@@ -35,7 +37,7 @@ export function keepBack(showing) {
         } else if (!menu.hidden) {
             menuButton.click();
             takeEntry();
-        } else if (showing() === 'menu') {
+        } else if (showing() === contract.showing.menu) {
             leave(1);
         } else {
             takeEntry();

@@ -2,11 +2,14 @@
 // the app's claim says so and touches nothing until the tab holding it lets go. The claim is the
 // browser's lock manager where it works; where it is missing or fails, a lease in localStorage
 // that its tab renews every 2 s and that another tab takes after 6 s without a renewal.
+import './contract.js';
 import createKorvane from './korvane.js';
 import { claim, compiledModule, lockName } from './early.js';
-import { storage } from './services.js';
+import { pageKeys, storage } from './storage.js';
 
-const leaseKey = 'korvane/lease';
+const { refusals } = globalThis.korvaneContract;
+const leaseKey = pageKeys.lease;
+const takenOver = Object.freeze({ kind: refusals.other, reason: 'another tab has taken over Korvane' });
 const leaseRenewal = 2000;
 const leaseSilence = 6000;
 const tab = crypto.randomUUID?.() ?? `${Date.now()}-${Math.random()}`;
@@ -38,9 +41,9 @@ function writeLease() { localStorage.setItem(leaseKey, JSON.stringify({ owner: t
 
 function holdLease() {
     // A write after another tab took over is refused, and this page gives way.
-    storage.guard = () => (readLease()?.owner === tab ? null : { kind: 'other', reason: 'another tab has taken over Korvane' });
+    storage.guard = () => (readLease()?.owner === tab ? null : takenOver);
     const lost = () => {
-        storage.guard = () => ({ kind: 'other', reason: 'another tab has taken over Korvane' });
+        storage.guard = () => takenOver;
         location.reload();
     };
     setInterval(() => {

@@ -1,9 +1,12 @@
 // The page's menu, outside the app's canvas: the save file out and back in
 // (a restore asked first and undoable), the outbox of wall posts, the
 // reminders' permission and their setting.
+import './contract.js';
 import { askChoice, showPanel } from './dialogs.js';
 import { element } from './dom.js';
 import { showProgress } from './progress.js';
+
+const { files } = globalThis.korvaneContract;
 
 export function download(name, text) {
     const url = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
@@ -133,7 +136,7 @@ export function setUpMenu({ app, reminders }) {
     });
 
     const actions = {
-        download: () => download('savedata.ini', app.rescueText()),
+        download: () => download(files.save, app.rescueText()),
         restore: () => picker.click(),
         'undo-restore': () => undoRestore(app),
         outbox: () => showPanel('Outbox', outboxContent(app.outbox())),

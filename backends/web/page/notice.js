@@ -10,8 +10,7 @@ export class Notice {
         this.buttons = element('div', { class: 'notice-buttons' });
         this.node = element('section', { class: 'notice', 'data-notice': name, role: 'alert', hidden: true },
             [this.words, this.detail, this.status, this.buttons]);
-        const app = document.getElementById('app');
-        app.insertBefore(this.node, document.getElementById('stage'));
+        document.getElementById('app').insertBefore(this.node, document.getElementById('stage'));
     }
 
     // `actions`: [{ label, run }], in the order shown; the first is the one to try first.

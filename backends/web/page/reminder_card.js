@@ -1,8 +1,10 @@
 // Reminders offered in context: after a finished day, the record shows a card once, and only its
 // "Turn on" asks the browser for permission; "Not now", Escape and Back let it go.
-import { Card } from './card.js';
+import './contract.js';
+import { Card } from './modal_card.js';
+import { pageKeys } from './storage.js';
 
-const offeredKey = 'korvane/reminders-offered';
+const { showing } = globalThis.korvaneContract;
 
 function showCard(reminders) {
     new Card({
@@ -19,10 +21,10 @@ function showCard(reminders) {
 
 export function offerReminders({ host, reminders }) {
     host.addEventListener('showing', () => {
-        if (host.showing !== 'day-record' || localStorage.getItem(offeredKey) || reminders.permission() !== 'default' || !reminders.enabled())
+        if (host.showing !== showing.dayRecord || localStorage.getItem(pageKeys.remindersOffered) || reminders.permission() !== 'default' || !reminders.enabled())
             return;
         try {
-            localStorage.setItem(offeredKey, '1');
+            localStorage.setItem(pageKeys.remindersOffered, '1');
         } catch {
             // storage full: offered again after the next day
         }
