@@ -208,6 +208,46 @@ describe('storing that fails, and the record kept', { skip: skip ?? false, timeo
         assert.equal(stored(await taken.saveFile(), 'save1', 'Credit'), '1000');
     });
 
+    test('without a lock manager and with storage really full, no tab runs the app: each says why and offers Try again', async () => {
+        const { page: filler } = await newPage(() => {
+            delete Navigator.prototype.locks;
+        });
+        await filler.goto(`${site.server.url}build-manifest.json`);
+        await fillStorage(filler);
+        const tabs = [await context.newPage(), await context.newPage()];
+        for (const tab of tabs) {
+            await tab.goto(site.server.url);
+            await assert.rejects(tab.evaluate(() => window.korvane.ready));
+            const refusal = tab.locator('#refusal');
+            assert.match(await refusal.innerText(), /storage for this site is full[\s\S]*Free some space/);
+            assert.ok(await refusal.getByRole('button', { name: 'Try again' }).isVisible());
+            assert.ok(!await tab.locator('#canvas').isVisible(), 'no blank canvas');
+        }
+
+        await freeStorage(filler);
+        await tabs[0].locator('#refusal').getByRole('button', { name: 'Try again' }).tap();
+        await new App(tabs[0]).ready();
+        await tabs[1].locator('#refusal').getByRole('button', { name: 'Try again' }).tap();
+        await tabs[1].locator('#refusal').getByText(/open in another tab/).waitFor();
+    });
+
+    test('anything thrown while the page starts ends in a clear page, offering the record the app holds', async () => {
+        const record = '[save1]\r\nPush=46000\r\nFirsttime=0\r\nDay=3\r\nCredit=2000\r\n';
+        const { page } = await newPage(() => {
+            window.ResizeObserver = undefined;
+        });
+        await page.goto(`${site.server.url}build-manifest.json`);
+        await page.evaluate(([key, text]) => localStorage.setItem(key, text), [saveKey, record]);
+        await page.goto(site.server.url);
+        await assert.rejects(page.evaluate(() => window.korvane.ready));
+        const refusal = page.locator('#refusal');
+        assert.match(await refusal.innerText(), /Korvane could not start: .*ResizeObserver/);
+        assert.ok(!await page.getByRole('button', { name: 'Menu' }).isVisible(), 'no dead app');
+        const saved = await downloaded(page, () => refusal.getByRole('button', { name: 'Download save file' }).tap());
+        assert.equal(saved.name, contract.files.save);
+        assert.equal(stored(saved.text, 'save1', 'Day'), '3');
+    });
+
     test('a page that cannot keep the record safely says why, in place of the app', async () => {
         for (const [name, initScript, words] of [
             ['site data blocked', () => Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('Access is denied', 'SecurityError'); } }),

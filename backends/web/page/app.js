@@ -2,14 +2,17 @@
 // clock (pacer.js), draws what changed (view.js), and turns presses into taps; then sets up the page
 // around the canvas. `korvane` is the running app for the tests, as window.korvane: the page's own
 // parts are handed what they use.
+import './contract.js';
 import { setUpAccess, targetsOf } from './access.js';
 import { loadArt } from './art.js';
 import { keepBack } from './back.js';
 import { UprightWatch } from './cards.js';
 import { Host } from './host.js';
 import { boxToClient, fitCanvas, onCanvas, toCanvas, toClient } from './layout.js';
-import { blocked, insecure, refusal, showRefusal, showStop, startModule, takeLock } from './loading.js';
-import { setUpMenu } from './menu.js';
+import {
+    blocked, insecure, LeaseUnwritable, leaseUnwritable, refusal, showRefusal, showStop, startModule, takeLock,
+} from './loading.js';
+import { download, setUpMenu } from './menu.js';
 import { keepEarlyMessages, registerServiceWorker } from './offline.js';
 import { FramePacer } from './pacer.js';
 import { offerReminders } from './reminder_card.js';
@@ -116,9 +119,30 @@ function listen({ app, pacer, view, canvas, stage, sound }) {
 }
 
 // A page that cannot keep the record safely runs no app, and says why.
-function stop(text) {
-    showStop(text);
+function stop(text, actions = []) {
+    showStop(text, actions);
     rejectReady(new Error(text));
+}
+
+// The app once it is made: what a failure later in the start offers to download.
+let made = null;
+
+// Anything thrown while the page starts: a clear page saying what failed, never a blank app, with
+// the record the app holds to download when there is one.
+function failedToStart(error) {
+    console.error(error);
+    let record = '';
+    try {
+        record = made?.rescueText() ?? '';
+    } catch {
+        // the module itself failed: it holds nothing to offer
+    }
+    const { files } = globalThis.korvaneContract;
+    const actions = [{ label: 'Reload', run: () => location.reload() }];
+    if (record)
+        actions.unshift({ label: 'Download save file', run: () => download(files.save, record) });
+    stop(`Korvane could not start: ${error?.message ?? error}.\n`
+        + (record ? 'Download the save file to keep what the app holds, then reload the page.' : 'Reload the page to try again.'), actions);
 }
 
 async function main() {
@@ -145,7 +169,17 @@ async function main() {
     renderer.setScale(fitCanvas(canvas, stage));
     renderer.fillBackground();
     // A tab without the claim makes no app: it touches no stored file.
-    if (!await takeLock()) {
+    let held;
+    try {
+        held = await takeLock();
+    } catch (error) {
+        if (!(error instanceof LeaseUnwritable))
+            throw error;
+        console.warn(`korvane: ${error.message}`);
+        stop(leaseUnwritable, [{ label: 'Try again', run: () => location.reload() }]);
+        return;
+    }
+    if (!held) {
         refuse();
         return;
     }
@@ -160,6 +194,7 @@ async function main() {
         touchPoints: navigator.maxTouchPoints ?? 0,
         seed: crypto.getRandomValues(new Uint32Array(2)).reduce((a, b) => a * 2 ** 21 + (b >>> 11), 0),
     });
+    made = app;
     host.attach(app, module.readTypedWhole);
     const view = new View({ canvas, stage, app, art, renderer, host, events });
     // A phone lying down pauses the app behind a notice; upright, the frames it missed run at once.
@@ -256,9 +291,6 @@ async function main() {
     whenIdle(() => app.prepareReads());
 }
 
-main().catch((error) => {
-    console.error(error);
-    rejectReady(error);
-});
+main().catch(failedToStart);
 // A page that runs no app passes on no word of a tapped reminder.
 ready.catch(() => passEarlyMessages(false));

@@ -19,6 +19,8 @@ export class Reminders extends EventTarget {
         // Whether the worker can show reminders with the page closed: null until it was tried.
         this.background = null;
         this.writes = Promise.resolve();
+        // The setting as last chosen, while storage refuses it.
+        this.unstoredSetting = undefined;
         // The pending reminders as the app last handed them: [{ id, fireAt, title, body, due }].
         this.pending = [];
     }
@@ -27,9 +29,16 @@ export class Reminders extends EventTarget {
     permission() { return this.supported() ? Notification.permission : 'denied'; }
 
     // The user's setting, on unless turned off; off, neither the page nor the worker shows any.
-    enabled() { return localStorage.getItem(pageKeys.reminders) !== 'off'; }
+    enabled() { return this.unstoredSetting ?? localStorage.getItem(pageKeys.reminders) !== 'off'; }
     setEnabled(on) {
-        localStorage.setItem(pageKeys.reminders, on ? 'on' : 'off');
+        try {
+            localStorage.setItem(pageKeys.reminders, on ? 'on' : 'off');
+            this.unstoredSetting = undefined;
+        } catch (error) {
+            // storage full: the worker's copy below still holds it, and the menu says what it is now
+            console.warn(`korvane: the reminders setting was not stored: ${error}`);
+            this.unstoredSetting = on;
+        }
         this.queue(() => reminderStore.setEnabled(on));
         this.changed();
     }
