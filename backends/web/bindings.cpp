@@ -162,6 +162,19 @@ public:
     std::string restore(std::string bytes) { return failure_of(m_session.restore(std::move(bytes))); }
     std::string undo_restore() { return failure_of(m_session.undo_restore()); }
     bool can_undo_restore() { return m_session.can_undo_restore(); }
+    std::string redo_restore() { return failure_of(m_session.redo_restore()); }
+    bool can_redo_restore() { return m_session.can_redo_restore(); }
+    // What an undo (or a redo) of the last restore would put back and drop.
+    val swap_offer(bool redo)
+    {
+        auto const offer = m_session.swap_offer(redo);
+        val out = val::object();
+        out.set("possible", offer.possible);
+        out.set("keptDays", static_cast<double>(offer.kept_days));
+        out.set("currentDays", static_cast<double>(offer.current_days));
+        out.set("sinceDays", static_cast<double>(offer.since_days));
+        return out;
+    }
     std::string outbox() { return m_session.outbox(); }
     std::string progress() { return m_session.progress(); }
 
@@ -214,6 +227,9 @@ EMSCRIPTEN_BINDINGS(korvane)
         .function(web_app::restore, &WebApp::restore)
         .function(web_app::undo_restore, &WebApp::undo_restore)
         .function(web_app::can_undo_restore, &WebApp::can_undo_restore)
+        .function(web_app::swap_offer, &WebApp::swap_offer)
+        .function(web_app::redo_restore, &WebApp::redo_restore)
+        .function(web_app::can_redo_restore, &WebApp::can_redo_restore)
         .function(web_app::outbox, &WebApp::outbox)
         .function(web_app::progress, &WebApp::progress);
 }

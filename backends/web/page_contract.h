@@ -67,14 +67,18 @@ inline constexpr char offer_restore[] = "offerRestore";
 inline constexpr char restore[] = "restore";
 inline constexpr char undo_restore[] = "undoRestore";
 inline constexpr char can_undo_restore[] = "canUndoRestore";
+inline constexpr char swap_offer[] = "swapOffer";
+inline constexpr char redo_restore[] = "redoRestore";
+inline constexpr char can_redo_restore[] = "canRedoRestore";
 inline constexpr char outbox[] = "outbox";
 inline constexpr char progress[] = "progress";
 }
-inline constexpr std::array<const char*, 26> app_methods { web_app::start, web_app::frame, web_app::tap, web_app::answer,
+inline constexpr std::array<const char*, 29> app_methods { web_app::start, web_app::frame, web_app::tap, web_app::answer,
     web_app::message_closed, web_app::login_answered, web_app::notification_clicked, web_app::show_due_notifications,
     web_app::modal_open, web_app::draw_version, web_app::draw_bytes, web_app::frame_number, web_app::scene, web_app::screen,
     web_app::state, web_app::save_text, web_app::prepare_reads, web_app::rescue_text, web_app::retry_storage,
     web_app::restore_limit, web_app::offer_restore, web_app::restore, web_app::undo_restore, web_app::can_undo_restore,
+    web_app::swap_offer, web_app::redo_restore, web_app::can_redo_restore,
     web_app::outbox, web_app::progress };
 
 }
@@ -148,8 +152,11 @@ struct PageFile {
     std::string_view name;
 };
 inline constexpr std::string_view backup_file_name = "savedata.ini.before-restore";
+inline constexpr std::string_view undone_file_name = "savedata.ini.before-undo";
+inline constexpr std::string_view swap_days_file_name = "restore-days.txt";
 inline constexpr std::array page_files { PageFile { "save", SaveFile::default_name },
-    PageFile { "saveBackup", backup_file_name }, PageFile { "notifications", NotificationStore::default_name },
+    PageFile { "saveBackup", backup_file_name }, PageFile { "undoneBackup", undone_file_name },
+    PageFile { "swapDays", swap_days_file_name }, PageFile { "notifications", NotificationStore::default_name },
     PageFile { "login", StandInFacebook::login_name }, PageFile { "outbox", StandInFacebook::outbox_name } };
 
 inline std::string storage_key_of(std::string_view name) { return "korvane/" + std::string(name); }

@@ -7,6 +7,7 @@
 #include "state/save_keys.h"
 #include "state/save_text.h"
 #include "state/scenes.h"
+#include "runtime/number_text.h"
 
 #include <map>
 
@@ -252,22 +253,70 @@ ErrorOr<void> WebSession::restore(std::string bytes)
         (void)files.remove(backup_name);
         return refusal_of(restored.error());
     }
+    // A new restore leaves nothing of an earlier undo to redo.
+    (void)files.remove(undone_name);
+    note_days_put_back(text.value());
     return {};
 }
 
 ErrorOr<void> WebSession::undo_restore()
 {
-    auto& files = m_platform.files();
-    auto const* kept = files.contents(backup_name);
-    if (!kept)
+    if (!can_undo_restore())
         return Error { "there is no restore to undo" };
-    std::string const text = *kept;
-    if (auto put_back = files.replace(SaveFile::default_name, text); put_back.is_error())
+    return swap_record(backup_name, undone_name);
+}
+
+ErrorOr<void> WebSession::redo_restore()
+{
+    if (!can_redo_restore())
+        return Error { "there is no undone restore to redo" };
+    return swap_record(undone_name, backup_name);
+}
+
+ErrorOr<void> WebSession::swap_record(std::string_view from, std::string_view keep_as)
+{
+    auto& files = m_platform.files();
+    std::string const text = *files.contents(from);
+    if (auto kept = files.replace(keep_as, rescue_text()); kept.is_error())
+        return refusal_of(kept.error());
+    if (auto put_back = files.replace(SaveFile::default_name, text); put_back.is_error()) {
+        (void)files.remove(keep_as);
         return refusal_of(put_back.error());
-    return files.remove(backup_name);
+    }
+    (void)files.remove(from);
+    note_days_put_back(text);
+    return {};
+}
+
+// The training days of the record a restore, an undo or a redo put in place, to tell how many were
+// trained since; a failure to keep it only leaves that unknown.
+void WebSession::note_days_put_back(std::string_view record)
+{
+    TrialStore store(record);
+    SaveFile file(store, m_platform.platform().system);
+    (void)m_platform.files().replace(swap_days_file_name, std::to_string(counts_of(file).days));
 }
 
 bool WebSession::can_undo_restore() { return m_platform.files().contents(backup_name) != nullptr; }
+bool WebSession::can_redo_restore() { return m_platform.files().contents(undone_name) != nullptr; }
+
+WebSession::SwapOffer WebSession::swap_offer(bool redo)
+{
+    SwapOffer offer;
+    auto& files = m_platform.files();
+    auto const* kept = files.contents(redo ? undone_name : backup_name);
+    if (!kept)
+        return offer;
+    TrialStore store(*kept);
+    SaveFile file(store, m_platform.platform().system);
+    offer.possible = true;
+    offer.kept_days = counts_of(file).days;
+    offer.current_days = counts_of(m_app.save_file()).days;
+    auto const* put_back = files.contents(swap_days_file_name);
+    auto const days_then = put_back ? read_whole<Whole>(*put_back) : std::nullopt;
+    offer.since_days = days_then ? std::max<Whole>(0, offer.current_days - *days_then) : -1;
+    return offer;
+}
 
 std::string WebSession::outbox()
 {

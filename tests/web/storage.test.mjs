@@ -174,11 +174,64 @@ describe('storing that fails, and the record kept', { skip: skip ?? false, timeo
 
         await page.getByRole('button', { name: 'Menu' }).tap();
         await page.getByRole('menuitem', { name: 'Undo restore' }).tap();
+        await downloaded(page, () => page.getByRole('dialog', { name: 'Undo restore' }).getByRole('button', { name: 'Undo' }).tap());
         await page.waitForEvent('load');
         await app.ready();
         assert.equal(await storedText(page), before, 'undone');
         await page.getByRole('button', { name: 'Menu' }).tap();
         assert.equal(await page.getByRole('menuitem', { name: 'Undo restore' }).count(), 0, 'nothing left to undo');
+    });
+
+    test('Undo restore names the days it drops: Cancel keeps them, and Undo then Redo gets them back', async () => {
+        const { page } = await newPage();
+        await page.goto(`${site.server.url}build-manifest.json`);
+        await page.evaluate(([key, text]) => localStorage.setItem(key, text), [saveKey, '[save1]\r\nPush=46000\r\nFirsttime=0\r\nDay=40\r\nCredit=3000\r\n']);
+        const app = await App.open(context, site.server.url, { page });
+        const folder = freshDataDir();
+        const backup = path.join(folder, 'backup.ini');
+        fs.writeFileSync(backup, '[save1]\r\nPush=46000\r\nFirsttime=0\r\nProgress=111\r\nDay=2\r\nCredit=500\r\n');
+        await page.getByRole('button', { name: 'Menu' }).tap();
+        const chooser = page.waitForEvent('filechooser');
+        await page.getByRole('menuitem', { name: 'Restore save file' }).tap();
+        await (await chooser).setFiles(backup);
+        await downloaded(page, () => page.getByRole('dialog', { name: 'Restore save file' }).getByRole('button', { name: 'Replace' }).tap());
+        await page.waitForEvent('load');
+        await app.ready();
+        await app.wait(3500); // the advert stand-in comes a few seconds after the start
+        await app.closeAdvert();
+        await app.pressAfterLock('Training');
+        await app.press('Start Today');
+        for (const label of ['Done', 'Continue', 'Done', 'Continue', 'Done', 'Too Easy'])
+            await app.pressAfterLock(label);
+        await page.waitForFunction((key) => /^Day=3\r?$/m.test(localStorage.getItem(key)), saveKey);
+        const day = await storedText(page);
+
+        const undo = async () => {
+            await page.getByRole('button', { name: 'Menu' }).tap();
+            await page.getByRole('menuitem', { name: 'Undo restore' }).tap();
+            return page.getByRole('dialog', { name: 'Undo restore' });
+        };
+        let dialog = await undo();
+        assert.match(await dialog.innerText(), /Undo restore\? This puts back the record from before the restore \(40 training days\)\. The 1 training day since the restore is dropped\./);
+        await dialog.getByRole('button', { name: 'Cancel' }).tap();
+        assert.equal(await storedText(page), day, 'Cancel keeps the day');
+
+        dialog = await undo();
+        const replaced = await downloaded(page, () => dialog.getByRole('button', { name: 'Undo' }).tap());
+        assert.equal(stored(replaced.text, 'save1', 'Day'), '3', 'the record the undo replaces is downloaded');
+        await page.waitForEvent('load');
+        await app.ready();
+        assert.equal(stored(await storedText(page), 'save1', 'Day'), '40');
+
+        await page.getByRole('button', { name: 'Menu' }).tap();
+        await page.getByRole('menuitem', { name: 'Redo restore' }).tap();
+        dialog = page.getByRole('dialog', { name: 'Redo restore' });
+        assert.match(await dialog.innerText(), /This puts back the record the undo replaced \(3 training days\)\./);
+        await downloaded(page, () => dialog.getByRole('button', { name: 'Redo' }).tap());
+        await page.waitForEvent('load');
+        await app.ready();
+        for (const [key, value] of [['Day', '3'], ['Credit', stored(day, 'save1', 'Credit')]])
+            assert.equal(stored(await storedText(page), 'save1', key), value, `${key}: the day trained since the restore is back`);
     });
 
     test('without a lock manager, a second tab is refused until the first closes, and no day is lost', async () => {

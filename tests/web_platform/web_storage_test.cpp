@@ -111,7 +111,39 @@ TEST(WebStorage, ARestoreIsCountedReadAsTheAppReadsAndUndone)
     ASSERT_TRUE(web.session().undo_restore());
     EXPECT_EQ(page.storage.at(save_key), own);
     EXPECT_FALSE(page.storage.contains("korvane/savedata.ini.before-restore"));
+    EXPECT_NE(page.storage.at("korvane/savedata.ini.before-undo").find("Day=40\nCredit=3000"), std::string::npos)
+        << "the undone record is kept, as the app held it";
     EXPECT_FALSE(web.session().undo_restore());
+}
+
+// An undo names what it drops, and keeps it: a redo puts it back, and the undo is offered again.
+TEST(WebStorage, AnUndoOfARestoreCountsTheDaysItDropsAndARedoPutsThemBack)
+{
+    FakePage page;
+    page.storage[save_key] = "[save1]\r\nPush=46000\r\nFirsttime=0\r\nDay=40\r\nCredit=3000\r\n";
+    WebRun web(page, start);
+    EXPECT_FALSE(web.session().swap_offer(false).possible);
+    ASSERT_TRUE(web.session().restore("[save1]\r\nPush=1\r\nFirsttime=0\r\nDay=2\r\nCredit=500\r\n"));
+    page.storage[save_key] = "[save1]\r\nPush=1\r\nFirsttime=0\r\nDay=3\r\nCredit=1500\r\n"; // a day trained since
+    web.launch(start + 1000);
+
+    auto const undo = web.session().swap_offer(false);
+    EXPECT_TRUE(undo.possible);
+    EXPECT_EQ((std::vector<Whole> { undo.kept_days, undo.current_days, undo.since_days }), (std::vector<Whole> { 40, 3, 1 }));
+    EXPECT_FALSE(web.session().swap_offer(true).possible) << "nothing to redo before an undo";
+
+    ASSERT_TRUE(web.session().undo_restore());
+    web.launch(start + 2000);
+    EXPECT_NE(page.storage.at(save_key).find("Day=40"), std::string::npos);
+    auto const redo = web.session().swap_offer(true);
+    EXPECT_EQ((std::vector<Whole> { redo.kept_days, redo.current_days, redo.since_days }), (std::vector<Whole> { 3, 40, 0 }));
+
+    ASSERT_TRUE(web.session().redo_restore());
+    web.launch(start + 3000);
+    EXPECT_NE(page.storage.at(save_key).find("Day=3"), std::string::npos) << "the day trained since the restore is back";
+    EXPECT_TRUE(web.session().can_undo_restore());
+    EXPECT_FALSE(web.session().can_redo_restore());
+    EXPECT_EQ(web.session().swap_offer(false).kept_days, 40);
 }
 
 }
