@@ -31,7 +31,8 @@ std::string_view refusal_words(ErrorKind kind)
 
 StorageNotice storage_notice(StorageState state, std::string_view reason)
 {
-    std::string const detail = " (" + std::string(reason) + ")";
+    // The reason goes with what to do, behind the notice's words, which stay short.
+    std::string const why = reason.empty() ? std::string() : std::string(reason) + ". ";
     switch (state) {
     case StorageState::Stored: return { state, {}, {} };
     case StorageState::Full:
@@ -42,12 +43,12 @@ StorageNotice storage_notice(StorageState state, std::string_view reason)
         return { state, "Korvane cannot save: " + std::string(refusal_words(ErrorKind::ReadOnly)) + ".",
             "Allow site data for this site in the browser's settings, then tap Try again. Or " + std::string(download_way) };
     case StorageState::Unreadable:
-        return { state, "Korvane cannot read its save file. It is kept as it is and not written over." + detail,
-            "Restore a save file from the menu, or download what the app runs on now." };
+        return { state, "Korvane cannot read its save file. It is kept as it is and not written over.",
+            why + "Restore a save file from the menu, or download what the app runs on now." };
     case StorageState::Failed: break;
     }
-    return { StorageState::Failed, "Korvane cannot save: the browser refused to store the save file." + detail,
-        "Tap Try again, or " + std::string(download_way) };
+    return { StorageState::Failed, "Korvane cannot save: the browser refused to store the save file.",
+        why + "Tap Try again, or " + std::string(download_way) };
 }
 
 void WebStorageReport::storage_failed(const StorageProblem& problem)

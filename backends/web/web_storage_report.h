@@ -40,8 +40,9 @@ private:
 // refusal of another kind.
 std::string_view refusal_words(ErrorKind);
 
-// What the page shows for a state of storage, `reason` being the browser's words or the file's name
-// and why it cannot be read.
+// What the page shows for a state of storage: short words, and what to do about it, which begins
+// with `reason` (the browser's words, or the file's name and why it cannot be read) where the state
+// is not one the words name.
 StorageNotice storage_notice(StorageState, std::string_view reason);
 
 }

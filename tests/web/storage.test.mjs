@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { App, contract, freshDataDir, phone, prepareContext, siteAndBrowser, stored, whyNoChromium } from './support.mjs';
+import { App, contract, countPermissionAsks, freshDataDir, phone, prepareContext, siteAndBrowser, stored, whyNoChromium } from './support.mjs';
 
 const skip = await whyNoChromium();
 if (skip)
@@ -299,6 +299,42 @@ describe('storing that fails, and the record kept', { skip: skip ?? false, timeo
         const saved = await downloaded(page, () => refusal.getByRole('button', { name: 'Download save file' }).tap());
         assert.equal(saved.name, contract.files.save);
         assert.equal(stored(saved.text, 'save1', 'Day'), '3');
+    });
+
+    test('at 360 x 640 the storage notice is a strip above the app that nothing covers, and the reminders offer waits for it', async () => {
+        await context?.close();
+        context = await site.browser.newContext({ ...phone, viewport: { width: 360, height: 640 } });
+        await prepareContext(context);
+        await context.addInitScript(countPermissionAsks);
+        const app = await App.open(context, site.server.url);
+        const { page } = app;
+        await fillStorage(page);
+        await answerFirstQuestion(app);
+        await app.press('Start Today');
+        await app.pressAfterLock('Done');
+        assert.ok((await app.texts()).includes('Now Rest For'));
+
+        const notice = page.locator('[data-notice="storage"]');
+        const box = async (locator) => locator.boundingBox();
+        const strip = await box(notice);
+        assert.ok(strip.height <= 96, `the notice is ${strip.height} px high`);
+        assert.ok((await box(page.locator('#canvas'))).y >= strip.y + strip.height - 0.5, 'the notice covers the app');
+        await notice.getByRole('button', { name: 'Details' }).tap();
+        assert.match(await notice.innerText(), /Free some space/);
+
+        for (const label of ['Continue', 'Done', 'Continue', 'Done', 'Too Easy', 'Continue'])
+            await app.pressAfterLock(label);
+        assert.equal(await app.waitForScene('rm_record'), 'rm_record');
+        const card = page.getByRole('dialog').filter({ hasText: 'Turn on reminders?' });
+        await app.wait(500);
+        assert.equal(await card.count(), 0, 'a card over the notice');
+        await notice.getByRole('button', { name: 'Try again' }).tap();
+        assert.match(await notice.innerText(), /Still not saved/, 'the notice\'s buttons answer');
+
+        // Space freed, the app's own retry stores the day within 90 frames.
+        await freeStorage(page);
+        await card.waitFor();
+        assert.ok(!await notice.isVisible(), 'stored: the notice goes, and the offer comes');
     });
 
     test('a page that cannot keep the record safely says why, in place of the app', async () => {

@@ -27,7 +27,7 @@ TEST(WebStorage, ARefusedWriteIsToldByKindOnceKeptWholeForTheRescueAndStoredByTh
     for (auto const& [kind, state, says] : std::vector<Case> {
              { ErrorKind::DiskFull, StorageState::Full, "Korvane cannot save: the browser's storage for this site is full." },
              { ErrorKind::ReadOnly, StorageState::Blocked, "Korvane cannot save: the browser does not let this site store data." },
-             { ErrorKind::Other, StorageState::Failed, "the save file. (QuotaExceededError: the quota has been exceeded)" } }) {
+             { ErrorKind::Other, StorageState::Failed, "Korvane cannot save: the browser refused to store the save file." } }) {
         FakePage page;
         WebRun web(page, start);
         page.refuse_storage = true;
@@ -47,6 +47,18 @@ TEST(WebStorage, ARefusedWriteIsToldByKindOnceKeptWholeForTheRescueAndStoredByTh
         EXPECT_EQ(page.storage_shown.back(), (FakePage::StorageShown { StorageState::Stored, "" }));
         EXPECT_EQ(page.storage_shown.size(), 2u);
     }
+}
+
+// The notice's words stay short; a reason they do not name goes first in what to do.
+TEST(WebStorage, TheNoticeGivesTheReasonItsWordsDoNotName)
+{
+    for (auto const state : { StorageState::Failed, StorageState::Unreadable }) {
+        auto const notice = storage_notice(state, "savedata.ini: it is not text");
+        EXPECT_EQ(notice.words.find("not text"), std::string::npos) << name_of(state);
+        EXPECT_TRUE(notice.way_out.starts_with("savedata.ini: it is not text. ")) << notice.way_out;
+    }
+    EXPECT_EQ(storage_notice(StorageState::Full, "QuotaExceededError").way_out.find("QuotaExceededError"), std::string::npos)
+        << "the full storage is said in plain words";
 }
 
 TEST(WebStorage, AFileEditedFromOutsideWinsOverTheNextWriteWithTheDroppedChangesLogged)

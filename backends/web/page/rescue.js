@@ -1,5 +1,5 @@
-// What the page shows while the app's changes are not stored: a notice that stays until a later
-// write succeeds, in the app's words, with the ways out: "Try again" once space is free and
+// What the page shows while the app's changes are not stored: a compact notice above the app that
+// stays until a later write succeeds, in the app's words, with the ways out: "Try again" once space is free and
 // "Download save file", the whole file as the app holds it, waiting changes included. The write is
 // tried again when the page is hidden too (the app itself tries every 90 frames).
 import './contract.js';
@@ -9,7 +9,7 @@ import { Notice } from './notice.js';
 const { files, storageStates } = globalThis.korvaneContract;
 
 export function setUpRescue({ app, host }) {
-    const notice = new Notice('storage');
+    const notice = new Notice('storage', { compact: true });
     const failing = () => host.storageState.state !== storageStates.stored;
     const tryAgain = () => {
         app.retryStorage();
