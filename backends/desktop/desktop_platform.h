@@ -3,10 +3,10 @@
 #include "backends/desktop/overlays.h"
 #include "backends/posix/posix_file_store.h"
 #include "backends/desktop/desktop_storage.h"
-#include "backends/shared/notification_store.h"
-#include "backends/shared/seeded_random.h"
-#include "backends/shared/stand_in_ads.h"
-#include "backends/shared/stand_in_facebook.h"
+#include "backends/device/notification_store.h"
+#include "backends/device/seeded_random.h"
+#include "backends/stand_ins/stand_in_ads.h"
+#include "backends/stand_ins/stand_in_facebook.h"
 #include "platform/platform.h"
 
 #include <chrono>

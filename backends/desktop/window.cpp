@@ -11,7 +11,7 @@
 #include "backends/posix/data_folder.h"
 #include "backends/posix/posix_file_store.h"
 #include "backends/posix/rescue.h"
-#include "backends/shared/command_line.h"
+#include "backends/text_forms/command_line.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -295,8 +295,9 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
     PresentedFrame presented;
     for (;;) {
         SDL_Event event;
-        // Before the first frame nothing is on screen to tap, and the window's own news (shown,
-        // exposed, sized) is met by the next frame: the first comes 0.6 ms sooner without the wait.
+        // Events are read only once the first frame is drawn, so that it waits for none: before it
+        // nothing is on screen to tap, and the window's own news (shown, exposed, sized) is met by
+        // the frame that follows.
         while (frames > 0 && SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT)
                 return;

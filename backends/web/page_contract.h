@@ -1,7 +1,7 @@
 #pragma once
 
-#include "backends/shared/notification_store.h"
-#include "backends/shared/stand_in_facebook.h"
+#include "backends/device/notification_store.h"
+#include "backends/stand_ins/stand_in_facebook.h"
 #include "platform/result.h"
 #include "state/save_file.h"
 

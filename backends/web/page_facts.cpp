@@ -1,9 +1,9 @@
 #include "backends/web/page_facts.h"
 
 #include "runtime/number_text.h"
-#include "backends/shared/canvas_layout.h"
-#include "backends/shared/graph_json.h"
-#include "backends/web/draw_format.h"
+#include "backends/device/canvas_layout.h"
+#include "backends/stand_ins/graph_json.h"
+#include "backends/web/page_facts_draw.h"
 #include "backends/web/page_contract.h"
 #include "backends/web/web_session.h"
 
@@ -54,8 +54,6 @@ public:
     void show_interstitial() override { }
     void ask_login(std::string_view) override { }
 };
-
-int kind(draw_format::Kind k) { return static_cast<int>(k); }
 
 // The page's name of a value named in C++ as a-b or a_b: aB.
 std::string camel(std::string_view name)
@@ -126,10 +124,7 @@ std::string constants_module()
            "export const canvasHeight = " + number(canvas_height) + ";\n"
            "export const bannerTop = " + number(banner_top) + ";\n"
            "export const fallbackFontSizes = Object.freeze([" + sizes + "]);\n"
-           "export const drawFormat = Object.freeze({ version: " + std::to_string(draw_format::version)
-        + ", kinds: Object.freeze({ text: " + std::to_string(kind(draw_format::Kind::Text))
-        + ", image: " + std::to_string(kind(draw_format::Kind::Image))
-        + ", target: " + std::to_string(kind(draw_format::Kind::Target)) + " }) });\n";
+        + draw_format_js();
 }
 
 // A classic script, so that the service worker can take it with importScripts as well as the page's

@@ -1,4 +1,4 @@
-#include "backends/shared/seeded_random.h"
+#include "backends/device/seeded_random.h"
 
 #include <limits>
 

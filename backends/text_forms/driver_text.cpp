@@ -1,7 +1,7 @@
-#include "backends/shared/driver_text.h"
+#include "backends/text_forms/driver_text.h"
 
 #include "runtime/number_text.h"
-#include "backends/shared/escaped_text.h"
+#include "backends/text_forms/escaped_text.h"
 #include "state/app_state.h"
 
 #include <type_traits>

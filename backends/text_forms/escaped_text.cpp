@@ -1,4 +1,4 @@
-#include "backends/shared/escaped_text.h"
+#include "backends/text_forms/escaped_text.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "backends/shared/notification_store.h"
+#include "backends/device/notification_store.h"
 
 #include "runtime/number_text.h"
-#include "backends/shared/escaped_text.h"
+#include "backends/text_forms/escaped_text.h"
 #include "platform/calendar.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "backends/shared/graph_json.h"
+#include "backends/stand_ins/graph_json.h"
 
-#include "backends/shared/escaped_text.h"
+#include "backends/text_forms/escaped_text.h"
 
 namespace korvane {
 

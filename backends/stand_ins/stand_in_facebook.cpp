@@ -1,6 +1,6 @@
-#include "backends/shared/stand_in_facebook.h"
+#include "backends/stand_ins/stand_in_facebook.h"
 
-#include "backends/shared/graph_json.h"
+#include "backends/stand_ins/graph_json.h"
 
 namespace korvane {
 

@@ -1,4 +1,4 @@
-#include "backends/shared/command_line.h"
+#include "backends/text_forms/command_line.h"
 
 #include <algorithm>
 
