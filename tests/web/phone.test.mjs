@@ -9,10 +9,6 @@ const skip = await whyNoChromium();
 if (skip)
     console.log(`web tests skipped: ${skip}`);
 
-const menu = { training: 500, record: 710 };
-const overview = { startToday: 750, mainMenu: 850 };
-const bottomButton = 850;
-const wallPost = 750;
 const leaveQuestion = 'Leave Korvane? The sets you have finished are kept.';
 const uprightNotice = 'Turn your phone upright to train.';
 
@@ -65,7 +61,7 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
             },
             {
                 dismiss: 'the question as Cancel',
-                open: () => app.tapAfterLock(320, menu.training),
+                open: () => app.pressAfterLock('Training'),
                 dialog: page.getByRole('dialog', { name: /how fit you are/ }),
                 after: async () => {
                     assert.equal(stored(await app.saveFile(), 'save1', 'Progress'), undefined);
@@ -75,9 +71,9 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
             {
                 dismiss: 'the login as Deny',
                 open: async () => {
-                    await app.tapAfterLock(320, overview.mainMenu);
-                    await app.tapAfterLock(320, menu.record);
-                    await app.tapAfterLock(320, wallPost);
+                    await app.pressAfterLock('Main Menu');
+                    await app.pressAfterLock('Record');
+                    await app.pressAfterLock('Share');
                 },
                 dialog: page.getByRole('dialog', { name: /post to your Facebook timeline/ }),
                 after: async () => {
@@ -90,7 +86,7 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
             {
                 dismiss: 'a message as OK',
                 open: async () => {
-                    await app.tap(320, wallPost);
+                    await app.press('Share');
                     await page.getByRole('dialog', { name: /post to your Facebook timeline/ }).getByRole('button', { name: 'Allow' }).tap();
                     await app.wait(2_000);
                 },
@@ -129,12 +125,12 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
         const { page } = app;
         await app.wait(3_500); // the advert that comes 3 s after the start, closed
         await app.closeAdvert();
-        await app.tapAfterLock(320, menu.training);
+        await app.pressAfterLock('Training');
         await page.getByRole('dialog', { name: /how fit you are/ }).locator('input').fill('5');
         await page.getByRole('button', { name: 'OK' }).tap();
         await app.wait(100);
-        await app.tap(320, overview.startToday);
-        await app.tapAfterLock(320, bottomButton); // done: the 60 s rest starts
+        await app.press('Start Today');
+        await app.pressAfterLock('Done'); // the 60 s rest starts
         assert.equal(await app.restSeconds(), 60);
         await app.wait(5_400); // 5.5 s into the rest
 
@@ -172,7 +168,7 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
             {
                 card: page.getByRole('dialog', { name: leaveQuestion }),
                 open: async () => {
-                    await app.tapAfterLock(320, menu.training);
+                    await app.pressAfterLock('Training');
                     await back(app); // the question, as Cancel
                     await app.wait(100);
                     await back(app);
