@@ -4,9 +4,10 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
+import vm from 'node:vm';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { App, contract, phone, prepareContext, siteAndBrowser, whyNoChromium } from './support.mjs';
+import { App, contract, phone, prepareContext, siteAndBrowser, siteDir, whyNoChromium } from './support.mjs';
 
 const skip = await whyNoChromium();
 if (skip)
@@ -40,6 +41,13 @@ describe('the seam between the module and the page', { skip: skip ?? false, time
 });
 
 describe('the page names the seam only through the contract', () => {
+    // The service worker can take it with importScripts only as a classic script.
+    test('the contract is a classic script, as a worker loads one', () => {
+        const worker = vm.createContext({});
+        vm.runInContext(fs.readFileSync(path.join(siteDir, 'contract.js'), 'utf8'), worker);
+        assert.deepEqual(vm.runInContext('JSON.stringify(globalThis.korvaneContract)', worker), JSON.stringify(contract));
+    });
+
     // Calls on the module's app (`app.x(`, `this.app.x(`) and on the module (`module.x`).
     test('every call the page makes on the module is one the contract holds', () => {
         const offered = new Set([...contract.appMethods, contract.appClass, ...contract.moduleFunctions]);
