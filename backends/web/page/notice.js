@@ -56,7 +56,5 @@ export class Notice {
         this.detail.textContent = `${this.said.text} ${this.said.detail}`;
     }
 
-    get shown() { return !this.node.hidden; }
-
     hide() { this.node.hidden = true; }
 }
