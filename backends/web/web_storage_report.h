@@ -5,12 +5,13 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace korvane {
 
-// Whether the app's changes are stored, told to the page once a frame: a
-// failure that is put right within the same frame (a write over a file edited
-// from outside, which gives way to the file) never shows.
+// Whether the app's changes are stored, told to the page once a frame with the words it shows: a
+// failure that is put right within the same frame (a write over a file edited from outside, which
+// gives way to the file) never shows.
 class WebStorageReport final : public StorageReport {
 public:
     using Log = std::function<void(std::string_view)>;
@@ -38,5 +39,15 @@ private:
     std::string m_told_reason;
     std::string m_set_aside;
 };
+
+// The plain words for a write the browser refused, as a user reads them: "the browser's storage
+// for this site is full", "the browser does not let this site store data", or nothing for a
+// refusal of another kind.
+std::string_view refusal_words(ErrorKind);
+
+// What the page shows for a state of storage: short words, and what to do about it, which begins
+// with `reason` (the browser's words, or the file's name and why it cannot be read) where the state
+// is not one the words name.
+StorageNotice storage_notice(StorageState, std::string_view reason);
 
 }
