@@ -80,7 +80,7 @@ describe('installing, About and the shortcut', { skip: skip ?? false, timeout: 1
         }
     });
 
-    test('About shows the version beside the build\'s content hash, the licence and the notices the build holds', async () => {
+    test('About shows the version beside the build\'s content hash, the licence and the notices from the files the build ships', async () => {
         const { context, page } = await open();
         await (await menuItem(page, 'About Korvane')).tap();
         const about = page.getByRole('dialog', { name: 'About Korvane' });
@@ -92,6 +92,11 @@ describe('installing, About and the shortcut', { skip: skip ?? false, timeout: 1
         const notices = await about.locator('summary').allInnerTexts();
         assert.deepEqual(notices, [...(held.licence ? ['Licence'] : []), ...held.notices.map((n) => n.name)]);
         assert.ok(notices.some((name) => name.startsWith('Lato')), 'the fonts the page ships');
+        // Each notice is shipped once, in its own file, which the panel shows as it is.
+        for (const [index, { file }] of held.notices.entries()) {
+            const shown = await about.locator('.about-notice pre').nth(index + (held.licence ? 1 : 0)).textContent();
+            assert.equal(shown, fs.readFileSync(path.join(siteDir, file), 'utf8'), file);
+        }
         if (!held.licence)
             assert.equal(await about.getByText('Licence: not stated in this build yet.').count(), 1);
         await context.close();
