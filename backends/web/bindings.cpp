@@ -74,6 +74,11 @@ public:
     {
         m_page.call<void>(host::show_storage, std::string(name_of(notice.state)), notice.words, notice.way_out);
     }
+    // The set-aside copy as a string: it is the download's text, and once told it is the page's.
+    void show_set_aside(const SetAsideNotice& notice) override
+    {
+        m_page.call<void>(host::show_set_aside, notice.words, notice.way_out, notice.file_name, notice.contents);
+    }
     // As [{ id, fireAt, title, body, due }], fireAt in milliseconds since 1970, UTC.
     void keep_reminders(const std::vector<PendingReminder>& reminders) override
     {
@@ -162,6 +167,8 @@ public:
     void prepare_reads() { m_session.app().save_file().prepare_reads(); }
     std::string rescue_text() { return m_session.rescue_text(); }
     void retry_storage() { m_session.retry_storage(); }
+    void reminders_copy_refused(std::string kind, std::string reason) { m_session.reminders_copy_refused(kind, std::move(reason)); }
+    void reminders_copy_ok() { m_session.reminders_copy_ok(); }
     double restore_limit() const { return static_cast<double>(FileStore::max_file_size); }
     // The file's bytes (an ArrayBuffer or a Uint8Array) as the app reads them, against the record now.
     val offer_restore(std::string bytes)
@@ -243,6 +250,8 @@ EMSCRIPTEN_BINDINGS(korvane)
         .function(web_app::prepare_reads, &WebApp::prepare_reads)
         .function(web_app::rescue_text, &WebApp::rescue_text)
         .function(web_app::retry_storage, &WebApp::retry_storage)
+        .function(web_app::reminders_copy_refused, &WebApp::reminders_copy_refused)
+        .function(web_app::reminders_copy_ok, &WebApp::reminders_copy_ok)
         .function(web_app::restore_limit, &WebApp::restore_limit)
         .function(web_app::offer_restore, &WebApp::offer_restore)
         .function(web_app::restore, &WebApp::restore)

@@ -35,10 +35,12 @@ inline constexpr char show_interstitial[] = "showInterstitial";
 inline constexpr char ask_login[] = "askLogin";
 inline constexpr char show[] = "show";
 inline constexpr char show_storage[] = "showStorage";
+inline constexpr char show_set_aside[] = "showSetAside";
 }
-inline constexpr std::array<const char*, 16> host_methods { host::load, host::store, host::erase, host::keep_awake,
+inline constexpr std::array<const char*, 17> host_methods { host::load, host::store, host::erase, host::keep_awake,
     host::play_sound, host::open_link, host::log, host::show_message, host::ask_integer, host::show_notification,
-    host::keep_reminders, host::show_banner, host::show_interstitial, host::ask_login, host::show, host::show_storage };
+    host::keep_reminders, host::show_banner, host::show_interstitial, host::ask_login, host::show, host::show_storage,
+    host::show_set_aside };
 
 // What the page calls on the module: one function, and the class of the running app.
 namespace web_app {
@@ -65,6 +67,8 @@ inline constexpr char save_text[] = "saveText";
 inline constexpr char prepare_reads[] = "prepareReads";
 inline constexpr char rescue_text[] = "rescueText";
 inline constexpr char retry_storage[] = "retryStorage";
+inline constexpr char reminders_copy_refused[] = "remindersCopyRefused";
+inline constexpr char reminders_copy_ok[] = "remindersCopyOk";
 inline constexpr char restore_limit[] = "restoreLimit";
 inline constexpr char offer_restore[] = "offerRestore";
 inline constexpr char restore[] = "restore";
@@ -76,11 +80,12 @@ inline constexpr char can_redo_restore[] = "canRedoRestore";
 inline constexpr char outbox[] = "outbox";
 inline constexpr char progress[] = "progress";
 }
-inline constexpr std::array<const char*, 31> app_methods { web_app::start, web_app::frame, web_app::tap, web_app::answer,
+inline constexpr std::array<const char*, 33> app_methods { web_app::start, web_app::frame, web_app::tap, web_app::answer,
     web_app::back, web_app::countdown_frames,
     web_app::message_closed, web_app::login_answered, web_app::notification_clicked, web_app::show_due_notifications,
     web_app::modal_open, web_app::draw_version, web_app::draw_bytes, web_app::frame_number, web_app::scene, web_app::screen,
     web_app::state, web_app::save_text, web_app::prepare_reads, web_app::rescue_text, web_app::retry_storage,
+    web_app::reminders_copy_refused, web_app::reminders_copy_ok,
     web_app::restore_limit, web_app::offer_restore, web_app::restore, web_app::undo_restore, web_app::can_undo_restore,
     web_app::swap_offer, web_app::redo_restore, web_app::can_redo_restore,
     web_app::outbox, web_app::progress };
@@ -124,10 +129,12 @@ constexpr std::string_view name_of(BackAction::Kind kind)
 // What the page shows of the app's storage: nothing while everything is
 // stored, or why changes wait in memory (the browser's storage for the site is
 // full, it refuses writes, or another failure), or that the save file cannot
-// be read whole.
-enum class StorageState { Stored, Full, Blocked, Failed, Unreadable };
+// be read whole, or, with the record stored, that the page's copy of the
+// pending reminders, from which they are shown while it is closed, could not
+// be written.
+enum class StorageState { Stored, Full, Blocked, Failed, Unreadable, RemindersCopy };
 inline constexpr std::array all_storage_states { StorageState::Stored, StorageState::Full, StorageState::Blocked,
-    StorageState::Failed, StorageState::Unreadable };
+    StorageState::Failed, StorageState::Unreadable, StorageState::RemindersCopy };
 
 constexpr std::string_view name_of(StorageState state)
 {
@@ -137,6 +144,7 @@ constexpr std::string_view name_of(StorageState state)
     case StorageState::Blocked: return "blocked";
     case StorageState::Failed: return "failed";
     case StorageState::Unreadable: return "unreadable";
+    case StorageState::RemindersCopy: return "reminders-copy";
     }
     return "failed";
 }
@@ -197,6 +205,20 @@ struct StorageNotice {
     StorageState state { StorageState::Stored };
     std::string words;   // what is wrong
     std::string way_out; // what the user can do
+
+    bool operator==(const StorageNotice&) const = default;
+};
+
+// What the page shows once the save file's content changed outside the app while changes waited:
+// the file is kept as it is, and the changes are set aside in a copy of the whole file as the app
+// held it, which the page offers to download as `file_name` until the user dismisses the notice.
+struct SetAsideNotice {
+    std::string words;
+    std::string way_out;
+    std::string file_name;
+    std::string contents;
+
+    bool operator==(const SetAsideNotice&) const = default;
 };
 
 }

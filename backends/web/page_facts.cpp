@@ -50,6 +50,7 @@ public:
     void keep_reminders(const std::vector<PendingReminder>&) override { }
     void show(Showing) override { }
     void show_storage(const StorageNotice&) override { }
+    void show_set_aside(const SetAsideNotice&) override { }
     void show_banner() override { }
     void show_interstitial() override { }
     void ask_login(std::string_view) override { }

@@ -41,6 +41,8 @@ public:
     virtual void show(Showing) = 0;
     // Whenever it changes, after the frame that changed it.
     virtual void show_storage(const StorageNotice&) = 0;
+    // Once for each set-aside, after the frame that made it; the latest over any before it.
+    virtual void show_set_aside(const SetAsideNotice&) = 0;
 };
 
 }

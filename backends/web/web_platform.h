@@ -102,7 +102,7 @@ public:
 
     bool modal_open() const { return m_dialogs.modal_open(); }
     bool banner_shown() const { return m_ads.banner_shown(); }
-    const WebStorageReport& storage_report() const { return m_storage; }
+    WebStorageReport& storage_report() { return m_storage; }
 
     // Reminders that have come due, as the app's events, shown by the page
     // too. When several came due at once (the page was hidden or asleep),
@@ -132,7 +132,7 @@ private:
     NotificationStore m_notifications;
     StandInAds m_ads;
     StandInFacebook m_facebook;
-    WebStorageReport m_storage { [this](std::string_view line) { m_system.log(line); } };
+    WebStorageReport m_storage { [this](std::string_view line) { m_system.log(line); }, m_clock };
     Platform m_platform;
     std::set<int> m_shown;
     std::optional<std::vector<PendingReminder>> m_handed;

@@ -239,6 +239,18 @@ void WebSession::retry_storage()
     m_platform.flush();
 }
 
+void WebSession::reminders_copy_refused(std::string_view kind, std::string reason)
+{
+    m_platform.storage_report().reminders_copy_refused(refusal_of_name(kind), std::move(reason));
+    m_platform.flush();
+}
+
+void WebSession::reminders_copy_ok()
+{
+    m_platform.storage_report().reminders_copy_ok();
+    m_platform.flush();
+}
+
 WebSession::RestoreOffer WebSession::offer_restore(std::string bytes)
 {
     RestoreOffer offer;

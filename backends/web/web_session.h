@@ -61,6 +61,10 @@ public:
     std::string rescue_text();
     // Tries at once to store what waits (the page's "Try again", the page hidden).
     void retry_storage();
+    // The page's copy of the pending reminders was refused by the browser (`kind` as the contract's
+    // refusals name it), or written again; told to the page at once.
+    void reminders_copy_refused(std::string_view kind, std::string reason);
+    void reminders_copy_ok();
 
     // What a file offered for restore holds, read as the app reads its own
     // save file, against the record it would replace.

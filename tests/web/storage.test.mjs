@@ -1,6 +1,7 @@
 // What the page does when storing fails or the record could be lost: storage really full through a
 // training day, a restore asked first and undone, two tabs with no lock manager, site data blocked,
-// an insecure address, and the stored file edited from outside while the app runs.
+// an insecure address, the stored file edited from outside while a change waits, and the reminders'
+// copy for the service worker refused.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -352,21 +353,88 @@ describe('storing that fails, and the record kept', { skip: skip ?? false, timeo
         }
     });
 
-    test('a file edited from outside while the app runs wins over the next write, and the changes set aside are logged', async () => {
-        const { page, logs } = await newPage();
-        const app = await App.open(context, site.server.url, { page });
-        const first = await storedText(page);
-        const edited = first.replace(/\[save1\]\r?\n/, (header) => `${header}Credit=4000\n`);
-        assert.notEqual(edited, first);
-        await page.evaluate(([key, text]) => localStorage.setItem(key, text), [saveKey, edited]);
+    // Before the write of a change, or while the change waits on a full storage (the edit made by
+    // another page of the site, which makes room for it).
+    test('a file edited from outside while a change waits wins, and the change set aside is offered until dismissed', async () => {
+        const file = contract.files.save.replace(/\./g, '\\.');
+        for (const full of [false, true]) {
+            const name = full ? 'edited while the change waits on a full storage' : 'edited before the change is written';
+            const { page, logs } = await newPage();
+            await page.setViewportSize({ width: 360, height: 640 });
+            const app = await App.open(context, site.server.url, { page });
+            const first = await storedText(page);
+            const edited = first.replace(/\[save1\]\r?\n/, (header) => `${header}Credit=4000\n`);
+            assert.notEqual(edited, first);
+            const edit = () => page.evaluate(([key, text]) => {
+                localStorage.removeItem('filler-0');
+                localStorage.setItem(key, text);
+            }, [saveKey, edited]);
+            const notice = page.locator('[data-notice="storage"]');
+            if (full) {
+                await fillStorage(page);
+                await answerFirstQuestion(app);
+                assert.match(await notice.innerText(), /storage for this site is full/, name);
+                await edit();
+                await notice.getByRole('button', { name: 'Try again' }).tap();
+            } else {
+                await edit();
+                await answerFirstQuestion(app);
+            }
 
-        await answerFirstQuestion(app);
-        assert.equal(await storedText(page), edited, 'the edit is kept');
-        assert.ok(logs.some((line) => /changes were set aside/.test(line) && /Firsttime=0/.test(line)), logs.join('\n'));
-        assert.ok(!await page.locator('[data-notice="storage"]').isVisible(), 'nothing to rescue');
+            assert.equal(await storedText(page), edited, `${name}: the edit is kept`);
+            assert.ok(logs.some((line) => /changes were set aside/.test(line) && /Firsttime=0/.test(line)), logs.join('\n'));
+            await app.wait(3500); // the app's own retry, and a stored state after it, hide nothing
+            await app.closeAdvert();
+            assert.match(await notice.innerText(), new RegExp(`${file} changed outside Korvane, and is kept as it is\\.`), name);
+            const strip = await notice.boundingBox();
+            assert.ok(strip.height <= 96, `${name}: the notice is ${strip.height} px high at 360 x 640`);
+            await notice.getByRole('button', { name: 'Details' }).tap();
+            assert.match(await notice.innerText(), new RegExp(`download it as ${file}\\.set-aside-\\d{8}-\\d{6}`), name);
+            const copy = await downloaded(page, () => notice.getByRole('button', { name: 'Download copy' }).tap());
+            assert.match(copy.name, new RegExp(`^${file}\\.set-aside-\\d{8}-\\d{6}$`), name);
+            assert.ok(await notice.innerText().then((text) => text.includes(copy.name)), `${name}: the notice names the download`);
+            assert.equal(stored(copy.text, 'save1', 'Firsttime'), '0', `${name}: the change set aside`);
+            assert.equal(stored(copy.text, 'save1', 'Credit'), undefined, `${name}: the file as the app held it`);
+            await notice.getByRole('button', { name: 'OK' }).tap();
+            assert.ok(!await notice.isVisible(), `${name}: dismissed`);
 
-        await page.reload();
-        await app.ready();
-        assert.equal(stored(await app.saveFile(), 'save1', 'Credit'), '4000');
+            await page.reload();
+            await app.ready();
+            assert.equal(stored(await app.saveFile(), 'save1', 'Credit'), '4000', name);
+        }
+    });
+
+    test('the reminders\' copy for the closed page refused is told in the storage notice, and Try again writes it', async () => {
+        await context?.close();
+        context = await site.browser.newContext(phone);
+        await context.grantPermissions(['notifications'], { origin: site.origin });
+        await prepareContext(context);
+        await context.addInitScript(() => {
+            const put = IDBObjectStore.prototype.put;
+            window.refuseCopy = true;
+            window.copied = [];
+            IDBObjectStore.prototype.put = function (...args) {
+                if (window.refuseCopy)
+                    throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+                window.copied.push(args[1]);
+                return put.apply(this, args);
+            };
+        });
+        const app = await App.open(context, site.server.url);
+        const { page } = app;
+        const notice = page.locator('[data-notice="storage"]');
+        await notice.waitFor();
+        assert.match(await notice.innerText(), /Korvane cannot keep reminders for when it is closed: the browser's storage for this site is full\./);
+        assert.equal(await notice.getByRole('button', { name: 'Download save file' }).count(), 0, 'the record is stored');
+        await notice.getByRole('button', { name: 'Try again' }).tap();
+        await notice.getByText(/Still not kept/).waitFor();
+
+        await page.evaluate(() => {
+            window.refuseCopy = false;
+        });
+        await notice.getByRole('button', { name: 'Try again' }).tap();
+        await notice.waitFor({ state: 'hidden' });
+        const copied = await page.evaluate(() => window.copied);
+        assert.ok(copied.includes('reminders') && copied.includes('enabled'), `the copy's parts written again: ${copied}`);
     });
 });

@@ -41,6 +41,7 @@ public:
     void show(Showing showing) override { showings.push_back(showing); }
     void keep_reminders(const std::vector<PendingReminder>& reminders) override { handed.push_back(reminders); }
     void show_storage(const StorageNotice& notice) override { storage_shown.push_back({ notice.state, notice.words }); }
+    void show_set_aside(const SetAsideNotice& notice) override { set_asides.push_back(notice); }
 
     struct Message {
         MessageKind kind;
@@ -66,6 +67,7 @@ public:
     std::vector<std::string> logins;
     std::vector<Showing> showings;
     std::vector<StorageShown> storage_shown;
+    std::vector<SetAsideNotice> set_asides;
     std::vector<std::vector<PendingReminder>> handed;
 };
 

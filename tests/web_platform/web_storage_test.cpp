@@ -61,28 +61,83 @@ TEST(WebStorage, TheNoticeGivesTheReasonItsWordsDoNotName)
         << "the full storage is said in plain words";
 }
 
-TEST(WebStorage, AFileEditedFromOutsideWinsOverTheNextWriteWithTheChangesSetAside)
+// The page's copy of the reminders refused is told in words of its refusal's kind while the record is
+// stored; a record that cannot be stored goes first, and the copy's notice comes back once it is.
+TEST(WebStorage, ARefusedCopyOfTheRemindersIsToldByKindBehindTheRecordsOwnStoring)
 {
-    FakePage page;
-    WebRun web(page, start);
-    web.frames(20);
-    std::string const edited = page.storage.at(save_key) + "Credit=4000\n";
-    page.storage[save_key] = edited;
-    int const loads = page.loads;
-    web.frames(30);
-    EXPECT_EQ(page.loads, loads) << "frames that write nothing read no storage";
+    for (auto const& [kind, says] : std::vector<std::pair<std::string, std::string>> {
+             { "full", "Korvane cannot keep reminders for when it is closed: the browser's storage for this site is full." },
+             { "blocked", "Korvane cannot keep reminders for when it is closed: the browser does not let this site store data." },
+             { "other", "Korvane cannot keep reminders for when it is closed: the browser refused to store them." } }) {
+        SCOPED_TRACE(kind);
+        FakePage page;
+        WebRun web(page, start);
+        web.frames(20);
+        web.session().reminders_copy_refused(kind, "QuotaExceededError: the quota has been exceeded");
+        ASSERT_EQ(page.storage_shown.size(), 1u) << "told at once, between frames";
+        EXPECT_EQ(page.storage_shown[0], (FakePage::StorageShown { StorageState::RemindersCopy, says }));
+        web.session().reminders_copy_refused(kind, "QuotaExceededError: the quota has been exceeded");
+        web.frames(10);
+        EXPECT_EQ(page.storage_shown.size(), 1u) << "told once";
 
-    web.tap(320, 500);
-    web.answer(25);
-    EXPECT_EQ(page.storage.at(save_key), edited);
-    EXPECT_EQ(web.save_text(), edited);
-    bool const logged = std::any_of(page.logs.begin(), page.logs.end(),
-        [](auto const& line) { return line.find("changes were set aside") != std::string::npos && line.find("save1/Firsttime=0") != std::string::npos; });
-    EXPECT_TRUE(logged);
-    auto const& set_aside = web.session().platform().storage_report().set_aside();
-    EXPECT_NE(set_aside.find("Firsttime=0"), std::string::npos) << "the changes are kept for the page: " << set_aside;
-    EXPECT_EQ(set_aside.find("Credit=4000"), std::string::npos) << "as the app held the file, before the edit";
-    EXPECT_TRUE(page.storage_shown.empty()) << "a failure put right in its own frame is never shown";
+        page.refuse_storage = true;
+        web.tap(320, 500);
+        web.answer(25);
+        EXPECT_EQ(page.storage_shown.back().state, StorageState::Full) << "the record goes first";
+        page.refuse_storage = false;
+        web.session().retry_storage();
+        EXPECT_EQ(page.storage_shown.back(), (FakePage::StorageShown { StorageState::RemindersCopy, says }));
+        web.session().reminders_copy_ok();
+        EXPECT_EQ(page.storage_shown.back().state, StorageState::Stored);
+        EXPECT_EQ(page.storage_shown.size(), 4u);
+    }
+}
+
+// The edit comes before the write of a change, or while the change waits on a full storage: either
+// way the edit stays, and the page is handed the change set aside, once, in the file as the app held it.
+TEST(WebStorage, AFileEditedFromOutsideWinsOverTheWaitingChangesWhichThePageIsHandedOnce)
+{
+    for (bool const full : { false, true }) {
+        SCOPED_TRACE(full ? "edited while the change waits on a full storage" : "edited before the change's write");
+        FakePage page;
+        WebRun web(page, start);
+        web.frames(20);
+        std::string const edited = page.storage.at(save_key) + "Credit=4000\n";
+        page.refuse_storage = full;
+        if (!full) {
+            page.storage[save_key] = edited;
+            int const loads = page.loads;
+            web.frames(30);
+            EXPECT_EQ(page.loads, loads) << "frames that write nothing read no storage";
+        }
+        web.tap(320, 500);
+        web.answer(25);
+        if (full) {
+            ASSERT_EQ(page.storage_shown.size(), 1u);
+            EXPECT_EQ(page.storage_shown[0].state, StorageState::Full);
+            page.storage[save_key] = edited;
+            web.session().retry_storage();
+        }
+        web.frames(100);
+
+        EXPECT_EQ(page.storage.at(save_key), edited);
+        EXPECT_EQ(web.save_text(), edited);
+        bool const logged = std::any_of(page.logs.begin(), page.logs.end(), [](auto const& line) {
+            return line.find("changes were set aside") != std::string::npos && line.find("save1/Firsttime=0") != std::string::npos;
+        });
+        EXPECT_TRUE(logged);
+        ASSERT_EQ(page.set_asides.size(), 1u);
+        auto const& told = page.set_asides[0];
+        EXPECT_EQ(told.words, "savedata.ini changed outside Korvane, and is kept as it is.");
+        EXPECT_TRUE(told.file_name.starts_with("savedata.ini.set-aside-20260307-0930")) << told.file_name;
+        EXPECT_NE(told.way_out.find(told.file_name), std::string::npos) << told.way_out;
+        EXPECT_NE(told.contents.find("Firsttime=0"), std::string::npos) << "the change is handed over: " << told.contents;
+        EXPECT_EQ(told.contents.find("Credit=4000"), std::string::npos) << "as the app held the file, before the edit";
+        if (full)
+            EXPECT_EQ(page.storage_shown.back().state, StorageState::Stored) << "nothing waits once the change is set aside";
+        else
+            EXPECT_TRUE(page.storage_shown.empty()) << "a failure put right in its own frame is never shown";
+    }
 }
 
 TEST(WebStorage, ARestoreIsCountedReadAsTheAppReadsAndUndone)

@@ -281,7 +281,7 @@ async function main() {
     inNextTask(() => {
         setUpMenu({ app, reminders });
         keepBack({ app, wake: () => pacer.wake() });
-        setUpRescue({ app, host });
+        setUpRescue({ app, host, reminders });
         offerReminders({ host, reminders });
         reminders.start().catch(() => {});
         reminders.settle((id) => app.notificationClicked(id)).catch(() => {});

@@ -3,7 +3,9 @@
 // page must know between those calls, and tells the rest of the page through its events: 'banner'
 // once the ad strip shows, 'modal-closed' when a modal message was closed, 'showing' when what shows
 // changed (`showing`, one of the contract's `showing`), 'storage' when whether everything is stored
-// changes (`storageState`: its state, one of the contract's `storageStates`, and the app's words).
+// changes (`storageState`: its state, one of the contract's `storageStates`, and the app's words),
+// 'set-aside' when changes were set aside since the save file changed outside the app (`setAside`:
+// the app's words, and the copy of the file as the app held it with the name to download it as).
 import './contract.js';
 import { askInteger, askLogin, showInterstitial, showMessage } from './dialogs.js';
 import { storage } from './storage.js';
@@ -21,6 +23,7 @@ export class Host extends EventTarget {
         this.bannerShown = false;
         this.showing = showing.other;
         this.storageState = { state: storageStates.stored, words: '', wayOut: '' };
+        this.setAside = null;
     }
 
     // The app these calls come from, once it is made, and its module's rule for a typed whole number.
@@ -83,5 +86,10 @@ export class Host extends EventTarget {
     showStorage(state, words, wayOut) {
         this.storageState = { state, words, wayOut };
         this.dispatchEvent(new Event('storage'));
+    }
+
+    showSetAside(words, wayOut, fileName, text) {
+        this.setAside = { words, wayOut, fileName, text };
+        this.dispatchEvent(new Event('set-aside'));
     }
 }

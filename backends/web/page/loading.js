@@ -83,9 +83,14 @@ function holdLease() {
         if (event.key === leaseKey && event.newValue !== null && readLease()?.owner !== tab)
             lost();
     });
+    // A lease that cannot be removed lapses after its silence.
     window.addEventListener('pagehide', () => {
-        if (readLease()?.owner === tab)
-            localStorage.removeItem(leaseKey);
+        try {
+            if (readLease()?.owner === tab)
+                localStorage.removeItem(leaseKey);
+        } catch (error) {
+            console.warn(`korvane: the tab's lease was not removed: ${error}`);
+        }
     });
 }
 

@@ -3,7 +3,7 @@
 // of the pending ones as the app hands them over (keep), where the browser lets it wake the worker
 // (periodic background sync: Chromium-based, installed).
 import './reminder_store.js';
-import { pageKeys } from './storage.js';
+import { pageKeys, refusalOf } from './storage.js';
 
 const reminderStore = globalThis.korvaneReminderStore;
 const periodicTag = 'korvane-reminders';
@@ -15,7 +15,9 @@ export class Reminders extends EventTarget {
         super();
         this.icon = icon;
         this.asked = false;
-        this.mirrorFailed = false;
+        // The worker's copy's parts ('reminders', 'setting') the browser refused at their last
+        // write, each with its refusal (storage.js's refusalOf).
+        this.copyRefused = new Map();
         // Whether the worker can show reminders with the page closed: null until it was tried.
         this.background = null;
         this.writes = Promise.resolve();
@@ -39,7 +41,7 @@ export class Reminders extends EventTarget {
             console.warn(`korvane: the reminders setting was not stored: ${error}`);
             this.unstoredSetting = on;
         }
-        this.queue(() => reminderStore.setEnabled(on));
+        this.queue('setting', () => reminderStore.setEnabled(on));
         this.changed();
     }
 
@@ -58,7 +60,7 @@ export class Reminders extends EventTarget {
     // At the start: the worker's copy of the setting brought up to date, and its wake-ups asked for
     // again (the app hands over the pending reminders as it starts).
     async start() {
-        this.queue(() => reminderStore.setEnabled(this.enabled()));
+        this.queue('setting', () => reminderStore.setEnabled(this.enabled()));
         if (this.permission() === 'granted')
             await this.registerBackground();
     }
@@ -79,21 +81,38 @@ export class Reminders extends EventTarget {
     }
 
     // Whether reminders can be shown with the page closed; false says why not in the menu.
-    closedDelivery() { return this.background === null ? null : this.background && !this.mirrorFailed; }
+    closedDelivery() { return this.background === null ? null : this.background && !this.copyRefusal(); }
+
+    // Why the worker's copy is not as the page holds it, or null.
+    copyRefusal() { return this.copyRefused.values().next().value ?? null; }
 
     // The app's pending reminders, kept for settle() and copied for the worker.
     keep(reminders) {
         this.pending = reminders;
-        this.queue(() => reminderStore.writeReminders(reminders));
+        this.queue('reminders', () => reminderStore.writeReminders(reminders));
     }
 
-    // The worker's copy is written in the order of the page's writes.
-    queue(write) {
-        this.writes = this.writes.then(write).catch((error) => {
-            if (!this.mirrorFailed)
-                console.warn(`korvane: the reminders' copy for the service worker failed: ${error}`);
-            this.mirrorFailed = true;
-            this.changed();
+    // The parts of the worker's copy that were refused, written again; settled once they are tried.
+    copyAgain() {
+        const writes = { reminders: () => reminderStore.writeReminders(this.pending), setting: () => reminderStore.setEnabled(this.enabled()) };
+        [...this.copyRefused.keys()].forEach((part) => this.queue(part, writes[part]));
+        return this.writes;
+    }
+
+    // The worker's copy is written in the order of the page's writes; a refusal is kept by its part
+    // until that part is written, and never thrown past.
+    queue(part, write) {
+        this.writes = this.writes.then(write).then(() => {
+            if (this.copyRefused.delete(part))
+                this.changed();
+        }, (error) => {
+            const refusal = refusalOf(error);
+            const before = this.copyRefused.get(part);
+            this.copyRefused.set(part, refusal);
+            if (!before)
+                console.warn(`korvane: the reminders' copy for the service worker failed: ${refusal.reason}`);
+            if (before?.kind !== refusal.kind || before?.reason !== refusal.reason)
+                this.changed();
         });
         return this.writes;
     }
