@@ -11,12 +11,13 @@ window_packages=(
     cmake g++ make pkg-config python3
     libsimpleini-dev libfast-float-dev libfmt-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
+    espeak-ng
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xdotool
-    emscripten esbuild python3-fonttools python3-brotli librsvg2-bin caddy
+    emscripten esbuild python3-fonttools python3-brotli librsvg2-bin caddy lame
     chromium nodejs
 )
 

@@ -128,9 +128,16 @@ DesktopPlatform::DesktopPlatform(Options options)
     , m_notifications(m_files, [this](std::string_view line) { m_system.log(line); })
     , m_ads(m_views, steady_now, options.interstitial_delay)
     , m_facebook(m_files, m_views, [this](std::string_view line) { m_system.log(line); })
-    , m_platform { m_clock, m_files, m_system, m_random, m_dialogs, m_notifications, m_ads, m_facebook, m_storage }
+    , m_coach_settings(std::move(options.config_dir))
+    , m_platform { m_clock, m_files, m_system, m_random, m_dialogs, m_notifications, m_ads, m_facebook, m_storage, m_cues }
 {
     m_system.set_sound(options.sound);
+    m_cues.set_sound(options.sound);
+    m_cues.set_setting(options.coach.value_or(m_coach_settings.read()));
+    if (options.coach) {
+        if (auto kept = m_coach_settings.write(*options.coach); kept.is_error())
+            m_system.log("the coach's setting is not kept: " + kept.error().message);
+    }
     m_files.set_log([this](std::string_view line) { m_system.log(line); });
     if (m_claim.is_error() || m_claim.value() != FolderClaim::Held)
         return;
@@ -165,6 +172,29 @@ std::optional<InputEvent> DesktopPlatform::settle(const OverlayOutcome& outcome)
     if (auto const* login = std::get_if<LoginAnswer>(&outcome))
         m_facebook.answer(login->allowed ? LoginChoice::Allow : LoginChoice::Deny);
     return std::nullopt;
+}
+
+void DesktopCues::cue(const Cue& cue)
+{
+    if (!m_sound || m_setting == CoachSetting::Off)
+        return;
+    std::vector<std::string> sounds;
+    if (cue.chime)
+        sounds.emplace_back(chime);
+    if (m_setting == CoachSetting::VoiceAndChime)
+        sounds.insert(sounds.end(), cue.words.begin(), cue.words.end());
+    if (!sounds.empty())
+        m_sound->play_all(sounds);
+}
+
+void DesktopPlatform::cycle_coach()
+{
+    auto const setting = next_after(m_cues.setting());
+    m_cues.set_setting(setting);
+    auto kept = m_coach_settings.write(setting);
+    if (kept.is_error())
+        m_system.log("the coach's setting is not kept: " + kept.error().message);
+    m_overlays.show_notice(kept.is_error() ? std::string(label_of(setting)) + " (not kept)" : std::string(label_of(setting)));
 }
 
 }

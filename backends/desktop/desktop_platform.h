@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backends/desktop/coach_settings.h"
 #include "backends/desktop/overlays.h"
 #include "backends/posix/posix_file_store.h"
 #include "backends/desktop/desktop_storage.h"
@@ -44,6 +45,22 @@ private:
     bool m_awake_wanted { false };
 };
 
+// The coach's cues on the sound device: the chime, then the voice's clips, as
+// the setting allows. Silent without a sound player.
+class DesktopCues final : public Cues {
+public:
+    static constexpr std::string_view chime = "snd_chime";
+
+    void set_sound(SoundPlayer* sound) { m_sound = sound; }
+    void set_setting(CoachSetting setting) { m_setting = setting; }
+    CoachSetting setting() const { return m_setting; }
+    void cue(const Cue&) override;
+
+private:
+    SoundPlayer* m_sound { nullptr };
+    CoachSetting m_setting { CoachSetting::VoiceAndChime };
+};
+
 // Message boxes and questions as overlays the user answers in the window.
 class DesktopDialogs final : public Dialogs {
 public:
@@ -71,6 +88,10 @@ public:
         // How long an interstitial takes to load.
         std::chrono::milliseconds interstitial_delay { 3000 };
         std::uint64_t seed { std::random_device {}() };
+        // Where the coach's setting is kept; see CoachSettings.
+        std::string config_dir;
+        // Given on the command line: set and kept.
+        std::optional<CoachSetting> coach;
     };
     // Claims the data folder, and reads what the app left there only once it is held.
     explicit DesktopPlatform(Options);
@@ -88,6 +109,9 @@ public:
     StandInFacebook& facebook() { return m_facebook; }
     DesktopSystem& system() { return m_system; }
     const std::string& data_dir() const { return m_data_dir; }
+    DesktopCues& cues() { return m_cues; }
+    // The coach's key: the next setting, kept, and said in passing.
+    void cycle_coach();
 
     // What the user answered in an overlay, turned into the service's state or the app's event.
     std::optional<InputEvent> settle(const OverlayOutcome&);
@@ -125,6 +149,8 @@ private:
     StandInAds m_ads;
     StandInFacebook m_facebook;
     DesktopStorage m_storage { m_overlays, m_system, m_data_dir };
+    CoachSettings m_coach_settings;
+    DesktopCues m_cues;
     Platform m_platform;
     std::vector<int> m_children; // notifiers not yet reaped
 };

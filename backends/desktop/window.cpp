@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <iostream>
@@ -45,6 +46,7 @@ struct WindowOptions {
     long long quit_after_frames { 0 };
     double ad_delay_seconds { 3 };
     bool report_timing { false };
+    std::optional<CoachSetting> coach;
 };
 
 // Reads the options; a message in `error` when they are wrong.
@@ -75,6 +77,12 @@ std::optional<WindowOptions> parse_options(int argc, char** argv, std::string& e
         options.ad_delay_seconds = *seconds;
         return std::nullopt;
     };
+    auto const read_coach = [&](std::string_view value) -> OptionFault {
+        options.coach = coach_setting_from(value);
+        if (!options.coach)
+            return "--coach takes voice, chime or off";
+        return std::nullopt;
+    };
     using Takes = CommandLineOption::Takes;
     CommandLineOption const table[] = {
         folder_option("--data-dir", options.data_dir),
@@ -83,6 +91,7 @@ std::optional<WindowOptions> parse_options(int argc, char** argv, std::string& e
         { "--quit-after-frames", Takes::Value, read_frames },
         { "--ad-delay", Takes::Value, read_delay },
         { "--report-timing", Takes::Nothing, [&](std::string_view) { options.report_timing = true; return OptionFault {}; } },
+        { "--coach", Takes::Value, read_coach },
     };
     if (auto fault = parse_command_line(table, std::span(argv, static_cast<size_t>(argc)))) {
         error = *fault;
@@ -106,9 +115,24 @@ std::optional<Key> key_of(const SDL_Keysym& keysym)
         return keysym.mod & KMOD_SHIFT ? Key::BackTab : Key::Tab;
     case SDLK_SPACE:
         return Key::Space;
+    case SDLK_c:
+        return keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI) ? std::nullopt : std::optional(Key::Coach);
     default:
         return std::nullopt;
     }
+}
+
+// The coach's voice, made by the build: beside the installed art, else in the build's folder.
+std::string find_voice_folder(const std::string& assets)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(assets + "/voice", error))
+        return assets + "/voice";
+#ifdef KORVANE_BUILD_VOICE
+    return KORVANE_BUILD_VOICE;
+#else
+    return assets + "/voice";
+#endif
 }
 
 // A portrait window that fits the screen, the canvas's shape.
@@ -356,7 +380,8 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
 std::string window_synopsis(std::string_view program)
 {
     return std::string(program)
-        + " [--data-dir DIR] [--assets DIR] [--window-size WxH] [--quit-after-frames N] [--ad-delay SECONDS] [--report-timing]";
+        + " [--data-dir DIR] [--assets DIR] [--window-size WxH] [--quit-after-frames N] [--ad-delay SECONDS] [--report-timing]"
+          " [--coach voice|chime|off]";
 }
 
 int run_window(std::string_view program, int argc, char** argv, std::chrono::steady_clock::time_point started)
@@ -377,6 +402,7 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     // One app per data folder: a second one says so and stops, touching no file.
     DesktopPlatform::Options platform_options;
     platform_options.data_dir = options.data_dir;
+    platform_options.coach = options.coach;
     platform_options.interstitial_delay = std::chrono::milliseconds(static_cast<long long>(options.ad_delay_seconds * 1000));
     DesktopPlatform platform(platform_options);
     auto const& claim = platform.folder_claim();
@@ -413,6 +439,7 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     Video video;
     SoundPlayer sound;
     platform.system().set_sound(&sound);
+    platform.cues().set_sound(&sound);
     DesktopSession session(platform);
     platform.system().set_video(DesktopSystem::Video::Starting);
     TtfLibrary ttf(TtfLibrary::Start::Later);
@@ -465,7 +492,8 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
         if (first_shown == FirstShown::Drawn)
             keeping = keep_first_frame(cache, content, video.renderer, canvas, shown);
         set_window_icon(video.window, canvas.manifest(), assets);
-        sound.open(canvas.manifest(), assets);
+        if (sound.open(canvas.manifest(), assets))
+            sound.load_folder(find_voice_folder(assets));
     };
     run_loop(video, platform, session, canvas, options, started, first_shown, after_first_frame);
     // Changes that never reached the save file outlive the window in a rescue file.

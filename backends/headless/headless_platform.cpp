@@ -14,7 +14,8 @@ HeadlessPlatform::HeadlessPlatform(std::ostream& out, Options options)
     , m_ads(out)
     , m_facebook(out)
     , m_storage(out)
-    , m_platform { m_clock, m_files, m_system, m_random, m_dialogs, m_notifications, m_ads, m_facebook, m_storage }
+    , m_cues(out)
+    , m_platform { m_clock, m_files, m_system, m_random, m_dialogs, m_notifications, m_ads, m_facebook, m_storage, m_cues }
 {
     m_files.set_log([this](std::string_view line) { m_system.log(line); });
 }

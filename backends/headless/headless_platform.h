@@ -65,6 +65,7 @@ private:
     HeadlessAds m_ads;
     HeadlessFacebook m_facebook;
     HeadlessStorage m_storage;
+    HeadlessCues m_cues;
     Platform m_platform;
 };
 
