@@ -17,12 +17,13 @@ build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
 # The window alone: only what it needs is installed and only its target built.
-# Options go to the app: make run ARGS="--data-dir DIR".
+# Options go to the app: make run ARGS="--data-dir DIR". Without a display the
+# app says so in one line, with the command that runs it headless instead.
 run:
 	@tools/deps.sh window
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target korvane
-	@tools/run.sh $(BUILD_DIR)/korvane $(ARGS)
+	@$(BUILD_DIR)/korvane $(ARGS)
 
 # The web tests do not depend on the native build's preset: they run once, with the default one.
 test: build

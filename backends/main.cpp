@@ -1,3 +1,4 @@
+#include "backends/headless/deliverer_driver.h"
 #include "backends/headless/session.h"
 
 #ifdef KORVANE_DESKTOP
@@ -30,9 +31,11 @@ int main(int argc, char** argv)
     if (given(argc, argv, "--help") || given(argc, argv, "-h")) {
 #ifdef KORVANE_DESKTOP
         std::cout << "usage: " << korvane::window_synopsis(program) << '\n'
-                  << "       " << korvane::headless_synopsis(program) << " [--screenshot FILE] [--assets DIR]\n";
+                  << "       " << korvane::headless_synopsis(program) << " [--screenshot FILE] [--assets DIR]\n"
+                  << "       " << korvane::deliverer_driver_synopsis(program) << '\n';
 #else
-        std::cout << "usage: " << korvane::headless_synopsis(program) << '\n';
+        std::cout << "usage: " << korvane::headless_synopsis(program) << '\n'
+                  << "       " << korvane::deliverer_driver_synopsis(program) << '\n';
 #endif
         std::cout << "       " << program << " --help | --version\n";
         return 0;
@@ -42,6 +45,8 @@ int main(int argc, char** argv)
         return 0;
     }
     bool const headless = given(argc, argv, "--headless");
+    if (headless && given(argc, argv, "--deliver-reminders"))
+        return korvane::run_deliverer_driver(program, argc - 1, argv + 1, std::cout, std::cerr);
 #ifdef KORVANE_DESKTOP
     if (headless) {
         korvane::HeadlessScreenshot screenshot;

@@ -13,8 +13,8 @@ namespace korvane {
 class Runtime;
 struct Platform;
 
-// A screen or a screenless service of the app. The runtime calls the
-// handlers; a controller overrides those it needs.
+// A screen, or a controller of the app without one (an outside service's, a
+// resident). The runtime calls the handlers; a controller overrides those it needs.
 class Controller {
 public:
     virtual ~Controller() = default;
@@ -30,8 +30,6 @@ public:
     virtual void on_draw(Canvas&) { }
     virtual void on_question_answer(const QuestionAnswer&) { }
     virtual void on_notification(const NotificationDelivered&) { }
-
-    bool is_alive() const { return m_alive; }
 
 protected:
     Runtime& runtime() { return *m_runtime; }

@@ -12,11 +12,13 @@ window_packages=(
     libsimpleini-dev libfast-float-dev libfmt-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
     espeak-ng
+    libglib2.0-dev
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xdotool
+    dbus-daemon systemd
     emscripten esbuild python3-fonttools python3-brotli librsvg2-bin caddy lame
     chromium nodejs
 )

@@ -1,6 +1,6 @@
 #include "training/training_control_3.h"
 
-#include "runtime/screen_rules.h"
+#include "runtime/font_roles.h"
 #include "training/program_table.h"
 #include "training/training_control_2.h"
 

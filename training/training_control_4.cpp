@@ -1,7 +1,7 @@
 #include "training/training_control_4.h"
 
-#include "runtime/screen_rules.h"
 #include "platform/platform.h"
+#include "runtime/font_roles.h"
 #include "state/day_record.h"
 #include "state/save_keys.h"
 #include "training/training_control_5.h"

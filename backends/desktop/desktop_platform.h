@@ -1,13 +1,15 @@
 #pragma once
 
-#include "backends/desktop/coach_settings.h"
 #include "backends/desktop/overlays.h"
+#include "backends/device/coach_setting.h"
 #include "backends/posix/posix_file_store.h"
 #include "backends/desktop/desktop_storage.h"
-#include "backends/shared/notification_store.h"
-#include "backends/shared/seeded_random.h"
-#include "backends/shared/stand_in_ads.h"
-#include "backends/shared/stand_in_facebook.h"
+#include "backends/device/notification_store.h"
+#include "backends/device/seeded_random.h"
+#include "backends/stand_ins/stand_in_ads.h"
+#include "backends/stand_ins/stand_in_facebook.h"
+#include "backends/reminders/desktop_notifier.h"
+#include "backends/reminders/reminder_units.h"
 #include "platform/platform.h"
 
 #include <chrono>
@@ -88,10 +90,20 @@ public:
         // How long an interstitial takes to load.
         std::chrono::milliseconds interstitial_delay { 3000 };
         std::uint64_t seed { std::random_device {}() };
-        // Where the coach's setting is kept; see CoachSettings.
-        std::string config_dir;
-        // Given on the command line: set and kept.
-        std::optional<CoachSetting> coach;
+        // How long a start waits for the data folder while another holds it: the
+        // reminders' deliverer holds it for a moment as it shows one.
+        std::chrono::milliseconds claim_wait { 0 };
+        // Where due reminders are shown while the app runs; nowhere when not given.
+        DesktopNotifier* notifier { nullptr };
+        // The "Reminders: on/off" choice: off shows none, and leaves no units.
+        bool reminders_on { true };
+        // Where a change of the choice is kept (settings.conf); not kept when empty.
+        std::string settings_folder;
+        // The units that show reminders with the app closed, kept in step with
+        // the pending ones; none are written when not given.
+        std::optional<ReminderSchedule::Options> schedule;
+        // How much of the coach's cues plays; the window reads it from settings.conf, kept there as `coach`.
+        CoachSetting coach { CoachSetting::VoiceAndChime };
     };
     // Claims the data folder, and reads what the app left there only once it is held.
     explicit DesktopPlatform(Options);
@@ -115,13 +127,19 @@ public:
 
     // What the user answered in an overlay, turned into the service's state or the app's event.
     std::optional<InputEvent> settle(const OverlayOutcome&);
-    // Notifications that have come due, as the app's events; a desktop
-    // notification shows each where the system offers one.
+    // Notifications that have come due, as the app's events; each is shown
+    // on the desktop's notification service too, while reminders are on.
     std::vector<InputEvent> take_due_notifications();
-    // Writes what changed (the pending notifications) to disk.
+    // "Reminders: on/off" in the window: the choice is kept and said in a notice,
+    // and the units follow at the next flush.
+    void set_reminders(bool on);
+    bool reminders_on() const { return m_reminders_on; }
+    // Whether the user chose "Open Korvane" on one shown since the last call.
+    bool take_open_request();
+    // Writes what changed (the pending notifications) to disk, and the units
+    // that show them with the app closed.
     void flush();
-    // Collects the desktop notifiers that have exited, so that none is left a zombie.
-    void reap_notifiers();
+    ReminderSchedule* schedule() { return m_schedule ? &*m_schedule : nullptr; }
 
 private:
     // The stand-ins' dialogs are overlays; the banner is drawn from banner_shown().
@@ -149,10 +167,15 @@ private:
     StandInAds m_ads;
     StandInFacebook m_facebook;
     DesktopStorage m_storage { m_overlays, m_system, m_data_dir };
-    CoachSettings m_coach_settings;
     DesktopCues m_cues;
     Platform m_platform;
-    std::vector<int> m_children; // notifiers not yet reaped
+    DesktopNotifier* m_notifier;
+    bool m_reminders_on;
+    std::string m_settings_folder;
+    std::optional<ReminderSchedule> m_schedule;
+    std::optional<std::uint64_t> m_scheduled_revision;
+    std::vector<std::uint32_t> m_shown; // on the desktop, not yet answered
+    bool m_show_failed { false };
 };
 
 }

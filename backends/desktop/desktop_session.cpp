@@ -32,7 +32,6 @@ void DesktopSession::frame()
         m_app.run_frame();
     m_focus.update(m_app.runtime().draw_list().targets());
     m_platform.flush();
-    m_platform.reap_notifiers();
 }
 
 void DesktopSession::tap(Point at, const TextMeasure& measure)

@@ -11,7 +11,8 @@
 #include "backends/posix/data_folder.h"
 #include "backends/posix/posix_file_store.h"
 #include "backends/posix/rescue.h"
-#include "backends/shared/command_line.h"
+#include "backends/text_forms/command_line.h"
+#include "backends/posix/settings_file.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -47,6 +48,7 @@ struct WindowOptions {
     double ad_delay_seconds { 3 };
     bool report_timing { false };
     std::optional<CoachSetting> coach;
+    std::optional<bool> reminders; // as given, to be kept
 };
 
 // Reads the options; a message in `error` when they are wrong.
@@ -92,6 +94,12 @@ std::optional<WindowOptions> parse_options(int argc, char** argv, std::string& e
         { "--ad-delay", Takes::Value, read_delay },
         { "--report-timing", Takes::Nothing, [&](std::string_view) { options.report_timing = true; return OptionFault {}; } },
         { "--coach", Takes::Value, read_coach },
+        { "--reminders", Takes::Value, [&](std::string_view value) -> OptionFault {
+             if (value != "on" && value != "off")
+                 return "--reminders takes on or off";
+             options.reminders = value == "on";
+             return std::nullopt;
+         } },
     };
     if (auto fault = parse_command_line(table, std::span(argv, static_cast<size_t>(argc)))) {
         error = *fault;
@@ -283,6 +291,12 @@ std::future<void> keep_first_frame(const FirstFrameCache& cache, std::optional<s
     });
 }
 
+// Ctrl+R: "Reminders: on/off".
+bool is_reminders_switch(const SDL_Event& event)
+{
+    return event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_r && (event.key.keysym.mod & KMOD_CTRL) != 0;
+}
+
 bool is_paste(const SDL_Event& event)
 {
     return event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_v && (event.key.keysym.mod & KMOD_CTRL) != 0;
@@ -319,8 +333,9 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
     PresentedFrame presented;
     for (;;) {
         SDL_Event event;
-        // Before the first frame nothing is on screen to tap, and the window's own news (shown,
-        // exposed, sized) is met by the next frame: the first comes 0.6 ms sooner without the wait.
+        // Events are read only once the first frame is drawn, so that it waits for none: before it
+        // nothing is on screen to tap, and the window's own news (shown, exposed, sized) is met by
+        // the frame that follows.
         while (frames > 0 && SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT)
                 return;
@@ -332,12 +347,16 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
                 session.type(event.text.text);
             else if (is_paste(event))
                 paste(session);
+            else if (is_reminders_switch(event))
+                platform.set_reminders(!platform.reminders_on());
             else if (auto key = event.type == SDL_KEYDOWN ? key_of(event.key.keysym) : std::nullopt)
                 session.key(*key);
         }
 
         if (frames > 0)
             session.frame();
+        if (platform.take_open_request())
+            SDL_RaiseWindow(video.window);
         int output_w = 0;
         int output_h = 0;
         SDL_GetRendererOutputSize(video.renderer, &output_w, &output_h);
@@ -381,7 +400,7 @@ std::string window_synopsis(std::string_view program)
 {
     return std::string(program)
         + " [--data-dir DIR] [--assets DIR] [--window-size WxH] [--quit-after-frames N] [--ad-delay SECONDS] [--report-timing]"
-          " [--coach voice|chime|off]";
+          " [--reminders on|off] [--coach voice|chime|off]";
 }
 
 int run_window(std::string_view program, int argc, char** argv, std::chrono::steady_clock::time_point started)
@@ -399,10 +418,39 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
         std::cerr << "korvane: " << made.error().message << '\n';
         return 1;
     }
+    // The choice is the user's, for every data folder; the units are the data folder's.
+    SettingsFile settings(default_config_dir());
+    if (options.reminders) {
+        if (auto kept = settings.set(reminders_setting, *options.reminders ? "on" : "off"); kept.is_error())
+            std::cerr << "korvane: the reminders setting is not kept: " << kept.error().message << '\n';
+        std::cerr << "korvane: Reminders: " << (*options.reminders ? "on" : "off") << '\n';
+    }
+    bool const reminders_on = options.reminders.value_or(settings.flag(reminders_setting, true));
+    if (options.coach) {
+        if (auto kept = settings.set(coach_setting_key, key_of(*options.coach)); kept.is_error())
+            std::cerr << "korvane: the coach's setting is not kept: " << kept.error().message << '\n';
+    }
+    auto const coach = options.coach.value_or(coach_setting_from(settings.get(coach_setting_key).value_or("")).value_or(CoachSetting::VoiceAndChime));
+    ReminderSchedule::Options schedule;
+    schedule.places = places_for(options.data_dir);
+    schedule.log = [](std::string_view line) { std::cerr << "korvane: " << line << '\n'; };
+    // Off takes the units away at once, even while another app has the folder.
+    if (!reminders_on && !schedule.places.config_home.empty())
+        ReminderSchedule(schedule).remove();
+    if (schedule.places.deliverer.empty() || schedule.places.config_home.empty())
+        std::cerr << "korvane: reminders show only while the app runs: no korvane-reminders beside the program\n";
+
     // One app per data folder: a second one says so and stops, touching no file.
+    DbusNotifier notifier;
     DesktopPlatform::Options platform_options;
     platform_options.data_dir = options.data_dir;
-    platform_options.coach = options.coach;
+    platform_options.coach = coach;
+    platform_options.claim_wait = std::chrono::milliseconds(1500);
+    platform_options.notifier = &notifier;
+    platform_options.reminders_on = reminders_on;
+    platform_options.settings_folder = default_config_dir();
+    if (!schedule.places.deliverer.empty() && !schedule.places.config_home.empty())
+        platform_options.schedule = std::move(schedule);
     platform_options.interstitial_delay = std::chrono::milliseconds(static_cast<long long>(options.ad_delay_seconds * 1000));
     DesktopPlatform platform(platform_options);
     auto const& claim = platform.folder_claim();
@@ -498,6 +546,9 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     run_loop(video, platform, session, canvas, options, started, first_shown, after_first_frame);
     // Changes that never reached the save file outlive the window in a rescue file.
     session.app().save_file().retry();
+    platform.flush();
+    if (auto* reminders = platform.schedule())
+        reminders->start_waiter();
     return rescue_unstored(options.data_dir, SaveFile::default_name, session.app().save_file().unstored_text(), std::cerr);
 }
 

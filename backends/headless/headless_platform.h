@@ -5,7 +5,7 @@
 #include "backends/headless/headless_services.h"
 #include "backends/headless/headless_storage.h"
 #include "backends/posix/posix_file_store.h"
-#include "backends/shared/seeded_random.h"
+#include "backends/device/seeded_random.h"
 
 #include <cstdint>
 #include <ostream>

@@ -2,7 +2,7 @@
 
 #include "platform/calendar.h"
 #include "backends/headless/text_format.h"
-#include "backends/shared/driver_text.h"
+#include "backends/text_forms/driver_text.h"
 
 #include <algorithm>
 

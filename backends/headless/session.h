@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 #include "backends/headless/headless_platform.h"
-#include "backends/shared/command_line.h"
+#include "backends/text_forms/command_line.h"
 
 #include <functional>
 #include <memory>

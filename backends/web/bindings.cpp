@@ -1,7 +1,7 @@
 // The one place where C++ meets the page's script: the page's services as a
 // PageHost, and the app as the class `WebApp` the script drives.
 #include "runtime/number_text.h"
-#include "backends/shared/driver_text.h"
+#include "backends/text_forms/driver_text.h"
 #include "backends/web/page_host.h"
 #include "backends/web/web_session.h"
 

@@ -2,8 +2,8 @@
 
 #include "backends/web/draw_encoding.h"
 #include "backends/web/progress_json.h"
-#include "backends/shared/canvas_layout.h"
-#include "backends/shared/driver_text.h"
+#include "backends/device/canvas_layout.h"
+#include "backends/text_forms/driver_text.h"
 #include "state/save_keys.h"
 #include "state/save_text.h"
 #include "state/scenes.h"

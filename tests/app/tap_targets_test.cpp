@@ -1,4 +1,4 @@
-#include "backends/shared/driver_text.h"
+#include "backends/text_forms/driver_text.h"
 #include "support/case_name.h"
 #include "support/test_session.h"
 

@@ -1,9 +1,10 @@
-// The coach's setting in the window: its key, its toast and its line in the platform's settings file.
+// The coach's setting in the window: its key, its notice and its line in the platform's settings file.
 #include "backends/desktop/desktop_session.h"
 #include "desktop_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace korvane::testing {
@@ -11,11 +12,10 @@ namespace {
 
 class CoachSetting : public ::testing::Test {
 protected:
-    DesktopPlatform::Options options(std::optional<korvane::CoachSetting> given = std::nullopt)
+    DesktopPlatform::Options options()
     {
         auto result = session_options(m_data.path(), nullptr);
-        result.config_dir = m_config.path();
-        result.coach = given;
+        result.settings_folder = m_config.path();
         return result;
     }
     std::string settings() const { return read_file(m_config.file("settings.conf")); }
@@ -26,26 +26,17 @@ protected:
 
 TEST_F(CoachSetting, TheKeyCyclesItSaysWhichAndKeepsItBesideTheOtherSettings)
 {
-    write_file(m_config.file("settings.conf"), "# mine\nreminders=off\ncoach=loud\n");
+    write_file(m_config.file("settings.conf"), "# mine\nreminders=off\n");
     DesktopPlatform platform(options());
-    EXPECT_EQ(platform.cues().setting(), korvane::CoachSetting::VoiceAndChime);
     DesktopSession session(platform);
     session.start();
-    for (auto const* said : { "Coach: chime only", "Coach: off", "Coach: voice and chime" }) {
+    for (auto const* said : { "Coach: chime only", "Coach: off", "Coach: voice and chime", "Coach: chime only" }) {
         session.key(Key::Coach);
         ASSERT_TRUE(platform.overlays().notice());
         EXPECT_EQ(platform.overlays().notice()->text, said);
     }
-    session.key(Key::Coach);
+    EXPECT_EQ(platform.cues().setting(), korvane::CoachSetting::ChimeOnly);
     EXPECT_EQ(settings(), "# mine\nreminders=off\ncoach=chime\n");
-    EXPECT_EQ(DesktopPlatform(options()).cues().setting(), korvane::CoachSetting::ChimeOnly);
-}
-
-TEST_F(CoachSetting, TheOptionSetsItAndKeepsIt)
-{
-    EXPECT_EQ(DesktopPlatform(options(korvane::CoachSetting::Off)).cues().setting(), korvane::CoachSetting::Off);
-    EXPECT_EQ(settings(), "coach=off\n");
-    EXPECT_EQ(DesktopPlatform(options()).cues().setting(), korvane::CoachSetting::Off);
 }
 
 // While a dialog is open the keyboard is the dialog's: the key changes nothing.
@@ -58,6 +49,15 @@ TEST_F(CoachSetting, TheKeyWaitsWhileADialogIsOpen)
     session.key(Key::Coach);
     EXPECT_EQ(platform.cues().setting(), korvane::CoachSetting::VoiceAndChime);
     EXPECT_FALSE(platform.overlays().notice());
+}
+
+// No display: the window does not open, but the option is kept.
+TEST_F(CoachSetting, TheOptionIsKeptInTheSettingsFile)
+{
+    std::string const command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_CONFIG_HOME=" + m_config.path()
+        + " " KORVANE_BINARY " --data-dir " + m_data.path() + " --coach off 2>/dev/null";
+    EXPECT_NE(std::system(command.c_str()), 0) << "no window to open";
+    EXPECT_EQ(read_file(m_config.file("korvane/settings.conf")), "coach=off\n");
 }
 
 }

@@ -295,7 +295,7 @@ private:
     {
         char const* lsan = std::getenv("LSAN_OPTIONS");
         extra_env.insert(extra_env.end(), { "DISPLAY=" + m_name, "SDL_AUDIODRIVER=dummy", "XDG_CACHE_HOME=" + m_folder.file("cache"),
-            "LSAN_OPTIONS=suppressions=" KORVANE_LSAN_SUPPRESSIONS + std::string(lsan ? ":" : "") + (lsan ? lsan : "") });
+            "XDG_CONFIG_HOME=" + m_folder.file("config"), "LSAN_OPTIONS=suppressions=" KORVANE_LSAN_SUPPRESSIONS + std::string(lsan ? ":" : "") + (lsan ? lsan : "") });
         argv.insert(argv.begin(), KORVANE_BINARY);
         return std::make_unique<Child>(std::move(argv), std::move(extra_env), log);
     }

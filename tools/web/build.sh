@@ -35,19 +35,8 @@ cp assets/fonts/OFL.txt "$site/fonts/"
 # The head's first script, inline, run by its hash.
 /usr/bin/python3 tools/web/inline_boot.py "$site"
 
-/usr/bin/python3 - "$site" <<'PY'
-import hashlib, json, pathlib, sys
-site = pathlib.Path(sys.argv[1])
-files = sorted(p.relative_to(site).as_posix() for p in site.rglob("*") if p.is_file())
-files = [f for f in files if f != "build-manifest.json"]
-digest = hashlib.sha256()
-for name in files:
-    digest.update(name.encode() + b"\0" + (site / name).read_bytes() + b"\0")
-manifest = {"version": digest.hexdigest()[:16], "files": files}
-(site / "build-manifest.json").write_text(json.dumps(manifest, indent=1) + "\n")
-size = sum((site / f).stat().st_size for f in files)
-print(f"web: {len(files)} files, {size / 1024:.0f} KiB, version {manifest['version']} in {site}")
-PY
+# Every file above and the build's version, for the service worker.
+/usr/bin/python3 tools/web/build_manifest.py "$site"
 
 # Last, so that the manifest above names none of them: the precompressed siblings the server sends.
 /usr/bin/python3 tools/web/compress.py "$site"
