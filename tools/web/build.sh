@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web app into build/web/site/: one folder of static files (the page,
 # the app's WebAssembly module, the art and its manifest, the page's constants,
-# the click, the fonts as subset WOFF2)
+# the click and the chime, the coach's voice as MP3, the fonts as subset WOFF2)
 # and build-manifest.json, which names every file and the build's version.
 # Nothing is downloaded.
 set -euo pipefail
@@ -24,7 +24,9 @@ mkdir -p "$site/images" "$site/fonts"
 cp -R backends/web/page/. "$site/"
 cp build/web/backends/web/korvane.js build/web/backends/web/korvane.wasm "$site/"
 cp assets/images/*.svg "$site/images/"
-cp assets/snd_click.wav "$site/"
+cp assets/snd_click.wav assets/snd_chime.wav "$site/"
+# The coach's voice as MP3, spoken from the app's table of phrases by a tool built for this machine.
+/usr/bin/python3 tools/voice/make_voice.py build/web-facts/backends/korvane_voice_clips "$site/voice" mp3
 build/web-facts/backends/web/korvane_page_facts assets "$site"
 # The first screen's pictures as drawing lists in the manifest: the first frame downloads none.
 /usr/bin/python3 tools/web/vectors.py "$site"

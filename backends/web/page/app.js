@@ -4,6 +4,7 @@
 import { loadArt } from './art.js';
 import { keepBack } from './back.js';
 import { UprightWatch } from './cards.js';
+import { Coach } from './coach.js';
 import { Host, notificationsKey } from './host.js';
 import { boxToClient, fitCanvas, onCanvas, toCanvas, toClient } from './layout.js';
 import { blocked, insecure, refusal, showRefusal, showStop, startModule, takeLock } from './loading.js';
@@ -140,7 +141,8 @@ async function main() {
     navigator.storage?.persist?.().catch(() => {});
 
     const reminders = new Reminders('icon-192.png');
-    const host = new Host({ sound, wakeLock: new WakeLock(), reminders });
+    const coach = new Coach(sound);
+    const host = new Host({ sound, wakeLock: new WakeLock(), reminders, coach });
     const module = await starting;
 
     const app = new module.WebApp(host, {
@@ -150,6 +152,7 @@ async function main() {
         lockHeld,
     });
     host.attach(app, module.readTypedWhole);
+    coach.attach(() => app.frameNumber());
     const view = new View({ canvas, stage, app, art, renderer, host, events });
     // A phone lying down pauses the app behind a notice; upright, the frames it missed run at once.
     // Whether it lies down is kept as it changes: asking the media query every frame costs a still
@@ -170,6 +173,7 @@ async function main() {
     listen({ app, pacer, view, canvas, stage, sound });
 
     Object.assign(korvane, {
+        coach,
         manifest: imagesOf(art.manifest),
         frame: () => app.frameNumber(),
         scene: () => app.scene(),
@@ -222,13 +226,14 @@ async function main() {
     // the reminders with what was tapped meanwhile, and the click, first needed at the first tap
     // (fetched at the start, it held a page still downloading its files 7 ms in Chromium).
     inNextTask(() => {
-        setUpMenu({ app, reminders });
+        setUpMenu({ app, reminders, coach });
         keepBack(() => host.showing);
         setUpRescue({ app, host });
         offerReminders({ host, reminders });
         reminders.start(pending).catch(() => {});
         reminders.settle(pending, (id) => app.notificationClicked(id)).catch(() => {});
         Object.entries(art.manifest.sounds).forEach(([name, file]) => sound.load(name, file));
+        coach.loadVoice();
     });
     inNextTask(() => {
         view.bakeAhead();

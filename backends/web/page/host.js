@@ -11,9 +11,10 @@ import { openLink, storage } from './services.js';
 export const notificationsKey = 'korvane/notifications.txt';
 
 export class Host extends EventTarget {
-    constructor({ sound, wakeLock, reminders }) {
+    constructor({ sound, wakeLock, reminders, coach }) {
         super();
         this.sound = sound;
+        this.coach = coach;
         this.wakeLock = wakeLock;
         this.reminders = reminders;
         this.app = null;
@@ -56,6 +57,7 @@ export class Host extends EventTarget {
 
     keepAwake() { this.wakeLock.keep(); }
     playSound(name) { this.sound.play(name); }
+    cue(line, words, chime, restEnd, frame) { this.coach?.cue(line, words, chime, restEnd, frame); }
     openLink(url) { openLink(url); }
     log(line) { console.log(line); }
 

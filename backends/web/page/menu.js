@@ -85,7 +85,7 @@ function outboxContent(text) {
     return [list];
 }
 
-export function setUpMenu({ app, reminders }) {
+export function setUpMenu({ app, reminders, coach }) {
     const button = document.getElementById('menu-button');
     const menu = document.getElementById('menu');
     const picker = document.getElementById('restore-file');
@@ -104,6 +104,10 @@ export function setUpMenu({ app, reminders }) {
     };
     reminders.addEventListener('change', showReminders);
     showReminders();
+    const coachItem = document.getElementById('menu-coach');
+    const showCoach = () => { coachItem.textContent = coach.label(); };
+    coach.addEventListener('change', showCoach);
+    showCoach();
 
     const items = () => [...menu.querySelectorAll('[role="menuitem"]')].filter((item) => !item.hidden);
     const setOpen = (open) => {
@@ -140,6 +144,7 @@ export function setUpMenu({ app, reminders }) {
         progress: () => showProgress(app, button),
         reminders: () => reminders.ask().catch(() => {}),
         'reminders-setting': () => reminders.setEnabled(!reminders.enabled()),
+        coach: () => coach.cycle(),
     };
     for (const item of menu.querySelectorAll('[data-action]')) {
         item.addEventListener('click', () => {
