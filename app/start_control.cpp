@@ -58,6 +58,7 @@ void start_control::on_draw(Canvas& canvas)
     canvas.text(font::title, 320, 130, state().title);
     canvas.image("spr_icon", animated_frame, 320, 350);
     canvas.buttons(buttons, m_con.target_lock());
+    canvas.leaving(Leaving::LeavesApp);
 }
 
 }

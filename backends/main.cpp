@@ -1,5 +1,6 @@
 #include "backends/headless/deliverer_driver.h"
 #include "backends/headless/session.h"
+#include "backends/program_options.h"
 
 #ifdef KORVANE_DESKTOP
 #include "backends/headless_screenshot.h"
@@ -29,15 +30,7 @@ int main(int argc, char** argv)
     // Messages name the program as the user started it, so that the commands they show work from there.
     std::string_view const program = argc > 0 && argv[0] && *argv[0] ? argv[0] : "korvane";
     if (given(argc, argv, "--help") || given(argc, argv, "-h")) {
-#ifdef KORVANE_DESKTOP
-        std::cout << "usage: " << korvane::window_synopsis(program) << '\n'
-                  << "       " << korvane::headless_synopsis(program) << " [--screenshot FILE] [--assets DIR]\n"
-                  << "       " << korvane::deliverer_driver_synopsis(program) << '\n';
-#else
-        std::cout << "usage: " << korvane::headless_synopsis(program) << '\n'
-                  << "       " << korvane::deliverer_driver_synopsis(program) << '\n';
-#endif
-        std::cout << "       " << program << " --help | --version\n";
+        std::cout << korvane::help_text(program, korvane::program_options());
         return 0;
     }
     if (given(argc, argv, "--version")) {

@@ -18,7 +18,7 @@ public:
     // Below each page's own page-turn words.
     static constexpr ActionButton<Action> buttons[] = {
         action_button(Action::WallPost, centred_button("spr_fb", { 700, 800 })),
-        action_button(Action::Continue, centred_button("spr_continue", { 800, 900 })),
+        action_button(Action::Continue, way_back(centred_button("spr_continue", { 800, 900 }))),
     };
 
     void on_create() override { m_con.start(*this); }

@@ -12,6 +12,12 @@ void Controller::set_alarm(int alarm, int frames)
     m_alarm_frame[alarm] = frames > 0 ? m_runtime->frame_number() + static_cast<std::uint64_t>(frames) : 0;
 }
 
+std::uint64_t Controller::frames_to_alarm(int alarm) const
+{
+    std::uint64_t const now = m_runtime->frame_number();
+    return m_alarm_frame[alarm] > now ? m_alarm_frame[alarm] - now : 0;
+}
+
 void Controller::end_self() { m_runtime->end(*this); }
 void Controller::go_to(SceneId scene) { m_runtime->go_to(scene); }
 void Controller::restart() { m_runtime->restart(); }

@@ -37,6 +37,8 @@ protected:
 
     // Fires in the frame `frames` after the current one; 0 or less disarms it.
     void set_alarm(int alarm, int frames);
+    // How many frames after the current one the alarm fires; 0 when it is not armed.
+    std::uint64_t frames_to_alarm(int alarm) const;
     void end_self();
     void go_to(SceneId);
     void restart();

@@ -16,7 +16,7 @@ public:
     // In the order drawn.
     static constexpr ActionButton<Action> buttons[] = {
         action_button(Action::StartToday, centred_button("spr_start_today", { 700, 800 })),
-        action_button(Action::MainMenu, centred_button("spr_main_menu", { 800, 900 })),
+        action_button(Action::MainMenu, way_back(centred_button("spr_main_menu", { 800, 900 }))),
     };
 
     std::string_view name() const override { return "training_control"; }

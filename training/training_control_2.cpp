@@ -95,6 +95,8 @@ void training_control_2::on_draw(Canvas& canvas)
     if (auto const* set = current_set())
         canvas.image(set->number, 0, 320, 580);
     canvas.buttons(buttons, m_done.target_lock());
+    if (state().set > 1)
+        canvas.leaving(Leaving::AsksSetsKept);
 }
 
 }

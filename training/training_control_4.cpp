@@ -62,6 +62,7 @@ void training_control_4::on_draw(Canvas& canvas)
     canvas.text(font::title, 320, 230, state().title);
     canvas.text(font::body, 320, 350, explanation);
     canvas.buttons(buttons, m_con.target_lock());
+    canvas.leaving(Leaving::AsksSetsKept);
 }
 
 }

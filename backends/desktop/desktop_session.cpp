@@ -1,5 +1,6 @@
 #include "backends/desktop/desktop_session.h"
 
+#include "app/back.h"
 #include "backends/desktop/letterbox.h"
 
 #include <algorithm>
@@ -77,6 +78,17 @@ void DesktopSession::key(Key key, int digit)
         return;
     else if (auto at = m_focus.key(key))
         tap_app(*at);
+    else if (key == Key::Escape)
+        press_way_back();
+}
+
+// Escape is the window's Back: it presses the screen's way back, and leaves no screen otherwise
+// (the window's close button quits).
+void DesktopSession::press_way_back()
+{
+    BackAction const action = back_action(m_app.runtime().draw_list(), false);
+    if (action.kind == BackAction::Kind::Press)
+        tap_app(action.at);
 }
 
 // The card's buttons come first in the keyboard's round, before the app's

@@ -51,11 +51,9 @@ struct WindowOptions {
     std::optional<bool> reminders; // as given, to be kept
 };
 
-// Reads the options; a message in `error` when they are wrong.
-std::optional<WindowOptions> parse_options(int argc, char** argv, std::string& error)
+std::vector<CommandLineOption> window_option_table(WindowOptions& options)
 {
-    WindowOptions options;
-    auto const read_size = [&](std::string_view value) -> OptionFault {
+    auto const read_size = [&options](std::string_view value) -> OptionFault {
         size_t const x = value.find('x');
         auto w = x == std::string_view::npos ? std::nullopt : read_whole<int>(value.substr(0, x), 64, 10000);
         auto h = x == std::string_view::npos ? std::nullopt : read_whole<int>(value.substr(x + 1), 100, 10000);
@@ -65,43 +63,62 @@ std::optional<WindowOptions> parse_options(int argc, char** argv, std::string& e
         options.height = *h;
         return std::nullopt;
     };
-    auto const read_frames = [&](std::string_view value) -> OptionFault {
+    auto const read_frames = [&options](std::string_view value) -> OptionFault {
         auto n = read_whole<long long>(value, 1, std::numeric_limits<long long>::max());
         if (!n)
             return "--quit-after-frames takes a whole number of at least 1";
         options.quit_after_frames = *n;
         return std::nullopt;
     };
-    auto const read_delay = [&](std::string_view value) -> OptionFault {
+    auto const read_delay = [&options](std::string_view value) -> OptionFault {
         auto seconds = read_real(value);
         if (!seconds || *seconds < 0 || *seconds > 1e6)
             return "--ad-delay takes a number of seconds";
         options.ad_delay_seconds = *seconds;
         return std::nullopt;
     };
-    auto const read_coach = [&](std::string_view value) -> OptionFault {
+    auto const read_coach = [&options](std::string_view value) -> OptionFault {
         options.coach = coach_setting_from(value);
         if (!options.coach)
             return "--coach takes voice, chime or off";
         return std::nullopt;
     };
-    using Takes = CommandLineOption::Takes;
-    CommandLineOption const table[] = {
-        folder_option("--data-dir", options.data_dir),
-        folder_option("--assets", options.assets),
-        { "--window-size", Takes::Value, read_size },
-        { "--quit-after-frames", Takes::Value, read_frames },
-        { "--ad-delay", Takes::Value, read_delay },
-        { "--report-timing", Takes::Nothing, [&](std::string_view) { options.report_timing = true; return OptionFault {}; } },
-        { "--coach", Takes::Value, read_coach },
-        { "--reminders", Takes::Value, [&](std::string_view value) -> OptionFault {
-             if (value != "on" && value != "off")
-                 return "--reminders takes on or off";
-             options.reminders = value == "on";
-             return std::nullopt;
-         } },
+    return {
+        folder_option("--data-dir", "keep the record in DIR instead of the user's data folder", options.data_dir),
+        folder_option("--assets", "load the art from DIR instead of the installed art", options.assets),
+        { .name = "--window-size", .value = "WxH", .description = "open the window W by H pixels instead of fitting the screen", .apply = read_size },
+        { .name = "--quit-after-frames", .value = "N", .description = "close the window after N frames", .apply = read_frames },
+        { .name = "--ad-delay",
+            .value = "SECONDS",
+            .description = "let the stand-in full-screen advert take SECONDS to load (default 3)",
+            .apply = read_delay },
+        { .name = "--report-timing",
+            .description = "print how long the start took, once the first frame is shown",
+            .apply = [&options](std::string_view) {
+                options.report_timing = true;
+                return OptionFault {};
+            } },
+        { .name = "--reminders",
+            .value = "on|off",
+            .description = "keep reminders on or off; off removes the data folder's reminder timer and autostart entry",
+            .apply = [&options](std::string_view value) -> OptionFault {
+                if (value != "on" && value != "off")
+                    return "--reminders takes on or off";
+                options.reminders = value == "on";
+                return std::nullopt;
+            } },
+        { .name = "--coach",
+            .value = "voice|chime|off",
+            .description = "keep the coach's cues as voice and chime, the chime only, or off",
+            .apply = read_coach },
     };
-    if (auto fault = parse_command_line(table, std::span(argv, static_cast<size_t>(argc)))) {
+}
+
+// Reads the options; a message in `error` when they are wrong.
+std::optional<WindowOptions> parse_options(int argc, char** argv, std::string& error)
+{
+    WindowOptions options;
+    if (auto fault = parse_command_line(window_option_table(options), std::span(argv, static_cast<size_t>(argc)))) {
         error = *fault;
         return std::nullopt;
     }
@@ -396,11 +413,10 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
 
 }
 
-std::string window_synopsis(std::string_view program)
+std::vector<CommandLineOption> window_options()
 {
-    return std::string(program)
-        + " [--data-dir DIR] [--assets DIR] [--window-size WxH] [--quit-after-frames N] [--ad-delay SECONDS] [--report-timing]"
-          " [--reminders on|off] [--coach voice|chime|off]";
+    static WindowOptions described;
+    return window_option_table(described);
 }
 
 int run_window(std::string_view program, int argc, char** argv, std::chrono::steady_clock::time_point started)
@@ -408,7 +424,7 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     std::string error;
     auto parsed = parse_options(argc, argv, error);
     if (!parsed) {
-        std::cerr << "korvane: " << error << "\nusage: " << window_synopsis(program) << "\n       " << program
+        std::cerr << "korvane: " << error << "\nusage: " << program << ' ' << option_synopsis(window_options()) << "\n       " << program
                   << " --help shows every option\n";
         return 2;
     }

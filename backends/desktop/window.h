@@ -1,8 +1,11 @@
 #pragma once
 
+#include "backends/text_forms/command_line.h"
+
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvane {
 
@@ -10,7 +13,7 @@ namespace korvane {
 // without the program's name, which `program` gives as the user started it;
 // `started` is when the program began.
 int run_window(std::string_view program, int argc, char** argv, std::chrono::steady_clock::time_point started);
-// "PROGRAM [options]": the window's options, on one line.
-std::string window_synopsis(std::string_view program);
+// The window's options, as --help and the manual describe them; they set nothing that is read.
+std::vector<CommandLineOption> window_options();
 
 }

@@ -44,36 +44,54 @@ constexpr double max_clock_move = 1e10;
 
 }
 
-std::string deliverer_driver_synopsis(std::string_view program)
+std::vector<CommandLineOption> deliverer_driver_options(DelivererDriverSettings& settings)
 {
-    return std::string(program)
-        + " --headless --deliver-reminders [--data-dir DIR] [--start \"YYYY-MM-DD HH:MM:SS\"] [--script FILE]";
+    auto const nothing = [](std::string_view) { return OptionFault {}; };
+    return {
+        { .name = "--headless", .description = "run without a window", .apply = nothing },
+        { .name = "--deliver-reminders",
+            .description = "run the closed-app reminders' deliverer on the driver's clock, the script playing the notification service",
+            .apply = nothing },
+        folder_option("--data-dir", "deliver the reminders of the data folder DIR", settings.data_dir),
+        { .name = "--start",
+            .value = "\"YYYY-MM-DD HH:MM:SS\"",
+            .description = "start the deliverer's clock at this local time instead of now",
+            .apply = [&settings](std::string_view value) -> OptionFault {
+                auto at = parse_time(value);
+                if (!at || !clock_holds(*at))
+                    return "--start takes \"YYYY-MM-DD HH:MM:SS\" in the years 1 to 9999";
+                settings.start = *at;
+                return std::nullopt;
+            } },
+        { .name = "--script",
+            .value = "FILE",
+            .description = "read the deliverer's commands from FILE instead of the standard input",
+            .apply = [&settings](std::string_view value) {
+                settings.script = value;
+                return OptionFault {};
+            } },
+    };
+}
+
+std::string deliverer_driver_synopsis(std::span<const CommandLineOption> table)
+{
+    std::vector<CommandLineOption> choices;
+    std::copy_if(table.begin(), table.end(), std::back_inserter(choices),
+        [](auto const& o) { return o.name != "--headless" && o.name != "--deliver-reminders"; });
+    return "--headless --deliver-reminders " + option_synopsis(choices);
 }
 
 int run_deliverer_driver(std::string_view program, int argc, char** argv, std::ostream& out, std::ostream& err)
 {
-    LocalTime start = SystemClock().now();
-    std::string data_dir = default_data_dir();
-    std::string script;
-    using Takes = CommandLineOption::Takes;
-    auto const nothing = [](std::string_view) { return OptionFault {}; };
-    CommandLineOption const table[] = {
-        { "--headless", Takes::Nothing, nothing },
-        { "--deliver-reminders", Takes::Nothing, nothing },
-        folder_option("--data-dir", data_dir),
-        { "--start", Takes::Value, [&](std::string_view value) -> OptionFault {
-             auto at = parse_time(value);
-             if (!at || !clock_holds(*at))
-                 return "--start takes \"YYYY-MM-DD HH:MM:SS\" in the years 1 to 9999";
-             start = *at;
-             return std::nullopt;
-         } },
-        { "--script", Takes::Value, [&](std::string_view value) { script = value; return OptionFault {}; } },
-    };
+    DelivererDriverSettings settings { .start = SystemClock().now(), .data_dir = default_data_dir(), .script = {} };
+    auto const table = deliverer_driver_options(settings);
     if (auto fault = parse_command_line(table, std::span(argv, static_cast<size_t>(argc)))) {
-        err << "korvane: " << *fault << '\n' << "usage: " << deliverer_driver_synopsis(program) << '\n';
+        err << "korvane: " << *fault << '\n' << "usage: " << program << ' ' << deliverer_driver_synopsis(table) << '\n';
         return 2;
     }
+    LocalTime const start = settings.start;
+    std::string const& data_dir = settings.data_dir;
+    std::string const& script = settings.script;
     std::ifstream script_file;
     if (!script.empty()) {
         std::error_code ignored;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "backends/text_forms/command_line.h"
+#include "platform/clock.h"
+
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvane {
 
@@ -11,6 +15,16 @@ namespace korvane {
 // script. The arguments come without the program's name.
 int run_deliverer_driver(std::string_view program, int argc, char** argv, std::ostream& out, std::ostream& err);
 
-std::string deliverer_driver_synopsis(std::string_view program);
+struct DelivererDriverSettings {
+    LocalTime start;
+    std::string data_dir;
+    std::string script;
+};
+
+// The deliverer driver's options, each writing into `settings`.
+std::vector<CommandLineOption> deliverer_driver_options(DelivererDriverSettings& settings);
+
+// "--headless --deliver-reminders [--data-dir DIR] ...", after the program's name.
+std::string deliverer_driver_synopsis(std::span<const CommandLineOption> table);
 
 }

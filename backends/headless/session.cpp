@@ -1,5 +1,6 @@
 #include "backends/headless/session.h"
 
+#include "app/back.h"
 #include "runtime/number_text.h"
 #include "backends/headless/text_format.h"
 #include "backends/posix/data_folder.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -106,6 +108,7 @@ std::span<const HeadlessSession::Command> HeadlessSession::commands()
         { "answer", 1, 1, &HeadlessSession::answer },
         { "cancel", 0, 0, &HeadlessSession::cancel },
         { "dismiss", 0, 0, &HeadlessSession::dismiss },
+        { "back", 0, 0, &HeadlessSession::back },
         { "deliver", 0, 0, &HeadlessSession::deliver },
         { "clock", 1, 2, &HeadlessSession::clock },
         { "fb", 1, 1, &HeadlessSession::fb },
@@ -211,6 +214,36 @@ HeadlessSession::Outcome HeadlessSession::dismiss(const Call& call)
     return Outcome::Continue;
 }
 
+// The open message box or question first, as the page's Back closes the dialog on top; then
+// what the screen does, told by a line before the tap it makes, if any.
+HeadlessSession::Outcome HeadlessSession::back(const Call& call)
+{
+    if (m_platform.dismiss()) {
+        m_out << "back dismiss\n";
+        return Outcome::Continue;
+    }
+    if (m_platform.open_question()) {
+        m_out << "back cancel\n";
+        answer_question(call, false, 0);
+        return Outcome::Continue;
+    }
+    BackAction const action = back_action(m_app.runtime().draw_list(), m_app.save_file().unstored());
+    switch (action.kind) {
+    case BackAction::Kind::Press:
+        m_out << "back tap " << number_text(action.at.x) << ' ' << number_text(action.at.y) << '\n';
+        m_app.post(TapEvent { action.at });
+        frame();
+        break;
+    case BackAction::Kind::LeaveApp:
+        m_out << "back leave\n";
+        break;
+    case BackAction::Kind::Ask:
+        m_out << "back ask " << quoted(action.question) << (action.unsaved ? " download" : "") << '\n';
+        break;
+    }
+    return Outcome::Continue;
+}
+
 HeadlessSession::Outcome HeadlessSession::deliver(const Call& call)
 {
     auto delivered = m_platform.take_earliest_notification();
@@ -295,47 +328,79 @@ void HeadlessSession::print_targets() { m_out << targets_text(m_app.runtime().dr
 
 void HeadlessSession::print_state() { m_out << state_text(m_app.state()); }
 
-std::string headless_synopsis(std::string_view program)
+std::vector<CommandLineOption> driver_options(DriverSettings& settings)
 {
-    return std::string(program) + " --headless [--data-dir DIR] [--start \"YYYY-MM-DD HH:MM:SS\"] [--ios] [--seed N] [--script FILE]";
+    auto const read_start = [&settings](std::string_view value) -> OptionFault {
+        auto at = parse_time(value);
+        if (!at || !clock_holds(*at))
+            return "--start takes \"YYYY-MM-DD HH:MM:SS\" in the years 1 to 9999";
+        settings.platform.start = *at;
+        return std::nullopt;
+    };
+    auto const read_seed = [&settings](std::string_view value) -> OptionFault {
+        auto seed = read_whole<std::uint64_t>(value);
+        if (!seed)
+            return "--seed takes a whole number";
+        settings.platform.seed = *seed;
+        return std::nullopt;
+    };
+    return {
+        { .name = "--headless", .description = "run without a window, reading the driver's commands", .apply = [](std::string_view) {
+             return OptionFault {};
+         } },
+        folder_option("--data-dir", "keep the record in DIR instead of the user's data folder", settings.data_dir),
+        { .name = "--start",
+            .value = "\"YYYY-MM-DD HH:MM:SS\"",
+            .description = "start the clock at this local time instead of now",
+            .apply = read_start },
+        { .name = "--ios",
+            .description = "report the system as iOS, as an iPhone would, instead of another",
+            .apply = [&settings](std::string_view) {
+                settings.platform.system = OperatingSystem::iOS;
+                return OptionFault {};
+            } },
+        { .name = "--seed", .value = "N", .description = "seed the random picks, so that a run repeats", .apply = read_seed },
+        { .name = "--script",
+            .value = "FILE",
+            .description = "read the commands from FILE instead of the standard input",
+            .apply = [&settings](std::string_view value) {
+                settings.script = value;
+                return OptionFault {};
+            } },
+    };
+}
+
+std::string driver_synopsis(std::span<const CommandLineOption> table)
+{
+    // --headless is what makes this way of starting, not a choice within it.
+    std::vector<CommandLineOption> choices;
+    std::copy_if(table.begin(), table.end(), std::back_inserter(choices), [](auto const& o) { return o.name != "--headless"; });
+    return "--headless " + option_synopsis(choices);
+}
+
+std::vector<CommandLineOption> driver_options(const DriverHooks& hooks)
+{
+    static DriverSettings described;
+    auto table = driver_options(described);
+    table.insert(table.end(), hooks.options.begin(), hooks.options.end());
+    return table;
 }
 
 int run_headless_driver(std::string_view program, int argc, char** argv, std::ostream& out, std::ostream& err, const DriverHooks& hooks)
 {
-    HeadlessPlatform::Options options;
-    options.start = SystemClock().now();
-    options.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::string data_dir = default_data_dir();
-    std::string script;
-
-    auto const read_start = [&](std::string_view value) -> OptionFault {
-        auto at = parse_time(value);
-        if (!at || !clock_holds(*at))
-            return "--start takes \"YYYY-MM-DD HH:MM:SS\" in the years 1 to 9999";
-        options.start = *at;
-        return std::nullopt;
-    };
-    auto const read_seed = [&](std::string_view value) -> OptionFault {
-        auto seed = read_whole<std::uint64_t>(value);
-        if (!seed)
-            return "--seed takes a whole number";
-        options.seed = *seed;
-        return std::nullopt;
-    };
-    using Takes = CommandLineOption::Takes;
-    std::vector<CommandLineOption> table {
-        { "--headless", Takes::Nothing, [](std::string_view) { return OptionFault {}; } },
-        { "--ios", Takes::Nothing, [&](std::string_view) { options.system = OperatingSystem::iOS; return OptionFault {}; } },
-        folder_option("--data-dir", data_dir),
-        { "--start", Takes::Value, read_start },
-        { "--seed", Takes::Value, read_seed },
-        { "--script", Takes::Value, [&](std::string_view value) { script = value; return OptionFault {}; } },
-    };
+    DriverSettings settings;
+    settings.platform.start = SystemClock().now();
+    settings.platform.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    settings.data_dir = default_data_dir();
+    auto table = driver_options(settings);
     table.insert(table.end(), hooks.options.begin(), hooks.options.end());
     if (auto fault = parse_command_line(table, std::span(argv, static_cast<size_t>(argc)))) {
-        err << "korvane: " << *fault << '\n' << "usage: " << headless_synopsis(program) << '\n';
+        err << "korvane: " << *fault << '\n' << "usage: " << program << ' ' << driver_synopsis(table) << '\n';
         return 2;
     }
+    auto& options = settings.platform;
+    std::string const& data_dir = settings.data_dir;
+    std::string const& script = settings.script;
 
     std::ifstream script_file;
     if (!script.empty()) {

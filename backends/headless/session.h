@@ -49,6 +49,8 @@ private:
     Outcome answer(const Call&);
     Outcome cancel(const Call&);
     Outcome dismiss(const Call&);
+    // What the system's Back does on the page, for the screen shown.
+    Outcome back(const Call&);
     Outcome deliver(const Call&);
     Outcome clock(const Call&);
     Outcome fb(const Call&);
@@ -77,7 +79,17 @@ struct DriverHooks {
 };
 // `program` is the program's name as the user started it, for the usage line.
 int run_headless_driver(std::string_view program, int argc, char** argv, std::ostream& out, std::ostream& err, const DriverHooks& = {});
-// "PROGRAM --headless [options]": the driver's options, on one line.
-std::string headless_synopsis(std::string_view program);
+
+// What the driver's own options set.
+struct DriverSettings {
+    HeadlessPlatform::Options platform;
+    std::string data_dir;
+    std::string script;
+};
+std::vector<CommandLineOption> driver_options(DriverSettings&);
+// The driver's options and the hooks' after them, as --help and the manual describe them; they set nothing that is read.
+std::vector<CommandLineOption> driver_options(const DriverHooks&);
+// "--headless [--data-dir DIR] ...": the usage of a driver's table.
+std::string driver_synopsis(std::span<const CommandLineOption> table);
 
 }

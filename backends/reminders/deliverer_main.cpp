@@ -14,6 +14,7 @@
 #include <iostream>
 #include <poll.h>
 #include <span>
+#include <vector>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
@@ -121,14 +122,24 @@ int run(int argc, char** argv)
     std::string data_dir = default_data_dir();
     std::string app;
     bool keep_waiting = false;
-    using Takes = CommandLineOption::Takes;
-    CommandLineOption const table[] = {
-        folder_option("--data-dir", data_dir),
-        { "--wait", Takes::Nothing, [&](std::string_view) { keep_waiting = true; return OptionFault {}; } },
-        { "--app", Takes::Value, [&](std::string_view value) { app = value; return OptionFault {}; } },
+    std::vector<CommandLineOption> const table = {
+        folder_option("--data-dir", "deliver the reminders of the data folder DIR", data_dir),
+        { .name = "--wait",
+            .description = "stay, and deliver each reminder at its time, until none is pending",
+            .apply = [&keep_waiting](std::string_view) {
+                keep_waiting = true;
+                return OptionFault {};
+            } },
+        { .name = "--app",
+            .value = "PROGRAM",
+            .description = "start PROGRAM when a reminder is opened (default: korvane beside this program)",
+            .apply = [&app](std::string_view value) {
+                app = value;
+                return OptionFault {};
+            } },
     };
     if (auto fault = parse_command_line(table, std::span(argv + 1, static_cast<size_t>(argc - 1)))) {
-        std::cerr << "korvane-reminders: " << *fault << "\nusage: korvane-reminders [--data-dir DIR] [--wait] [--app PROGRAM]\n";
+        std::cerr << "korvane-reminders: " << *fault << "\nusage: korvane-reminders " << option_synopsis(table) << '\n';
         return 2;
     }
     if (app.empty())

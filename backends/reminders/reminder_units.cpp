@@ -247,8 +247,15 @@ std::string program_beside_self(std::string_view name)
     auto const self = std::filesystem::read_symlink("/proc/self/exe", failed);
     if (failed)
         return {};
-    auto const beside = self.parent_path() / std::string(name);
-    return ::access(beside.c_str(), X_OK) == 0 ? beside.string() : std::string {};
+    // In the build both programs sit in one folder; installed, the deliverer is in
+    // libexec/korvane/, since only its timer runs it, and the app in bin/.
+    auto const folder = self.parent_path();
+    for (auto const& candidate : { folder / std::string(name), folder / "../libexec/korvane" / std::string(name),
+             folder / "../../bin" / std::string(name) }) {
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate.lexically_normal().string();
+    }
+    return {};
 }
 
 std::string absolute_folder(const std::string& folder)

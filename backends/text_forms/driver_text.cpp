@@ -54,7 +54,8 @@ std::string targets_text(const DrawList& list)
         out += " x=" + number_text(target.x) + " y=" + number_text(target.y) + " band=" + number_text(band.top) + ','
             + number_text(band.bottom) + ',' + number_text(band.left) + ',' + number_text(band.right)
             + " top=" + (band.top_bound == Band::Top::Inside ? "inside" : "outside")
-            + " lock=" + (target.lock == TargetLock::Open ? "open" : "held") + '\n';
+            + " lock=" + (target.lock == TargetLock::Open ? "open" : "held")
+            + " role=" + (target.role == TargetRole::WayBack ? "back" : "control") + '\n';
     }
     return out;
 }

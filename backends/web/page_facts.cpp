@@ -81,6 +81,7 @@ std::string constants_module()
     for (int const size : fallback_font_sizes)
         sizes += (sizes.empty() ? "" : ", ") + std::to_string(size);
     return "// Written by the web build from the app's C++ declarations (korvane_page_facts).\n"
+           "export const release = " + quoted(KORVANE_VERSION) + ";\n"
            "export const canvasWidth = " + number(canvas_width) + ";\n"
            "export const canvasHeight = " + number(canvas_height) + ";\n"
            "export const bannerTop = " + number(banner_top) + ";\n"

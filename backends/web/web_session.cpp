@@ -188,6 +188,23 @@ void WebSession::tap(double x, double y)
     m_app.post(TapEvent { { x, y } });
 }
 
+BackAction WebSession::back()
+{
+    BackAction const action = back_action(m_app.runtime().draw_list(), m_app.save_file().unstored());
+    if (action.kind == BackAction::Kind::Press)
+        tap(action.at.x, action.at.y);
+    return action;
+}
+
+std::optional<std::uint64_t> WebSession::countdown_frames()
+{
+    DrawList const& list = m_app.runtime().draw_list();
+    auto const end = list.countdown_end();
+    if (!end)
+        return std::nullopt;
+    return *end > list.frame_number() ? *end - list.frame_number() : 0;
+}
+
 void WebSession::answer(int question, bool confirmed, double value) { m_app.post(QuestionAnswer { question, confirmed, value }); }
 
 void WebSession::notification_clicked(int id)

@@ -60,7 +60,8 @@ TEST(Window, ABadOptionIsNamedWithWhyAndTheUsage)
           "       "
         + binary + " --help shows every option\n";
     std::string const headless
-        = "usage: " + binary + " --headless [--data-dir DIR] [--start \"YYYY-MM-DD HH:MM:SS\"] [--ios] [--seed N] [--script FILE]\n";
+        = "usage: " + binary + " --headless [--data-dir DIR] [--start \"YYYY-MM-DD HH:MM:SS\"] [--ios] [--seed N] [--script FILE]"
+          " [--screenshot FILE] [--assets DIR]\n";
     struct Case {
         std::string arguments;
         std::string reason;

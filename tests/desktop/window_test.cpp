@@ -379,6 +379,67 @@ TEST_F(WindowEndToEnd, ClicksIntoTrainingAndBackShowingWhatTheHeadlessRendererDr
     EXPECT_EQ(display.app().stop(SIGTERM, 5s), 0) << read_file(folder.file("korvane.log"));
 }
 
+// Escape is the window's Back: on the overview it presses the way back to the main menu; mid-rest
+// there is none, and the rest goes on to the next set as before.
+TEST_F(WindowEndToEnd, EscapeGoesBackFromTheOverviewAndDoesNothingMidRest)
+{
+    TempFolder folder;
+    std::string const save_file = data_on_the_menu(folder);
+
+    VirtualDisplay display(folder);
+    ASSERT_FALSE(display.name().empty()) << read_file(folder.file("xvfb.log"));
+    ASSERT_TRUE(display.open_app({ "--data-dir", folder.file("data"), "--window-size", "640x1000", "--quit-after-frames", "2000",
+                                     "--ad-delay", "3600" },
+        {}, "640x1000"))
+        << display.geometry() << read_file(folder.file("korvane.log"));
+    int const left = display.left;
+    int const top = display.top;
+    std::string const xdotool = display.xdotool();
+    auto matches = [&](const Expected& expected, std::string_view what) {
+        double last = 1;
+        for (auto until = std::chrono::steady_clock::now() + 4s; std::chrono::steady_clock::now() < until;) {
+            if (auto screen = display.screen()) {
+                last = difference(*screen, left, top, *expected.canvas, expected.ignore);
+                if (last < 0.002)
+                    return true;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        ADD_FAILURE() << what << ": " << last * 100 << "% of the window differs from the headless rendering";
+        return false;
+    };
+    auto click = [&](int x, int y) {
+        std::system((xdotool + "mousemove " + std::to_string(left + x) + " " + std::to_string(top + y) + " click 1").c_str());
+    };
+    auto escape = [&] { std::system((xdotool + "key --window " + display.window() + " Escape").c_str()); };
+    // Past the screen's input lock, with room for a loaded machine.
+    auto past_the_lock = [] { std::this_thread::sleep_for(1500ms); };
+
+    std::string const overview = "frames 16\ntap 320 500\nframes 2";
+    ASSERT_TRUE(matches(headless_rendering(save_file, "frames 16"), "the main menu"));
+    past_the_lock();
+    click(320, 500);
+    ASSERT_TRUE(matches(headless_rendering(save_file, overview), "the workout overview"));
+    escape();
+    EXPECT_TRUE(matches(headless_rendering(save_file, overview + "\ntap 320 850\nframes 2"), "the main menu after Escape"));
+
+    past_the_lock();
+    click(320, 500);
+    ASSERT_TRUE(matches(headless_rendering(save_file, overview), "the workout overview again"));
+    click(320, 750);
+    past_the_lock();
+    click(320, 850);
+    past_the_lock();
+    escape();
+    std::this_thread::sleep_for(500ms);
+    // Continue on the rest leads to set 2; had Escape pressed anything, this tap would be set 2's done.
+    click(320, 850);
+    EXPECT_TRUE(matches(headless_rendering(save_file, overview + "\ntap 320 750\nframes 16\ntap 320 850\nframes 16\ntap 320 850\nframes 2"),
+        "set 2 after Escape mid-rest"));
+
+    EXPECT_EQ(display.app().stop(SIGTERM, 5s), 0) << read_file(folder.file("korvane.log"));
+}
+
 // The colour a pixel of the window shows, as 0xRRGGBB; none off the screen.
 std::optional<std::uint32_t> pixel_at(const Screen& screen, int x, int y)
 {

@@ -18,20 +18,22 @@ struct Parsed {
 Parsed parse(std::vector<std::string> arguments)
 {
     Parsed parsed;
-    using Takes = CommandLineOption::Takes;
     auto const note = [&parsed](std::string_view what) { parsed.transcript += std::string(what) + ';'; };
     CommandLineOption const table[] = {
-        { "--flag", Takes::Nothing, [&](std::string_view value) { note("flag" + std::string(value)); return OptionFault {}; } },
-        { "--name", Takes::Value,
-            [&](std::string_view value) -> OptionFault {
+        { .name = "--flag", .apply = [&](std::string_view value) { note("flag" + std::string(value)); return OptionFault {}; } },
+        { .name = "--name",
+            .value = "NAME",
+            .apply = [&](std::string_view value) -> OptionFault {
                 if (value == "bad")
                     return "--name is bad";
                 note("name=" + std::string(value));
                 return std::nullopt;
             } },
-        folder_option("--dir", parsed.folder),
-        { "--file", Takes::Value, [&](std::string_view value) { note("file=" + std::string(value)); return OptionFault {}; },
-            "no file for --file" },
+        folder_option("--dir", "a folder", parsed.folder),
+        { .name = "--file",
+            .value = "FILE",
+            .apply = [&](std::string_view value) { note("file=" + std::string(value)); return OptionFault {}; },
+            .when_missing = "no file for --file" },
     };
     std::vector<char*> argv;
     for (auto& argument : arguments)
@@ -70,6 +72,28 @@ TEST(CommandLine, EachArgumentGoesToItsOptionInOrderAndTheFirstFaultStopsIt)
         EXPECT_EQ(parsed.folder, c.folder) << given;
         EXPECT_EQ(parsed.fault, c.fault) << given;
     }
+}
+
+// The usage line and --help come from the table: each option's spelling, its value's name and its line.
+TEST(CommandLine, TheHelpShowsEveryOptionOfEveryGroupWithItsDescription)
+{
+    std::vector<OptionGroup> const groups {
+        { "In a window", "[--short DIR] [--flag]",
+            { { .name = "--short", .value = "DIR", .description = "a folder" }, { .name = "--flag", .description = "a flag" } } },
+        { "Either way", "--help", { { .name = "--a-rather-long-option-name", .value = "VALUE", .description = "wrapped" } } },
+    };
+    EXPECT_EQ(option_synopsis(groups[0].options), groups[0].synopsis);
+    EXPECT_EQ(help_text("kv", groups),
+        "usage: kv [--short DIR] [--flag]\n"
+        "       kv --help\n"
+        "\n"
+        "In a window:\n"
+        "  --short DIR               a folder\n"
+        "  --flag                    a flag\n"
+        "\n"
+        "Either way:\n"
+        "  --a-rather-long-option-name VALUE\n"
+        "                            wrapped\n");
 }
 
 }

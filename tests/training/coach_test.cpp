@@ -91,14 +91,25 @@ INSTANTIATE_TEST_SUITE_P(Coach, CueDays,
             "training_control_6" }),
     PrintedName {});
 
-// Closed mid-rest, the app says nothing more of that day; the next visit's
-// first set is the first set again.
+// Back mid-rest asks to leave and the rest goes on meanwhile; left (the app
+// closed), it says nothing more of that day, and the next visit's first set is
+// the first set again.
 TEST(Coach, ADayLeftMidRestStartsAgainWithTheFirstSet)
 {
     TestApp app(at_code("111"));
-    EXPECT_EQ(cues_at_frames(app, start + done + "frames 1700\n"), "17 cue set \"Plank Arm Raise\" 4\n33 cue rest 60\n");
+    EXPECT_EQ(cues_at_frames(app, start + done + "frames 100\nback\nframes 1620\n"),
+        "17 cue set \"Plank Arm Raise\" 4\n33 cue rest 60\n1743 cue count 3\n");
     app.relaunch();
     EXPECT_EQ(cues_at_frames(app, start + done), "17 cue set \"Plank Arm Raise\" 4\n33 cue rest 60\n");
+}
+
+// The lucky draw and the prize reveal make no sound at all.
+TEST(Coach, TheLuckyDrawAndThePrizeRevealSayNothing)
+{
+    TestApp app({ .save_file = "[save1]\nCredit=1000\n" });
+    app.run("frames 15\ntap 320 560\ntap 320 700\nframes 30\ntap 320 700\nframes 30\ntap 320 700\nframes 60");
+    EXPECT_TRUE(has_line(app.output(), "create prize2")) << app.output();
+    EXPECT_EQ(lines_starting(app.output(), "cue "), "");
 }
 
 // What a loop that sleeps while nothing changes needs: the frames to the next

@@ -9,7 +9,7 @@ import { Host, notificationsKey } from './host.js';
 import { boxToClient, fitCanvas, onCanvas, toCanvas, toClient } from './layout.js';
 import { blocked, insecure, refusal, showRefusal, showStop, startModule, takeLock } from './loading.js';
 import { setUpMenu } from './menu.js';
-import { FramePacer } from './pacer.js';
+import { FramePacer, framesPerSecond } from './pacer.js';
 import { offerReminders } from './reminder_card.js';
 import { setUpRescue } from './rescue.js';
 import { Reminders, Sound, WakeLock, siteDataBlocked } from './services.js';
@@ -167,6 +167,10 @@ async function main() {
         pacer.draw();
         pacer.resume();
     };
+    upright.countdown = () => {
+        const frames = app.countdownFrames();
+        return frames === null ? null : Math.max(0, Math.ceil((frames - pacer.behind()) / framesPerSecond));
+    };
     view.picturesLoaded = () => pacer.wake();
     host.addEventListener('banner', () => view.invalidate());
     host.addEventListener('modal-closed', () => pacer.restart());
@@ -227,7 +231,7 @@ async function main() {
     // (fetched at the start, it held a page still downloading its files 7 ms in Chromium).
     inNextTask(() => {
         setUpMenu({ app, reminders, coach });
-        keepBack(() => host.showing);
+        keepBack({ app, wake: () => pacer.wake() });
         setUpRescue({ app, host });
         offerReminders({ host, reminders });
         reminders.start(pending).catch(() => {});

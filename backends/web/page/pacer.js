@@ -3,7 +3,8 @@
 // frame is nearly due. Once the picture has stood still for a second, the frames run on the timer
 // alone and an animation frame is asked for only when there is something to draw.
 
-const framePeriod = 1000 / 30;
+export const framesPerSecond = 30;
+const framePeriod = 1000 / framesPerSecond;
 // A frame may run this much before its time, so that the display's refresh nearest to it runs it.
 const frameSlack = 4;
 // After the page was hidden, the frames it missed run at once, up to this many (10 minutes).
@@ -60,6 +61,11 @@ export class FramePacer {
             ++this.ran;
             ++this.quiet;
         }
+    }
+
+    // The frames due by the clock and not run yet, as while paused or hidden.
+    behind() {
+        return Math.max(0, Math.floor((performance.now() - this.anchor + frameSlack) / framePeriod) - this.ran);
     }
 
     draw() {
