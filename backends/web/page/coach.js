@@ -1,8 +1,9 @@
 // The coach's cues as the page plays them: the app sends each in the frame it belongs to (Host's
 // `cue`), and the page plays it once the frames of the task have run, only when it came in the last
-// of them, the frame on screen: frames run to catch up (the page was hidden, the phone lay on its
-// side) say nothing. A rest's end also vibrates the phone where the browser can. The setting is
-// kept in localStorage, beside the reminders'.
+// of them, the frame on screen, or the one before it (a press runs the frame that takes it and the
+// next at once): frames run to catch up (the page was hidden, the phone lay on its side) say
+// nothing. A rest's end also vibrates the phone where the browser can. The setting is kept in
+// localStorage, beside the reminders'.
 
 const settingKey = 'korvane/coach';
 const settings = [
@@ -13,6 +14,8 @@ const settings = [
 const chime = 'snd_chime';
 // Short and distinct from a notification's buzz.
 const restEndPattern = [160, 80, 160];
+// How many of a task's last frames are on screen: a press's frame and the one drawing its screen.
+const shownFrames = 2;
 
 function keptSetting() {
     try {
@@ -68,7 +71,7 @@ export class Coach extends EventTarget {
     flush() {
         const cue = this.pending;
         this.pending = null;
-        if (cue.frame === this.frameNumber())
+        if (this.frameNumber() - cue.frame < shownFrames)
             this.play(cue);
     }
 
