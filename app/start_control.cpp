@@ -15,7 +15,12 @@ void start_control::on_create()
     platform().system.keep_awake();
     state().title = config::title;
     auto file = save_file().open();
-    state().nextworkout = file.read_number(saved::save1, saved::nextworkout, to_datetime(platform().clock.now()));
+    read_stored(file, state(), to_datetime(platform().clock.now()));
+}
+
+void start_control::read_stored(const SaveFile::Access& file, AppState& s, Datetime now)
+{
+    s.nextworkout = file.read_number(saved::save1, saved::nextworkout, now);
 }
 
 void start_control::on_tap(Point at)

@@ -87,7 +87,7 @@ if strings "$binary" | grep -qF "$source_tree"; then
 fi
 mkdir -p "$root/usr/share/fonts/truetype"
 cp -R /usr/share/fonts/truetype/lato "$root/usr/share/fonts/truetype/"
-export HOME=$work/home XDG_DATA_HOME="" XDG_CACHE_HOME="" XDG_STATE_HOME=""
+export HOME=$work/home XDG_DATA_HOME="" XDG_CACHE_HOME="" XDG_STATE_HOME="" XDG_CONFIG_HOME=""
 mkdir -p "$HOME"
 cd "$work"
 printf 'frames 60\n' >"$work/script"
@@ -116,7 +116,8 @@ if [[ -z ${DISPLAY:-} ]]; then
     for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
     export DISPLAY=":$(head -n 1 "$work/display")"
 fi
-out_of_tree env SDL_AUDIODRIVER=dummy LD_DEBUG=files LD_DEBUG_OUTPUT="$work/opened" "$binary" --data-dir "$work/window-data" --quit-after-frames 30 --ad-delay 100 >/dev/null 2>"$work/err" \
+# Reminders off: closing the window would otherwise leave a reminders' waiter on the check's folder.
+out_of_tree env SDL_AUDIODRIVER=dummy LD_DEBUG=files LD_DEBUG_OUTPUT="$work/opened" "$binary" --data-dir "$work/window-data" --quit-after-frames 30 --ad-delay 100 --reminders off >/dev/null 2>"$work/err" \
     || fail "the window did not start: $(cat "$work/err")"
 [[ ! -s $work/err ]] || fail "the window complained: $(cat "$work/err")"
 # Every library the program itself opened at run time (the loader's record of both runs) is depended on:

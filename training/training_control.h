@@ -2,6 +2,7 @@
 
 #include "runtime/button.h"
 #include "state/app_controller.h"
+#include "state/save_file.h"
 
 #include <optional>
 
@@ -20,6 +21,9 @@ public:
     };
 
     std::string_view name() const override { return "training_control"; }
+
+    // What it keeps in memory from the file, for the training day's screens too.
+    static void read_stored(const SaveFile::Access&, AppState&);
 
     void on_create() override;
     void on_step() override;

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 
 #include <chrono>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <string>
@@ -120,6 +121,7 @@ public:
     StandInAds& ads() { return m_ads; }
     StandInFacebook& facebook() { return m_facebook; }
     DesktopSystem& system() { return m_system; }
+    Rescues& rescues() { return m_rescues; }
     const std::string& data_dir() const { return m_data_dir; }
     DesktopCues& cues() { return m_cues; }
     // The coach's key: the next setting, kept, and said in passing.
@@ -166,7 +168,8 @@ private:
     NotificationStore m_notifications;
     StandInAds m_ads;
     StandInFacebook m_facebook;
-    DesktopStorage m_storage { m_overlays, m_system, m_data_dir };
+    Rescues m_rescues { m_data_dir, std::cerr };
+    DesktopStorage m_storage { m_overlays, m_system, m_data_dir, m_rescues };
     DesktopCues m_cues;
     Platform m_platform;
     DesktopNotifier* m_notifier;

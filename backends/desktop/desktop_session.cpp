@@ -151,6 +151,9 @@ void DesktopSession::choose(StorageChoice choice)
     case StorageChoice::Quit:
         m_quit_chosen = true;
         return;
+    case StorageChoice::Dismiss:
+        m_platform.overlays().set_storage_notice(std::nullopt);
+        return;
     }
 }
 

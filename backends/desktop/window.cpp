@@ -9,6 +9,7 @@
 #include "backends/desktop/sound.h"
 #include "backends/desktop/start_ahead.h"
 #include "backends/posix/data_folder.h"
+#include "backends/posix/end_signals.h"
 #include "backends/posix/posix_file_store.h"
 #include "backends/posix/rescue.h"
 #include "backends/text_forms/command_line.h"
@@ -17,6 +18,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -26,9 +28,11 @@
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <poll.h>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -308,6 +312,38 @@ std::future<void> keep_first_frame(const FirstFrameCache& cache, std::optional<s
     });
 }
 
+// However long the loop waits for events, an end signal ends the wait: a thread
+// turns the signal's wake-up into SDL_QUIT, which the loop meets as a close.
+class SignalWatch {
+public:
+    SignalWatch() : m_thread([this] { watch(); }) { }
+    ~SignalWatch()
+    {
+        m_done = true;
+        m_thread.join();
+    }
+    SignalWatch(const SignalWatch&) = delete;
+    SignalWatch& operator=(const SignalWatch&) = delete;
+
+private:
+    void watch()
+    {
+        while (!m_done) {
+            pollfd wake { EndSignals::wake_fd(), POLLIN, 0 };
+            ::poll(&wake, wake.fd >= 0 ? 1 : 0, 100);
+            if (EndSignals::received()) {
+                SDL_Event quit {};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+                return;
+            }
+        }
+    }
+
+    std::atomic<bool> m_done { false };
+    std::thread m_thread;
+};
+
 // Ctrl+R: "Reminders: on/off".
 bool is_reminders_switch(const SDL_Event& event)
 {
@@ -349,6 +385,8 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
     size_t reported = 0;
     PresentedFrame presented;
     for (;;) {
+        if (EndSignals::received())
+            return;
         SDL_Event event;
         // Events are read only once the first frame is drawn, so that it waits for none: before it
         // nothing is on screen to tap, and the window's own news (shown, exposed, sized) is met by
@@ -482,6 +520,10 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
         return 1;
     }
 
+    // From here the end signals end the loop as a quit does; SDL leaves them to us.
+    EndSignals const signals;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
     std::string no_display;
     if (!is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY") && !is_set("SDL_VIDEODRIVER"))
         no_display = "neither DISPLAY nor WAYLAND_DISPLAY is set";
@@ -529,6 +571,7 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
         no_display = SDL_GetError();
         return say_no_display();
     }
+    SignalWatch const signal_watch;
     if (kept)
         ahead.emplace(session, canvas, ttf, StartAhead::Libraries::WithScale);
     if (!open_window(video, options, error)) {
@@ -561,11 +604,13 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     };
     run_loop(video, platform, session, canvas, options, started, first_shown, after_first_frame);
     // Changes that never reached the save file outlive the window in a rescue file.
-    session.app().save_file().retry();
+    auto& save_file = session.app().save_file();
+    save_file.retry();
     platform.flush();
     if (auto* reminders = platform.schedule())
         reminders->start_waiter();
-    return rescue_unstored(options.data_dir, SaveFile::default_name, session.app().save_file().unstored_text(), std::cerr);
+    platform.rescues().finish(SaveFile::default_name, save_file.unstored_text(), save_file.unreadable() ? Rescued::Unreadable : Rescued::Unstored);
+    return platform.rescues().exit_status(end_status(EndSignals::received()));
 }
 
 }

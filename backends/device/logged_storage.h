@@ -17,6 +17,10 @@ public:
     {
         m_system.log("storage unreadable: " + std::string(name) + ": " + std::string(reason));
     }
+    void storage_set_aside(std::string_view name, std::string_view contents) override
+    {
+        m_system.log("storage set aside: " + std::string(name) + ":\n" + std::string(contents));
+    }
 
 private:
     System& m_system;

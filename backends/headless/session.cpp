@@ -4,19 +4,23 @@
 #include "runtime/number_text.h"
 #include "backends/headless/text_format.h"
 #include "backends/posix/data_folder.h"
+#include "backends/posix/end_signals.h"
 #include "backends/posix/rescue.h"
 #include "backends/posix/system_clock.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <iterator>
+#include <poll.h>
 #include <span>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace korvane {
@@ -58,6 +62,62 @@ std::optional<LoginStatus> parse_login_status(std::string_view text)
     return std::nullopt;
 }
 
+// The script's lines, read from a descriptor so that waiting for the next one
+// (on a silent standard input, a pipe, a FIFO) ends as soon as an end signal comes.
+class ScriptLines {
+public:
+    explicit ScriptLines(int fd) : m_fd(fd) { }
+
+    // The next line, as std::getline gives it; false at the end, on an error and once a signal came.
+    bool next(std::string& line)
+    {
+        for (;;) {
+            if (EndSignals::received())
+                return false;
+            if (auto const end = m_buffer.find('\n', m_start); end != std::string::npos) {
+                line.assign(m_buffer, m_start, end - m_start);
+                m_start = end + 1;
+                return true;
+            }
+            m_buffer.erase(0, std::exchange(m_start, 0));
+            if (m_ended) {
+                if (m_buffer.empty())
+                    return false;
+                line = std::exchange(m_buffer, {});
+                return true;
+            }
+            fill();
+            if (m_failed)
+                return false;
+        }
+    }
+    bool failed() const { return m_failed; }
+
+private:
+    void fill()
+    {
+        pollfd waits[2] = { { m_fd, POLLIN, 0 }, { EndSignals::wake_fd(), POLLIN, 0 } };
+        if (::poll(waits, waits[1].fd >= 0 ? 2 : 1, -1) < 0)
+            return; // a signal: the loop looks at the flag
+        if (waits[1].revents != 0)
+            return;
+        char chunk[4096];
+        ssize_t const got = ::read(m_fd, chunk, sizeof chunk);
+        if (got > 0)
+            m_buffer.append(chunk, static_cast<size_t>(got));
+        else if (got == 0)
+            m_ended = true;
+        else if (errno != EINTR && errno != EAGAIN)
+            m_failed = true;
+    }
+
+    int m_fd;
+    std::string m_buffer;
+    size_t m_start { 0 };
+    bool m_ended { false };
+    bool m_failed { false };
+};
+
 // Frames and clock moves are bounded so that a typo cannot hang a script.
 constexpr long long max_frames = 100'000'000;
 constexpr double max_clock_move = 1e10; // seconds, about 317 years
@@ -83,7 +143,7 @@ void HeadlessSession::frame()
 
 void HeadlessSession::run_frames(long long n)
 {
-    for (long long i = 0; i < n && !m_platform.modal_open(); ++i)
+    for (long long i = 0; i < n && !m_platform.modal_open() && !(m_stop && m_stop()); ++i)
         frame();
 }
 
@@ -402,26 +462,35 @@ int run_headless_driver(std::string_view program, int argc, char** argv, std::os
     std::string const& data_dir = settings.data_dir;
     std::string const& script = settings.script;
 
-    std::ifstream script_file;
+    int script_fd = STDIN_FILENO;
     if (!script.empty()) {
         std::error_code ignored;
         if (std::filesystem::is_directory(script, ignored)) {
             err << "korvane: --script takes a file, and " << script << " is a folder\n";
             return 2;
         }
-        script_file.open(script);
-        if (!script_file) {
+        script_fd = ::open(script.c_str(), O_RDONLY | O_CLOEXEC);
+        if (script_fd < 0) {
             err << "korvane: cannot read script " << script << '\n';
             return 2;
         }
     }
-    std::istream& in = script.empty() ? std::cin : script_file;
+    struct ClosedAtEnd {
+        int fd;
+        ~ClosedAtEnd()
+        {
+            if (fd != STDIN_FILENO)
+                ::close(fd);
+        }
+    } const script_closed { script_fd };
 
     if (auto made = make_folders(data_dir); made.is_error()) {
         err << "korvane: " << made.error().message << '\n';
         return 1;
     }
     options.data_dir = data_dir;
+    options.err = &err;
+    EndSignals const signals;
     // One app per data folder: a second one stops here and touches no file.
     HeadlessSession session(out, options);
     if (auto const& claim = session.platform().folder_claim(); !session.platform().folder_held()) {
@@ -429,20 +498,26 @@ int run_headless_driver(std::string_view program, int argc, char** argv, std::os
         out.flush();
         return 1;
     }
+    session.stop_when([] { return EndSignals::received() != 0; });
     // Changes that never reached the save file outlive the app in a rescue file.
     auto finish = [&](int status) {
-        session.app().save_file().retry();
+        auto& save_file = session.app().save_file();
+        save_file.retry();
         out.flush();
-        int const rescued = rescue_unstored(data_dir, SaveFile::default_name, session.app().save_file().unstored_text(), err);
-        return status != 0 ? status : rescued;
+        auto& rescues = session.platform().rescues();
+        rescues.finish(SaveFile::default_name, save_file.unstored_text(), save_file.unreadable() ? Rescued::Unreadable : Rescued::Unstored);
+        return rescues.exit_status(status);
     };
+    ScriptLines lines(script_fd);
     std::string line;
-    while (std::getline(in, line)) {
+    while (lines.next(line)) {
         if (session.execute(line) == HeadlessSession::Outcome::Quit)
             break;
         out.flush();
     }
-    if (in.bad() && !script.empty()) {
+    if (int const signal = EndSignals::received())
+        return finish(end_status(signal));
+    if (lines.failed() && !script.empty()) {
         out << "error: cannot read script " << script << '\n';
         out.flush();
         return finish(1);

@@ -25,8 +25,10 @@ public:
     // Runs one command line; a bad one prints "error: ..." and changes nothing.
     Outcome execute(std::string_view line);
 
-    // Runs n frames of the app (none while a modal message box is open).
+    // Runs n frames of the app (none while a modal message box is open), fewer
+    // once `stop` (given to stop_when) says so.
     void run_frames(long long n);
+    void stop_when(std::function<bool()> stop) { m_stop = std::move(stop); }
 
     App& app() { return m_app; }
     HeadlessPlatform& platform() { return m_platform; }
@@ -69,6 +71,7 @@ private:
     std::ostream& m_out;
     HeadlessPlatform m_platform;
     App m_app;
+    std::function<bool()> m_stop;
 };
 
 // `korvane --headless [options]`: the arguments without the program's name.

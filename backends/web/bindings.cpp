@@ -1,6 +1,7 @@
 // The one place where C++ meets the page's script: the page's services as a
 // PageHost, and the app as the class `WebApp` the script drives.
 #include "runtime/number_text.h"
+#include "backends/web/page_contract.h"
 #include "backends/text_forms/driver_text.h"
 #include "backends/web/page_host.h"
 #include "backends/web/web_session.h"
@@ -13,6 +14,8 @@ namespace korvane {
 namespace {
 
 using emscripten::val;
+namespace host = page_contract::host;
+namespace web_app = page_contract::web_app;
 
 val bytes_view(std::string_view text)
 {
@@ -30,27 +33,25 @@ public:
     // file of 10,000 days, at every write, which reads the file back to find an outside edit).
     std::optional<std::string> load(std::string_view key) override
     {
-        val bytes = m_page.call<val>("load", std::string(key));
+        val bytes = m_page.call<val>(host::load, std::string(key));
         if (bytes.isNull() || bytes.isUndefined())
             return std::nullopt;
         std::string text(bytes["length"].as<std::size_t>(), '\0');
         val(emscripten::typed_memory_view(text.size(), reinterpret_cast<unsigned char*>(text.data()))).call<void>("set", bytes);
         return text;
     }
-    // The page answers null, or the browser's refusal as { kind: 'full' | 'blocked' | 'other', reason }.
+    // The page answers null, or the browser's refusal as { kind, reason }, its kind named by refusal_name.
     ErrorOr<void> store(std::string_view key, std::string_view text) override
     {
-        val refusal = m_page.call<val>("store", std::string(key), bytes_view(text));
+        val refusal = m_page.call<val>(host::store, std::string(key), bytes_view(text));
         if (refusal.isNull() || refusal.isUndefined())
             return {};
-        auto const kind = refusal["kind"].as<std::string>();
-        return Error { "the browser refused", kind == "full" ? ErrorKind::DiskFull : kind == "blocked" ? ErrorKind::ReadOnly : ErrorKind::Other,
-            refusal["reason"].as<std::string>() };
+        return Error { "the browser refused", refusal_of_name(refusal["kind"].as<std::string>()), refusal["reason"].as<std::string>() };
     }
-    void erase(std::string_view key) override { m_page.call<void>("erase", std::string(key)); }
+    void erase(std::string_view key) override { m_page.call<void>(host::erase, std::string(key)); }
 
-    void keep_awake() override { m_page.call<void>("keepAwake"); }
-    void play_sound(std::string_view sound) override { m_page.call<void>("playSound", std::string(sound)); }
+    void keep_awake() override { m_page.call<void>(host::keep_awake); }
+    void play_sound(std::string_view sound) override { m_page.call<void>(host::play_sound, std::string(sound)); }
     // The driver's line names the cue; the clips are the voice's, in order; a rest's end vibrates.
     void cue(const Cue& cue) override
     {
@@ -58,30 +59,45 @@ public:
         for (auto const& word : cue.words)
             words.call<void>("push", word);
         bool const rest_end = cue.kind == CueKind::NextSet || cue.kind == CueKind::LastSet;
-        m_page.call<void>("cue", cue_line(cue), words, cue.chime, rest_end, static_cast<double>(cue.frame));
+        m_page.call<void>(host::cue, cue_line(cue), words, cue.chime, rest_end, static_cast<double>(cue.frame));
     }
-    void open_link(std::string_view url) override { m_page.call<void>("openLink", std::string(url)); }
-    void log(std::string_view line) override { m_page.call<void>("log", std::string(line)); }
+    void open_link(std::string_view url) override { m_page.call<void>(host::open_link, std::string(url)); }
+    void log(std::string_view line) override { m_page.call<void>(host::log, std::string(line)); }
 
     void show_message(MessageKind kind, std::string_view text) override
     {
-        m_page.call<void>("showMessage", kind == MessageKind::Modal, std::string(text));
+        m_page.call<void>(host::show_message, kind == MessageKind::Modal, std::string(text));
     }
     void ask_integer(int id, std::string_view prompt, long long preset) override
     {
-        m_page.call<void>("askInteger", id, std::string(prompt), static_cast<double>(preset));
+        m_page.call<void>(host::ask_integer, id, std::string(prompt), static_cast<double>(preset));
     }
     void show_notification(int id, std::string_view title, std::string_view body) override
     {
-        m_page.call<void>("showNotification", id, std::string(title), std::string(body));
+        m_page.call<void>(host::show_notification, id, std::string(title), std::string(body));
     }
-    void show_banner() override { m_page.call<void>("showBanner"); }
-    void show_interstitial() override { m_page.call<void>("showInterstitial"); }
-    void ask_login(std::string_view permissions) override { m_page.call<void>("askLogin", std::string(permissions)); }
-    void show(Showing showing) override { m_page.call<void>("show", std::string(name_of(showing))); }
-    void show_storage(StorageState state, std::string_view reason) override
+    void show_banner() override { m_page.call<void>(host::show_banner); }
+    void show_interstitial() override { m_page.call<void>(host::show_interstitial); }
+    void ask_login(std::string_view permissions) override { m_page.call<void>(host::ask_login, std::string(permissions)); }
+    void show(Showing showing) override { m_page.call<void>(host::show, std::string(name_of(showing))); }
+    void show_storage(const StorageNotice& notice) override
     {
-        m_page.call<void>("showStorage", std::string(name_of(state)), std::string(reason));
+        m_page.call<void>(host::show_storage, std::string(name_of(notice.state)), notice.words, notice.way_out);
+    }
+    // As [{ id, fireAt, title, body, due }], fireAt in milliseconds since 1970, UTC.
+    void keep_reminders(const std::vector<PendingReminder>& reminders) override
+    {
+        val list = val::array();
+        for (auto const& reminder : reminders) {
+            val entry = val::object();
+            entry.set("id", reminder.id);
+            entry.set("fireAt", reminder.fire_at_ms);
+            entry.set("title", reminder.title);
+            entry.set("body", reminder.body);
+            entry.set("due", reminder.due);
+            list.call<void>("push", entry);
+        }
+        m_page.call<void>(host::keep_reminders, list);
     }
 
 private:
@@ -94,12 +110,12 @@ WebPlatform::Options options_of(const val& options)
     out.user_agent = options["userAgent"].as<std::string>();
     out.touch_points = options["touchPoints"].as<int>();
     out.seed = static_cast<std::uint64_t>(options["seed"].as<double>());
-    out.folder = options["lockHeld"].as<bool>() ? FolderClaim::Held : FolderClaim::InUse;
     return out;
 }
 
 // Times come from the page as milliseconds since 1970 with the time zone's
-// offset in minutes, as its Date gives them.
+// offset in minutes, as its Date gives them. The page makes it only once it
+// holds the app's claim.
 class WebApp {
 public:
     WebApp(val page, val options)
@@ -108,7 +124,7 @@ public:
     {
     }
 
-    bool start(double epoch_ms, int zone) { return m_session.start(epoch_ms, zone); }
+    void start(double epoch_ms, int zone) { m_session.start(epoch_ms, zone); }
     // The frame's number after it, doubled, plus one when its draw list changed: the page learns
     // both from its one call a frame.
     double frame(double epoch_ms, int zone)
@@ -118,13 +134,13 @@ public:
     }
     void tap(double x, double y) { m_session.tap(x, y); }
     void answer(int id, bool confirmed, double value) { m_session.answer(id, confirmed, value); }
-    // { kind: 'press' | 'leave' | 'ask', question: the Leave card's words, unsaved: whether it
+    // { kind: one of the contract's back kinds, question: the Leave card's words, unsaved: whether it
     // offers the save file's download }; a press has been made.
     val back()
     {
         BackAction const action = m_session.back();
         val out = val::object();
-        out.set("kind", std::string(action.kind == BackAction::Kind::Press ? "press" : action.kind == BackAction::Kind::LeaveApp ? "leave" : "ask"));
+        out.set("kind", std::string(name_of(action.kind)));
         out.set("question", std::string(action.question));
         out.set("unsaved", action.unsaved);
         return out;
@@ -173,6 +189,19 @@ public:
     std::string restore(std::string bytes) { return failure_of(m_session.restore(std::move(bytes))); }
     std::string undo_restore() { return failure_of(m_session.undo_restore()); }
     bool can_undo_restore() { return m_session.can_undo_restore(); }
+    std::string redo_restore() { return failure_of(m_session.redo_restore()); }
+    bool can_redo_restore() { return m_session.can_redo_restore(); }
+    // What an undo (or a redo) of the last restore would put back and drop.
+    val swap_offer(bool redo)
+    {
+        auto const offer = m_session.swap_offer(redo);
+        val out = val::object();
+        out.set("possible", offer.possible);
+        out.set("keptDays", static_cast<double>(offer.kept_days));
+        out.set("currentDays", static_cast<double>(offer.current_days));
+        out.set("sinceDays", static_cast<double>(offer.since_days));
+        return out;
+    }
     std::string outbox() { return m_session.outbox(); }
     std::string progress() { return m_session.progress(); }
 
@@ -200,37 +229,40 @@ val read_typed_whole_for_page(const std::string& text)
 
 EMSCRIPTEN_BINDINGS(korvane)
 {
-    emscripten::function("readTypedWhole", &read_typed_whole_for_page);
-    emscripten::class_<WebApp>("WebApp")
+    emscripten::function(web_app::read_typed_whole, &read_typed_whole_for_page);
+    emscripten::class_<WebApp>(web_app::app_class)
         .constructor<emscripten::val, emscripten::val>()
-        .function("start", &WebApp::start)
-        .function("frame", &WebApp::frame)
-        .function("tap", &WebApp::tap)
-        .function("answer", &WebApp::answer)
-        .function("back", &WebApp::back)
-        .function("countdownFrames", &WebApp::countdown_frames)
-        .function("messageClosed", &WebApp::message_closed)
-        .function("loginAnswered", &WebApp::login_answered)
-        .function("notificationClicked", &WebApp::notification_clicked)
-        .function("showDueNotifications", &WebApp::show_due_notifications)
-        .function("modalOpen", &WebApp::modal_open)
-        .function("drawVersion", &WebApp::draw_version)
-        .function("drawBytes", &WebApp::draw_bytes)
-        .function("frameNumber", &WebApp::frame_number)
-        .function("scene", &WebApp::scene)
-        .function("screen", &WebApp::screen)
-        .function("state", &WebApp::state)
-        .function("saveText", &WebApp::save_text)
-        .function("prepareReads", &WebApp::prepare_reads)
-        .function("rescueText", &WebApp::rescue_text)
-        .function("retryStorage", &WebApp::retry_storage)
-        .function("restoreLimit", &WebApp::restore_limit)
-        .function("offerRestore", &WebApp::offer_restore)
-        .function("restore", &WebApp::restore)
-        .function("undoRestore", &WebApp::undo_restore)
-        .function("canUndoRestore", &WebApp::can_undo_restore)
-        .function("outbox", &WebApp::outbox)
-        .function("progress", &WebApp::progress);
+        .function(web_app::start, &WebApp::start)
+        .function(web_app::frame, &WebApp::frame)
+        .function(web_app::tap, &WebApp::tap)
+        .function(web_app::answer, &WebApp::answer)
+        .function(web_app::back, &WebApp::back)
+        .function(web_app::countdown_frames, &WebApp::countdown_frames)
+        .function(web_app::message_closed, &WebApp::message_closed)
+        .function(web_app::login_answered, &WebApp::login_answered)
+        .function(web_app::notification_clicked, &WebApp::notification_clicked)
+        .function(web_app::show_due_notifications, &WebApp::show_due_notifications)
+        .function(web_app::modal_open, &WebApp::modal_open)
+        .function(web_app::draw_version, &WebApp::draw_version)
+        .function(web_app::draw_bytes, &WebApp::draw_bytes)
+        .function(web_app::frame_number, &WebApp::frame_number)
+        .function(web_app::scene, &WebApp::scene)
+        .function(web_app::screen, &WebApp::screen)
+        .function(web_app::state, &WebApp::state)
+        .function(web_app::save_text, &WebApp::save_text)
+        .function(web_app::prepare_reads, &WebApp::prepare_reads)
+        .function(web_app::rescue_text, &WebApp::rescue_text)
+        .function(web_app::retry_storage, &WebApp::retry_storage)
+        .function(web_app::restore_limit, &WebApp::restore_limit)
+        .function(web_app::offer_restore, &WebApp::offer_restore)
+        .function(web_app::restore, &WebApp::restore)
+        .function(web_app::undo_restore, &WebApp::undo_restore)
+        .function(web_app::can_undo_restore, &WebApp::can_undo_restore)
+        .function(web_app::swap_offer, &WebApp::swap_offer)
+        .function(web_app::redo_restore, &WebApp::redo_restore)
+        .function(web_app::can_redo_restore, &WebApp::can_redo_restore)
+        .function(web_app::outbox, &WebApp::outbox)
+        .function(web_app::progress, &WebApp::progress);
 }
 
 }

@@ -4,6 +4,7 @@
 #include "backends/device/canvas_layout.h"
 #include "backends/stand_ins/graph_json.h"
 #include "backends/web/page_facts_draw.h"
+#include "backends/web/page_contract.h"
 #include "backends/web/web_session.h"
 
 #include <fstream>
@@ -46,12 +47,50 @@ public:
     void show_message(MessageKind, std::string_view) override { }
     void ask_integer(int, std::string_view, long long) override { }
     void show_notification(int, std::string_view, std::string_view) override { }
+    void keep_reminders(const std::vector<PendingReminder>&) override { }
     void show(Showing) override { }
-    void show_storage(StorageState, std::string_view) override { }
+    void show_storage(const StorageNotice&) override { }
     void show_banner() override { }
     void show_interstitial() override { }
     void ask_login(std::string_view) override { }
 };
+
+// The page's name of a value named in C++ as a-b or a_b: aB.
+std::string camel(std::string_view name)
+{
+    std::string out;
+    bool upper = false;
+    for (char const c : name) {
+        if (c == '-' || c == '_') {
+            upper = true;
+            continue;
+        }
+        out += upper ? static_cast<char>(c - 'a' + 'A') : c;
+        upper = false;
+    }
+    return out;
+}
+
+template <typename Names>
+std::string list_of(const Names& names)
+{
+    std::string out;
+    for (std::string_view const name : names)
+        out += (out.empty() ? "" : ", ") + quoted(name);
+    return "Object.freeze([" + out + "])";
+}
+
+// { pageName: "value", ... } of every value, named by `name_of`.
+template <typename Values, typename Name>
+std::string names_of(const Values& values, Name name_of)
+{
+    std::string out;
+    for (auto const& value : values) {
+        std::string_view const name = name_of(value);
+        out += std::string(out.empty() ? "" : ", ") + camel(name) + ": " + quoted(name);
+    }
+    return "Object.freeze({ " + out + " })";
+}
 
 ErrorOr<std::string> read_text(const std::string& path)
 {
@@ -87,6 +126,32 @@ std::string constants_module()
            "export const bannerTop = " + number(banner_top) + ";\n"
            "export const fallbackFontSizes = Object.freeze([" + sizes + "]);\n"
         + draw_format_js();
+}
+
+// A classic script, so that the service worker can take it with importScripts as well as the page's
+// modules import it: it sets globalThis.korvaneContract.
+std::string contract_script()
+{
+    std::string files;
+    std::string keys;
+    for (auto const& file : page_files) {
+        files += std::string(files.empty() ? "" : ", ") + std::string(file.role) + ": " + quoted(file.name);
+        keys += std::string(keys.empty() ? "" : ", ") + std::string(file.role) + ": " + quoted(storage_key_of(file.name));
+    }
+    return "// Written by the web build from the app's C++ declarations (korvane_page_facts, page_contract.h).\n"
+           "'use strict';\n"
+           "globalThis.korvaneContract = Object.freeze({\n"
+           "    hostMethods: " + list_of(page_contract::host_methods) + ",\n"
+           "    appClass: " + quoted(page_contract::web_app::app_class) + ",\n"
+           "    moduleFunctions: " + list_of(std::array { page_contract::web_app::read_typed_whole }) + ",\n"
+           "    appMethods: " + list_of(page_contract::app_methods) + ",\n"
+           "    showing: " + names_of(all_showings, [](Showing s) { return name_of(s); }) + ",\n"
+           "    storageStates: " + names_of(all_storage_states, [](StorageState s) { return name_of(s); }) + ",\n"
+           "    refusals: " + names_of(all_refusals, refusal_name) + ",\n"
+           "    backKinds: " + names_of(all_back_kinds, [](BackAction::Kind k) { return name_of(k); }) + ",\n"
+           "    files: Object.freeze({ " + files + " }),\n"
+           "    keys: Object.freeze({ " + keys + " }),\n"
+           "});\n";
 }
 
 // The form the page's art code reads: images by name, fonts 0 to 4 (null where
@@ -129,7 +194,7 @@ std::string manifest_json(const AssetManifest& manifest)
 std::vector<std::string> first_screen_pictures(const AssetManifest& manifest)
 {
     BlankPage page;
-    WebSession session(page, WebPlatform::Options { {}, 0, 1, FolderClaim::Held });
+    WebSession session(page, WebPlatform::Options { {}, 0, 1 });
     constexpr double noon_1_march_2026 = 1772366400000.0;
     session.start(noon_1_march_2026, 0);
     session.frame(noon_1_march_2026, 0);
@@ -152,6 +217,8 @@ ErrorOr<void> write_page_facts(const std::string& assets_folder, const std::stri
     if (manifest.is_error())
         return manifest.error();
     if (auto written = write_text(out_folder + "/constants.js", constants_module()); written.is_error())
+        return written;
+    if (auto written = write_text(out_folder + "/contract.js", contract_script()); written.is_error())
         return written;
     if (auto written = write_text(out_folder + "/assets.json", manifest_json(manifest.value())); written.is_error())
         return written;

@@ -1,4 +1,4 @@
-// korvane_page_facts ASSETS OUT: the page's constants.js and assets.json, for tools/web/build.sh.
+// korvane_page_facts ASSETS OUT: the page's constants.js, contract.js and assets.json, for tools/web/build.sh.
 #include "backends/web/page_facts.h"
 
 #include <iostream>

@@ -4,17 +4,11 @@
 
 namespace korvane {
 
-WebFileStore::WebFileStore(PageHost& host, FolderClaim claim)
-    : m_host(host)
-    , m_claim(claim)
-{
-}
-
 WebFileStore::Entry& WebFileStore::entry(std::string_view name)
 {
     auto found = m_files.find(name);
     if (found == m_files.end()) {
-        Entry loaded { m_host.load(key_of(name)), m_next_version++ };
+        Entry loaded { m_host.load(storage_key_of(name)), m_next_version++ };
         found = m_files.emplace(std::string(name), std::move(loaded)).first;
     }
     return found->second;
@@ -47,7 +41,7 @@ ErrorOr<std::optional<std::string>> WebFileStore::read(std::string_view name)
 
 ErrorOr<void> WebFileStore::replace(std::string_view name, std::string_view contents)
 {
-    std::string const key = key_of(name);
+    std::string const key = storage_key_of(name);
     bool const read_before = m_files.contains(name);
     auto& file = entry(name);
     // One read a write, never one a frame: the edit is found when it would be overwritten. A file
@@ -75,7 +69,7 @@ ErrorOr<void> WebFileStore::replace(std::string_view name, std::string_view cont
 
 ErrorOr<void> WebFileStore::remove(std::string_view name)
 {
-    m_host.erase(key_of(name));
+    m_host.erase(storage_key_of(name));
     auto& file = entry(name);
     file.contents.reset();
     file.version = m_next_version++;

@@ -13,7 +13,7 @@ namespace korvane {
 class PageHost;
 
 // The app's files in the browser's storage, one key each. The page holds the
-// only claim on them (settled across the site's tabs before the app starts),
+// only claim on them (settled across the site's tabs before the app is made),
 // so what was read once is kept and served from memory; each replace goes to
 // storage at once, whole, so it is durable when it returns. A key edited from
 // outside the app (another tool, the browser's developer tools) is seen when
@@ -21,11 +21,9 @@ class PageHost;
 // version stamp() and read() give, so that the file wins, as on a disk.
 class WebFileStore final : public FileStore {
 public:
-    WebFileStore(PageHost&, FolderClaim);
+    explicit WebFileStore(PageHost& host) : m_host(host) { }
 
-    static std::string key_of(std::string_view name) { return "korvane/" + std::string(name); }
-
-    ErrorOr<FolderClaim> claim() override { return m_claim; }
+    ErrorOr<FolderClaim> claim() override { return FolderClaim::Held; }
     ErrorOr<std::optional<FileStamp>> stamp(std::string_view name) override;
     ErrorOr<std::optional<std::string>> read(std::string_view name) override;
     ErrorOr<void> replace(std::string_view name, std::string_view contents) override;
@@ -46,7 +44,6 @@ private:
     Entry& entry(std::string_view name);
 
     PageHost& m_host;
-    FolderClaim m_claim;
     std::map<std::string, Entry, std::less<>> m_files;
     std::uint64_t m_next_version { 1 };
     bool m_changed_outside { false };

@@ -12,8 +12,7 @@ namespace korvane {
 namespace {
 
 constexpr std::int64_t us_per_day = 86'400'000'000;
-// 1 January 1970 counted from 30 December 1899.
-constexpr std::int64_t unix_epoch_days = 25'569;
+constexpr std::int64_t unix_epoch_days = days_from_civil(1970, 1, 1) - days_from_civil(1899, 12, 30);
 
 }
 
@@ -30,7 +29,7 @@ OperatingSystem operating_system_of(std::string_view user_agent, int touch_point
 
 WebPlatform::WebPlatform(PageHost& host, Options options)
     : m_host(host)
-    , m_files(host, options.folder)
+    , m_files(host)
     , m_random(options.seed)
     , m_system(host, operating_system_of(options.user_agent, options.touch_points))
     , m_dialogs(host)
@@ -39,8 +38,6 @@ WebPlatform::WebPlatform(PageHost& host, Options options)
     , m_facebook(m_files, host, [this](std::string_view line) { m_system.log(line); })
     , m_platform { m_clock, m_files, m_system, m_random, m_dialogs, m_notifications, m_ads, m_facebook, m_storage, m_cues }
 {
-    if (options.folder == FolderClaim::InUse)
-        return;
     m_facebook.load();
     m_notifications.load();
 }
@@ -48,10 +45,16 @@ WebPlatform::WebPlatform(PageHost& host, Options options)
 void WebClock::set_time(double epoch_ms, int zone_offset_minutes)
 {
     double const local_ms = epoch_ms - zone_offset_minutes * 60'000.0;
+    m_zone_offset_minutes = zone_offset_minutes;
     m_now_us = unix_epoch_days * us_per_day + static_cast<std::int64_t>(std::llround(local_ms * 1000.0));
 }
 
 LocalTime WebClock::now() const { return from_microseconds(m_now_us); }
+
+double WebClock::utc_ms_of(std::int64_t local_us) const
+{
+    return static_cast<double>(local_us - unix_epoch_days * us_per_day) / 1000.0 + m_zone_offset_minutes * 60'000.0;
+}
 
 void WebSystem::keep_awake() { m_host.keep_awake(); }
 void WebSystem::play_sound(std::string_view sound) { m_host.play_sound(sound); }
@@ -118,6 +121,15 @@ std::optional<InputEvent> WebPlatform::notification_clicked(int id)
 void WebPlatform::flush()
 {
     m_notifications.flush();
+    std::vector<PendingReminder> pending;
+    for (auto const& notification : m_notifications.notifications()) {
+        pending.push_back({ notification.id, m_clock.utc_ms_of(notification.fire_at_us), notification.title, notification.body,
+            notification.fire_at_us <= m_clock.microseconds() });
+    }
+    if (pending != m_handed) {
+        m_host.keep_reminders(pending);
+        m_handed = std::move(pending);
+    }
     m_storage.tell(m_host);
 }
 

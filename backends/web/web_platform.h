@@ -5,6 +5,7 @@
 #include "backends/device/seeded_random.h"
 #include "backends/stand_ins/stand_in_ads.h"
 #include "backends/stand_ins/stand_in_facebook.h"
+#include "backends/web/page_contract.h"
 #include "backends/web/web_file_store.h"
 #include "backends/web/web_storage_report.h"
 #include "platform/platform.h"
@@ -34,9 +35,13 @@ public:
     LocalTime now() const override;
     // Local time, microseconds since 30 December 1899.
     std::int64_t microseconds() const { return m_now_us; }
+    // A local time of the app's (microseconds since 30 December 1899) in milliseconds since 1970,
+    // UTC, at the time zone's offset now.
+    double utc_ms_of(std::int64_t local_us) const;
 
 private:
     std::int64_t m_now_us { 0 };
+    int m_zone_offset_minutes { 0 };
 };
 
 class WebSystem final : public System {
@@ -84,15 +89,14 @@ private:
 // The app's platform in a browser page. Everything outside the app's canvas
 // (dialogs, notifications, the stand-ins for the advert and the login) is the
 // page's, reached through PageHost; what must outlive the page is kept in the
-// browser's storage through the same host.
+// browser's storage through the same host. The page starts it only once it
+// holds the app's claim across the site's tabs.
 class WebPlatform final {
 public:
     struct Options {
         std::string user_agent;
         int touch_points { 0 };
         std::uint64_t seed { 0 };
-        // Whether this page holds the app's lock; a page that does not touches no stored file.
-        FolderClaim folder { FolderClaim::Held };
     };
     WebPlatform(PageHost&, Options);
     WebPlatform(const WebPlatform&) = delete;
@@ -105,10 +109,10 @@ public:
     StandInFacebook& facebook() { return m_facebook; }
     WebClock& clock() { return m_clock; }
     WebDialogs& dialogs() { return m_dialogs; }
-    WebStorageReport& storage_report() { return m_storage; }
 
     bool modal_open() const { return m_dialogs.modal_open(); }
     bool banner_shown() const { return m_ads.banner_shown(); }
+    const WebStorageReport& storage_report() const { return m_storage; }
 
     // Reminders that have come due, as the app's events, shown by the page
     // too. When several came due at once (the page was hidden or asleep),
@@ -120,8 +124,9 @@ public:
     // The user tapped a notification: a pending one is delivered now; one
     // already delivered only brought the page forward.
     std::optional<InputEvent> notification_clicked(int id);
-    // Writes what changed (the pending notifications) to storage, and tells
-    // the page whether everything is stored.
+    // Writes what changed (the pending notifications) to storage, hands the
+    // page the pending reminders when they changed, and tells it whether
+    // everything is stored.
     void flush();
 
     // How long the stand-in interstitial takes to load.
@@ -141,6 +146,7 @@ private:
     WebCues m_cues { m_host };
     Platform m_platform;
     std::set<int> m_shown;
+    std::optional<std::vector<PendingReminder>> m_handed;
 };
 
 }

@@ -7,6 +7,7 @@
 #include "state/save_keys.h"
 #include "state/save_text.h"
 #include "state/scenes.h"
+#include "runtime/number_text.h"
 
 #include <map>
 
@@ -85,11 +86,8 @@ Counts counts_of(SaveFile& file)
 // The words for a write the browser refused, for the user.
 Error refusal_of(const Error& error)
 {
-    switch (error.kind) {
-    case ErrorKind::DiskFull: return { "the browser's storage for this site is full", error.kind, error.reason };
-    case ErrorKind::ReadOnly: return { "the browser does not let this site store data", error.kind, error.reason };
-    case ErrorKind::Other: break;
-    }
+    if (auto const words = refusal_words(error.kind); !words.empty())
+        return { std::string(words), error.kind, error.reason };
     return error;
 }
 
@@ -104,7 +102,7 @@ bool is_save_file(std::string_view text, System& system)
     auto access = file.open();
     // The reminders' renewal time is written at the very first start.
     constexpr std::string_view missing = "\x01";
-    return access.read_text("save1", "Push", missing) != missing;
+    return access.read_text(saved::save1, saved::push, missing) != missing;
 }
 
 WebSession::WebSession(PageHost& host, WebPlatform::Options options)
@@ -114,12 +112,8 @@ WebSession::WebSession(PageHost& host, WebPlatform::Options options)
 {
 }
 
-bool WebSession::start(double epoch_ms, int zone_offset_minutes)
+void WebSession::start(double epoch_ms, int zone_offset_minutes)
 {
-    if (auto claim = m_platform.files().claim(); claim.is_error() || claim.value() != FolderClaim::Held) {
-        m_platform.platform().system.log("another tab has the app; this one starts nothing");
-        return false;
-    }
     m_started = true;
     m_platform.clock().set_time(epoch_ms, zone_offset_minutes);
     auto opened = m_platform.notification_store().take_opened_at_launch(m_platform.platform().clock.now());
@@ -129,7 +123,6 @@ bool WebSession::start(double epoch_ms, int zone_offset_minutes)
     m_platform.flush();
     take_drawing();
     tell_showing();
-    return true;
 }
 
 bool WebSession::frame(double epoch_ms, int zone_offset_minutes)
@@ -277,22 +270,70 @@ ErrorOr<void> WebSession::restore(std::string bytes)
         (void)files.remove(backup_name);
         return refusal_of(restored.error());
     }
+    // A new restore leaves nothing of an earlier undo to redo.
+    (void)files.remove(undone_name);
+    note_days_put_back(text.value());
     return {};
 }
 
 ErrorOr<void> WebSession::undo_restore()
 {
-    auto& files = m_platform.files();
-    auto const* kept = files.contents(backup_name);
-    if (!kept)
+    if (!can_undo_restore())
         return Error { "there is no restore to undo" };
-    std::string const text = *kept;
-    if (auto put_back = files.replace(SaveFile::default_name, text); put_back.is_error())
+    return swap_record(backup_name, undone_name);
+}
+
+ErrorOr<void> WebSession::redo_restore()
+{
+    if (!can_redo_restore())
+        return Error { "there is no undone restore to redo" };
+    return swap_record(undone_name, backup_name);
+}
+
+ErrorOr<void> WebSession::swap_record(std::string_view from, std::string_view keep_as)
+{
+    auto& files = m_platform.files();
+    std::string const text = *files.contents(from);
+    if (auto kept = files.replace(keep_as, rescue_text()); kept.is_error())
+        return refusal_of(kept.error());
+    if (auto put_back = files.replace(SaveFile::default_name, text); put_back.is_error()) {
+        (void)files.remove(keep_as);
         return refusal_of(put_back.error());
-    return files.remove(backup_name);
+    }
+    (void)files.remove(from);
+    note_days_put_back(text);
+    return {};
+}
+
+// The training days of the record a restore, an undo or a redo put in place, to tell how many were
+// trained since; a failure to keep it only leaves that unknown.
+void WebSession::note_days_put_back(std::string_view record)
+{
+    TrialStore store(record);
+    SaveFile file(store, m_platform.platform().system);
+    (void)m_platform.files().replace(swap_days_file_name, std::to_string(counts_of(file).days));
 }
 
 bool WebSession::can_undo_restore() { return m_platform.files().contents(backup_name) != nullptr; }
+bool WebSession::can_redo_restore() { return m_platform.files().contents(undone_name) != nullptr; }
+
+WebSession::SwapOffer WebSession::swap_offer(bool redo)
+{
+    SwapOffer offer;
+    auto& files = m_platform.files();
+    auto const* kept = files.contents(redo ? undone_name : backup_name);
+    if (!kept)
+        return offer;
+    TrialStore store(*kept);
+    SaveFile file(store, m_platform.platform().system);
+    offer.possible = true;
+    offer.kept_days = counts_of(file).days;
+    offer.current_days = counts_of(m_app.save_file()).days;
+    auto const* put_back = files.contents(swap_days_file_name);
+    auto const days_then = put_back ? read_whole<Whole>(*put_back) : std::nullopt;
+    offer.since_days = days_then ? std::max<Whole>(0, offer.current_days - *days_then) : -1;
+    return offer;
+}
 
 std::string WebSession::outbox()
 {

@@ -24,8 +24,7 @@ public:
 
     // The launch: the reminder that came due while the page was closed, if
     // any, is taken before the app starts and delivered in its first frame.
-    // A page without the app's lock starts nothing: false.
-    bool start(double epoch_ms, int zone_offset_minutes);
+    void start(double epoch_ms, int zone_offset_minutes);
     // One frame at the given time, unless a modal message box holds the app.
     // True when the draw list differs from the last frame's.
     bool frame(double epoch_ms, int zone_offset_minutes);
@@ -78,10 +77,25 @@ public:
     // replaces under `backup_name`; the error says why not, and nothing is
     // changed then. The page reloads after a restore.
     ErrorOr<void> restore(std::string bytes);
-    // Puts back the record the last restore replaced.
+    // Puts back the record the last restore replaced, keeping the record it replaces under
+    // `undone_name`, so that redo_restore() puts that back in turn (and keeps the one it replaces
+    // for the next undo).
     ErrorOr<void> undo_restore();
+    ErrorOr<void> redo_restore();
     bool can_undo_restore();
-    static constexpr std::string_view backup_name = "savedata.ini.before-restore";
+    bool can_redo_restore();
+    static constexpr std::string_view backup_name = backup_file_name;
+    static constexpr std::string_view undone_name = undone_file_name;
+
+    // What an undo (or a redo) would put back, against the record now: the training days of each,
+    // and those trained since the restore (or the undo) that it drops, -1 when that is not known.
+    struct SwapOffer {
+        bool possible { false };
+        Whole kept_days { 0 };
+        Whole current_days { 0 };
+        Whole since_days { 0 };
+    };
+    SwapOffer swap_offer(bool redo);
 
     std::string outbox();
     // The training record with its streak and best day as of the app's clock
@@ -94,6 +108,9 @@ public:
 private:
     bool take_drawing();
     void tell_showing();
+    // The record under `from` put back, the one it replaces kept under `keep_as`.
+    ErrorOr<void> swap_record(std::string_view from, std::string_view keep_as);
+    void note_days_put_back(std::string_view record);
 
     PageHost& m_host;
     WebPlatform m_platform;

@@ -5,12 +5,13 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace korvane {
 
-// Whether the app's changes are stored, told to the page once a frame: a
-// failure that is put right within the same frame (a write over a file edited
-// from outside, which gives way to the file) never shows.
+// Whether the app's changes are stored, told to the page once a frame with the words it shows: a
+// failure that is put right within the same frame (a write over a file edited from outside, which
+// gives way to the file) never shows.
 class WebStorageReport final : public StorageReport {
 public:
     using Log = std::function<void(std::string_view)>;
@@ -19,8 +20,12 @@ public:
     void storage_failed(const StorageProblem&) override;
     void storage_ok() override;
     void storage_unreadable(std::string_view name, std::string_view reason) override;
+    // Kept in memory, the latest over any before it, for the page to offer.
+    void storage_set_aside(std::string_view name, std::string_view contents) override;
 
     StorageState state() const { return m_state; }
+    // The whole file as the app held it when changes waiting on it were last set aside; empty when none were.
+    const std::string& set_aside() const { return m_set_aside; }
     // Tells the page what changed since it was last told.
     void tell(PageHost&);
 
@@ -32,6 +37,17 @@ private:
     std::string m_reason;
     StorageState m_told { StorageState::Stored };
     std::string m_told_reason;
+    std::string m_set_aside;
 };
+
+// The plain words for a write the browser refused, as a user reads them: "the browser's storage
+// for this site is full", "the browser does not let this site store data", or nothing for a
+// refusal of another kind.
+std::string_view refusal_words(ErrorKind);
+
+// What the page shows for a state of storage: short words, and what to do about it, which begins
+// with `reason` (the browser's words, or the file's name and why it cannot be read) where the state
+// is not one the words name.
+StorageNotice storage_notice(StorageState, std::string_view reason);
 
 }

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import { before, describe, test } from 'node:test';
-import { App, phone, prepareContext, siteAndBrowser, whyNoChromium } from './support.mjs';
+import { App, contract, phone, prepareContext, siteAndBrowser, whyNoChromium } from './support.mjs';
 
 const skip = await whyNoChromium();
 if (skip)
@@ -147,7 +147,7 @@ describe('the app for a screen reader and a keyboard', { skip: skip ?? false, ti
         await app.page.getByRole('button', { name: 'Menu', exact: true }).click();
         const chooser = app.page.waitForEvent('filechooser');
         await app.page.getByRole('menuitem', { name: 'Restore save file' }).click();
-        await (await chooser).setFiles({ name: 'savedata.ini', mimeType: 'text/plain', buffer: Buffer.from(save) });
+        await (await chooser).setFiles({ name: contract.files.save, mimeType: 'text/plain', buffer: Buffer.from(save) });
         await app.page.getByRole('dialog', { name: 'Restore save file' }).getByRole('button', { name: 'Replace' }).click();
         await app.page.waitForEvent('load');
         await app.ready();

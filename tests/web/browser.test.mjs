@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { App, countPermissionAsks, freshDataDir, launchBrowser, launchPersistent, phone, prepareContext, serveSite, siteDir, stored, whyNoChromium } from './support.mjs';
+import { App, contract, countPermissionAsks, freshDataDir, launchBrowser, launchPersistent, pendingIds, phone, prepareContext, serveSite, siteDir, stored, whyNoChromium } from './support.mjs';
 
 const skip = await whyNoChromium();
 if (skip)
@@ -43,7 +43,7 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
         try {
             const first = await App.open(context, server.url);
             await first.pause();
-            await first.tapAfterLock(320, 500);
+            await first.pressAfterLock('Training');
             assert.equal(await first.scene(), 'rm_training');
             const question = first.page.getByRole('dialog', { name: /how fit you are/ });
             await question.locator('input[inputmode="numeric"]').fill('30');
@@ -65,7 +65,7 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
             // The first tab goes on as before; nothing in the site's storage changed.
             assert.equal(await storage(), before);
             assert.equal(await first.saveFile(), saved);
-            await first.tap(320, 850);
+            await first.press('Main Menu');
             assert.equal(await first.waitForScene('rm_start'), 'rm_start');
         } finally {
             await context.close();
@@ -93,7 +93,7 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
             assert.ok(menuButtons.includes('Record'), menuButtons.join());
 
             // The record page's Share picture is held: the main menu stays on the canvas meanwhile.
-            await app.tapAfterLock(320, 710);
+            await app.pressAfterLock('Record');
             assert.equal(await app.scene(), 'rm_record');
             await app.wait(500);
             assert.deepEqual(await buttons(), menuButtons);
@@ -132,7 +132,7 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
             assert.equal(await app.scene(), 'rm_start');
             assert.ok((await app.texts()).includes('Korvane'), 'the main menu\'s title');
             assert.deepEqual(failed, []);
-            await app.tapAfterLock(320, 500);
+            await app.pressAfterLock('Training');
             assert.equal(await app.scene(), 'rm_training');
         } finally {
             await context.close();
@@ -190,10 +190,10 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
             const app = await App.open(context, server.url);
             const asks = () => app.page.evaluate(() => window.permissionAsks);
             await app.tapAfterLock(320, 300); // the main menu's title
-            await app.tapAfterLock(320, 710); // the record
+            await app.pressAfterLock('Record');
             assert.equal(await app.waitForScene('rm_record'), 'rm_record');
             assert.equal(await asks(), 0, 'asked on the main menu');
-            await app.tapAfterLock(510, 630); // the next record page
+            await app.pressAfterLock('Next');
             assert.equal(await asks(), 0, 'asked on the record');
         } finally {
             await context.close();
@@ -227,8 +227,8 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
             app.page.on('pageerror', (error) => errors.push(error.message));
             await app.wait(1_000); // the click loads after the first frame
             for (let i = 0; i < 3; ++i) {
-                await app.tapAfterLock(320, 710); // the record
-                await app.tapAfterLock(320, 850); // continue
+                await app.pressAfterLock('Record');
+                await app.pressAfterLock('Continue');
             }
             // The first press opens the audio device, and plays a silent sound of one frame in it.
             const clicks = (await app.page.evaluate(() => window.starts)).filter((start) => start.frames > 1);
@@ -249,8 +249,7 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
             const app = await App.open(context, server.url);
             await activeWorker(app.page);
             const [worker] = context.serviceWorkers();
-            const pending = await app.page.evaluate(() => localStorage.getItem('korvane/notifications.txt'));
-            const id = Number(/^(\d+)\t/m.exec(pending)[1]);
+            const [id] = pendingIds(await app.page.evaluate((key) => localStorage.getItem(key), contract.keys.notifications));
             // What the worker does when the reminder is tapped (a test cannot tap one).
             await worker.evaluate((tapped) => openApp(tapped), id);
             const message = app.page.getByRole('dialog').filter({ hasText: 'Revisit Bonus' });
@@ -270,8 +269,7 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
             const first = await App.open(context, server.url);
             await activeWorker(first.page);
             const [worker] = context.serviceWorkers();
-            const pending = await first.page.evaluate(() => localStorage.getItem('korvane/notifications.txt'));
-            const id = Number(/^(\d+)\t/m.exec(pending)[1]);
+            const [id] = pendingIds(await first.page.evaluate((key) => localStorage.getItem(key), contract.keys.notifications));
             await first.page.close();
 
             // The app's module arrives late, as on a slow phone: the worker's message comes first.

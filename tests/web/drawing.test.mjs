@@ -61,13 +61,13 @@ describe('the page draws and loads no more than it must', { skip: skip ?? false,
             await app.pause();
             const steps = [
                 ['the main menu, its emblem moving on', () => app.wait(700)],
-                ['the record page over the menu', () => app.tapAfterLock(320, 710)],
+                ['the record page over the menu', () => app.pressAfterLock('Record')],
                 ['its second page', () => tapTarget(app, 'Next')],
                 ['its third page', () => tapTarget(app, 'Next')],
                 ['back to its first page, from its last', () => tapTarget(app, 'Next')],
-                ['the menu again, the ad strip in', async () => { await app.tapAfterLock(320, 850); await app.wait(4_000); await app.closeAdvert(); }],
-                ['the record page under the strip', () => app.tapAfterLock(320, 710)],
-                ['the menu under the strip', () => app.tapAfterLock(320, 850)],
+                ['the menu again, the ad strip in', async () => { await app.pressAfterLock('Continue'); await app.wait(4_000); await app.closeAdvert(); }],
+                ['the record page under the strip', () => app.pressAfterLock('Record')],
+                ['the menu under the strip', () => app.pressAfterLock('Continue')],
             ];
             const ways = new Set();
             for (const [what, step] of steps) {
@@ -96,7 +96,7 @@ describe('the page draws and loads no more than it must', { skip: skip ?? false,
                 const app = await App.open(context, site.server.url);
                 await app.pause();
                 await app.wait(1_500);
-                await app.tapAfterLock(320, 710);
+                await app.pressAfterLock('Record');
                 const record = await canvasDigest(app.page);
                 await app.page.setViewportSize({ width: 360, height: 740 });
                 await app.wait(1_500);

@@ -27,7 +27,7 @@ function questionOf(app) {
         field: () => question().locator('input[inputmode="numeric"]'),
         ok: () => question().getByRole('button', { name: 'OK' }),
         async open() {
-            await app.tapAfterLock(320, 500); // training
+            await app.pressAfterLock('Training');
             await question().waitFor();
             assert.equal(await app.scene(), 'rm_training');
         },
@@ -111,7 +111,7 @@ describe('the first-run question', { skip: skip ?? false, timeout: 120_000 }, ()
         assert.equal(await question().count(), 0);
         assert.equal(stored(await app.saveFile(), 'save1', 'Progress'), undefined);
 
-        await app.tap(320, 850); // main menu
+        await app.press('Main Menu');
         assert.equal(await app.waitForScene('rm_start'), 'rm_start');
         await openQuestion();
     });

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import zlib from 'node:zlib';
 import { describe, test } from 'node:test';
-import { App, phone, prepareContext, siteAndBrowser, stored, whyNoChromium } from './support.mjs';
+import { App, contract, phone, prepareContext, siteAndBrowser, stored, whyNoChromium } from './support.mjs';
 
 const skip = await whyNoChromium();
 if (skip)
@@ -61,7 +61,7 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
     test('Back dismisses each dialog as its own dismiss does, and the app stays', async () => {
         const app = await openApp();
         const { page } = app;
-        const loginStored = () => page.evaluate(() => localStorage.getItem('korvane/facebook_login.txt'));
+        const loginStored = () => page.evaluate((key) => localStorage.getItem(key), contract.keys.login);
         const cases = [
             {
                 dismiss: 'the advert as its close',
@@ -71,7 +71,7 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
             },
             {
                 dismiss: 'the question as Cancel',
-                open: () => app.tapAfterLock(320, menu.training),
+                open: () => app.pressAfterLock('Training'),
                 dialog: page.getByRole('dialog', { name: /how fit you are/ }),
                 after: async () => {
                     assert.equal(stored(await app.saveFile(), 'save1', 'Progress'), undefined);
@@ -81,22 +81,22 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
             {
                 dismiss: 'the login as Deny',
                 open: async () => {
-                    await app.tapAfterLock(320, overview.mainMenu);
-                    await app.tapAfterLock(320, menu.record);
-                    await app.tapAfterLock(320, wallPost);
+                    await app.pressAfterLock('Main Menu');
+                    await app.pressAfterLock('Record');
+                    await app.pressAfterLock('Share');
                 },
                 dialog: page.getByRole('dialog', { name: /post to your Facebook timeline/ }),
                 after: async () => {
                     await app.wait(2_000);
                     assert.equal(await loginStored(), null);
-                    assert.equal(await page.evaluate(() => localStorage.getItem('korvane/facebook_outbox.jsonl')), null, 'nothing was posted');
+                    assert.equal(await page.evaluate((key) => localStorage.getItem(key), contract.keys.outbox), null, 'nothing was posted');
                     assert.equal(await page.getByRole('dialog').count(), 0, 'a denied login is not asked again');
                 },
             },
             {
                 dismiss: 'a message as OK',
                 open: async () => {
-                    await app.tap(320, wallPost);
+                    await app.press('Share');
                     await page.getByRole('dialog', { name: /post to your Facebook timeline/ }).getByRole('button', { name: 'Allow' }).tap();
                     await app.wait(2_000);
                 },
@@ -135,12 +135,12 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
         const { page } = app;
         await app.wait(3_500); // the advert that comes 3 s after the start, closed
         await app.closeAdvert();
-        await app.tapAfterLock(320, menu.training);
+        await app.pressAfterLock('Training');
         await page.getByRole('dialog', { name: /how fit you are/ }).locator('input').fill('5');
         await page.getByRole('button', { name: 'OK' }).tap();
         await app.wait(100);
-        await app.tap(320, overview.startToday);
-        await app.tapAfterLock(320, bottomButton); // done: the 60 s rest starts
+        await app.press('Start Today');
+        await app.pressAfterLock('Done'); // the 60 s rest starts
         assert.equal(await app.restSeconds(), 60);
         await app.wait(5_400); // 5.5 s into the rest
 
@@ -297,9 +297,9 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
             {
                 card: page.getByRole('dialog', { name: firstSetQuestion, exact: true }),
                 open: async () => {
-                    await app.tapAfterLock(320, menu.training);
+                    await app.pressAfterLock('Training');
                     await app.answerFitness('5');
-                    await app.tap(320, overview.startToday);
+                    await app.press('Start Today');
                     await back(app);
                     await app.wait(100);
                 },

@@ -12,9 +12,6 @@ const skip = await whyNoChromium();
 if (skip)
     console.log(`web tests skipped: ${skip}`);
 
-const menu = { training: 500 };
-const overview = { startToday: 750 };
-const bottomButton = 850; // done, continue, too easy
 const firstSetQuestion = 'Leave Korvane?';
 const setsKeptQuestion = 'Leave Korvane? The sets you have finished are kept. Today\'s workout starts again from the first exercise.';
 const uprightNotice = 'Turn your phone upright to train.';
@@ -67,16 +64,16 @@ describe('a day on a phone, by touch', { skip: skip ?? false, timeout: 240_000 }
 
         await app.wait(3_500); // the advert that comes 3 s after the start, closed
         await app.closeAdvert();
-        await app.tapAfterLock(320, menu.training);
+        await app.pressAfterLock('Training');
         await app.answerFitness('5');
         assert.equal(stored(await app.saveFile(), 'save1', 'Progress'), '111');
-        await app.tap(320, overview.startToday);
+        await app.press('Start Today');
         assert.equal(await app.pleaseComplete(), 4);
         await app.wait(600);
         await backThenStay('a set', firstSetQuestion);
 
         // The first rest: Back on it, and it counts on behind the card.
-        await app.tap(320, bottomButton);
+        await app.press('Done');
         assert.equal(await app.restSeconds(), 60);
         await page.evaluate(() => history.back());
         await card.waitFor();
@@ -84,12 +81,12 @@ describe('a day on a phone, by touch', { skip: skip ?? false, timeout: 240_000 }
         await card.getByRole('button', { name: 'Stay' }).tap();
         await app.wait(100);
         assert.equal(await app.restSeconds(), 51, 'the rest counted on behind the card');
-        await app.tap(320, bottomButton); // continue cuts it short
+        await app.press('Continue'); // cuts it short
         assert.equal(await app.pleaseComplete(), 3);
 
         // The second: the phone turned on its side 4.5 s in, for 20 s. The app waits behind the
         // notice; upright, the rest is where the clock says.
-        await app.tapAfterLock(320, bottomButton);
+        await app.pressAfterLock('Done');
         await app.wait(4_400);
         assert.equal(await app.restSeconds(), 56);
         // The turn reaches the page at the browser's next rendering, on its own clock.
@@ -103,14 +100,14 @@ describe('a day on a phone, by touch', { skip: skip ?? false, timeout: 240_000 }
         await notice.waitFor({ state: 'detached' });
         await app.wait(100);
         assert.equal(await app.restSeconds(), 36, 'the rest counted on by the clock');
-        await app.tap(320, bottomButton);
+        await app.press('Continue');
 
-        await app.tapAfterLock(320, bottomButton); // the last set done: the feedback
+        await app.pressAfterLock('Done'); // the last set: the feedback
         assert.equal(stored(await app.saveFile(), 'save1', 'Day'), '1');
         await app.wait(600);
         await backThenStay('the feedback', setsKeptQuestion);
-        await app.tap(320, bottomButton); // too easy
-        await app.tapAfterLock(320, bottomButton); // the completion screen's continue
+        await app.press('Too Easy');
+        await app.pressAfterLock('Continue'); // the completion screen's
         assert.equal(await app.waitForScene('rm_record'), 'rm_record');
 
         // The record after a day offers reminders; they are turned on, as the browser allows.

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import { describe, test } from 'node:test';
-import { App, phone, prepareContext, progressOpeningTime, siteAndBrowser, whyNoChromium } from './support.mjs';
+import { App, contract, phone, prepareContext, progressOpeningTime, siteAndBrowser, whyNoChromium } from './support.mjs';
 
 const skip = await whyNoChromium();
 if (skip)
@@ -27,7 +27,7 @@ async function openWithRecord(browser, server, days, { viewport } = {}) {
     await prepareContext(context);
     const page = await context.newPage();
     await page.goto(`${server.url}build-manifest.json`);
-    const dates = await page.evaluate((list) => {
+    const dates = await page.evaluate(([list, key]) => {
         const text = (back) => {
             const day = new Date();
             day.setDate(day.getDate() - back);
@@ -37,9 +37,9 @@ async function openWithRecord(browser, server, days, { viewport } = {}) {
         let save = `[save1]\nProgress=111\nFirsttime=0\nCredit=0\nPush=46000.5\nTotal=${total}\nDay=${list.length}\n`;
         save += '[Date]\n' + list.map(([back], i) => `${i}=${text(back)}\n`).join('');
         save += '[Dailytotal]\n' + list.map(([, reps], i) => `${i}=${reps}\n`).join('');
-        localStorage.setItem('korvane/savedata.ini', save);
+        localStorage.setItem(key, save);
         return list.map(([back]) => text(back));
-    }, days);
+    }, [days, contract.keys.save]);
     const app = await App.open(context, server.url, { page });
     return { context, app, dates };
 }

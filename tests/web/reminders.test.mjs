@@ -149,14 +149,14 @@ describe('reminders offered after a finished day', { skip: skip ?? false, timeou
         // The advert stand-in covers the app once, a few seconds in: closed first, not mid-tap.
         await app.page.getByRole('button', { name: 'Close advert' }).waitFor();
         await app.closeAdvert();
-        await app.tapAfterLock(320, 500); // the training
+        await app.pressAfterLock('Training');
         await app.answerFitness('5');
-        await app.tapAfterLock(320, 750); // start today
-        for (let set = 0; set < 3; ++set) {
-            await app.tapAfterLock(320, 850); // done
-            await app.tapAfterLock(320, 850); // continue on the rest; too easy after the last set
+        await app.pressAfterLock('Start Today');
+        for (const set of [1, 2, 3]) {
+            await app.pressAfterLock('Done');
+            await app.pressAfterLock(set < 3 ? 'Continue' : 'Too Easy'); // the rest cut short; the feedback
         }
-        await app.tapAfterLock(320, 850); // the completion screen's continue
+        await app.pressAfterLock('Continue'); // the completion screen's
         assert.equal(await app.waitForScene('rm_record'), 'rm_record', (await app.texts()).join('|'));
     }
 
@@ -178,12 +178,12 @@ describe('reminders offered after a finished day', { skip: skip ?? false, timeou
                 assert.equal(await card(app).count(), 0);
                 assert.equal(await asks(app), choice === 'Turn on' ? 1 : 0, choice);
 
-                await app.tapAfterLock(320, 850); // continue, to the main menu
-                await app.tapAfterLock(320, 710); // the record, from the menu
+                await app.pressAfterLock('Continue'); // to the main menu
+                await app.pressAfterLock('Record'); // from the menu
                 assert.equal(await app.waitForScene('rm_record'), 'rm_record');
                 await app.page.reload();
                 await app.ready();
-                await app.tapAfterLock(320, 710);
+                await app.pressAfterLock('Record');
                 assert.equal(await app.waitForScene('rm_record'), 'rm_record');
                 await app.wait(300);
                 assert.equal(await card(app).count(), 0, 'offered again');

@@ -5,14 +5,13 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { App, freshDataDir, phone, prepareContext, siteAndBrowser, stored, whyNoChromium } from './support.mjs';
+import { App, contract, countPermissionAsks, freshDataDir, phone, prepareContext, siteAndBrowser, stored, whyNoChromium } from './support.mjs';
 
 const skip = await whyNoChromium();
 if (skip)
     console.log(`web tests skipped: ${skip}`);
 
-const saveKey = 'korvane/savedata.ini';
-const bottomButton = 850;
+const saveKey = contract.keys.save;
 
 // Fills the origin's quota with real keys, down to the last character that fits.
 function fillStorage(page) {
@@ -40,7 +39,7 @@ function freeStorage(page) {
 const storedText = (page) => page.evaluate((key) => localStorage.getItem(key), saveKey);
 
 async function answerFirstQuestion(app) {
-    await app.tapAfterLock(320, 500);
+    await app.pressAfterLock('Training');
     const question = app.page.getByRole('dialog', { name: /how fit you are/ });
     await question.waitFor();
     await app.closeAdvert();
@@ -50,11 +49,9 @@ async function answerFirstQuestion(app) {
 // The first day from the main menu: the answer, three sets with the rests cut short, too easy.
 async function trainFirstDay(app) {
     await answerFirstQuestion(app);
-    await app.tap(320, 750); // start today
-    for (const step of ['done', 'continue', 'done', 'continue', 'done', 'too easy']) {
-        await app.tapAfterLock(320, bottomButton);
-        assert.ok(step, step);
-    }
+    await app.press('Start Today');
+    for (const label of ['Done', 'Continue', 'Done', 'Continue', 'Done', 'Too Easy'])
+        await app.pressAfterLock(label);
     // The day's credit is paid by a frame of the completion screen: on a busy machine that comes
     // later, with the suite's other browsers sharing the cores (it once took over 5 s). It is
     // looked for in what the app holds, stored or not, since the storage may be full.
@@ -96,7 +93,7 @@ describe('storing that fails, and the record kept', { skip: skip ?? false, timeo
         assert.match(await notice.innerText(), /Korvane cannot save: the browser's storage for this site is full\./);
         assert.equal(stored(await storedText(page) ?? '', 'save1', 'Day'), undefined, 'nothing of the day is stored yet');
         const rescue = await downloaded(page, () => notice.getByRole('button', { name: 'Download save file' }).tap());
-        assert.equal(rescue.name, 'savedata.ini');
+        assert.equal(rescue.name, contract.files.save);
         assert.equal(stored(rescue.text, 'save1', 'Day'), '1');
         assert.equal(stored(rescue.text, 'save1', 'Credit'), '1000');
 
@@ -173,15 +170,68 @@ describe('storing that fails, and the record kept', { skip: skip ?? false, timeo
         await app.ready();
         for (const [key, value] of [['Day', '2'], ['Credit', '500']])
             assert.equal(stored(await storedText(page), 'save1', key), value, `${key}: the UTF-16 file, stored as the app reads it`);
-        assert.equal(await page.evaluate(() => localStorage.getItem('korvane/savedata.ini.before-restore')), before);
+        assert.equal(await page.evaluate((key) => localStorage.getItem(key), contract.keys.saveBackup), before);
 
         await page.getByRole('button', { name: 'Menu' }).tap();
         await page.getByRole('menuitem', { name: 'Undo restore' }).tap();
+        await downloaded(page, () => page.getByRole('dialog', { name: 'Undo restore' }).getByRole('button', { name: 'Undo' }).tap());
         await page.waitForEvent('load');
         await app.ready();
         assert.equal(await storedText(page), before, 'undone');
         await page.getByRole('button', { name: 'Menu' }).tap();
         assert.equal(await page.getByRole('menuitem', { name: 'Undo restore' }).count(), 0, 'nothing left to undo');
+    });
+
+    test('Undo restore names the days it drops: Cancel keeps them, and Undo then Redo gets them back', async () => {
+        const { page } = await newPage();
+        await page.goto(`${site.server.url}build-manifest.json`);
+        await page.evaluate(([key, text]) => localStorage.setItem(key, text), [saveKey, '[save1]\r\nPush=46000\r\nFirsttime=0\r\nDay=40\r\nCredit=3000\r\n']);
+        const app = await App.open(context, site.server.url, { page });
+        const folder = freshDataDir();
+        const backup = path.join(folder, 'backup.ini');
+        fs.writeFileSync(backup, '[save1]\r\nPush=46000\r\nFirsttime=0\r\nProgress=111\r\nDay=2\r\nCredit=500\r\n');
+        await page.getByRole('button', { name: 'Menu' }).tap();
+        const chooser = page.waitForEvent('filechooser');
+        await page.getByRole('menuitem', { name: 'Restore save file' }).tap();
+        await (await chooser).setFiles(backup);
+        await downloaded(page, () => page.getByRole('dialog', { name: 'Restore save file' }).getByRole('button', { name: 'Replace' }).tap());
+        await page.waitForEvent('load');
+        await app.ready();
+        await app.wait(3500); // the advert stand-in comes a few seconds after the start
+        await app.closeAdvert();
+        await app.pressAfterLock('Training');
+        await app.press('Start Today');
+        for (const label of ['Done', 'Continue', 'Done', 'Continue', 'Done', 'Too Easy'])
+            await app.pressAfterLock(label);
+        await page.waitForFunction((key) => /^Day=3\r?$/m.test(localStorage.getItem(key)), saveKey);
+        const day = await storedText(page);
+
+        const undo = async () => {
+            await page.getByRole('button', { name: 'Menu' }).tap();
+            await page.getByRole('menuitem', { name: 'Undo restore' }).tap();
+            return page.getByRole('dialog', { name: 'Undo restore' });
+        };
+        let dialog = await undo();
+        assert.match(await dialog.innerText(), /Undo restore\? This puts back the record from before the restore \(40 training days\)\. The 1 training day since the restore is dropped\./);
+        await dialog.getByRole('button', { name: 'Cancel' }).tap();
+        assert.equal(await storedText(page), day, 'Cancel keeps the day');
+
+        dialog = await undo();
+        const replaced = await downloaded(page, () => dialog.getByRole('button', { name: 'Undo' }).tap());
+        assert.equal(stored(replaced.text, 'save1', 'Day'), '3', 'the record the undo replaces is downloaded');
+        await page.waitForEvent('load');
+        await app.ready();
+        assert.equal(stored(await storedText(page), 'save1', 'Day'), '40');
+
+        await page.getByRole('button', { name: 'Menu' }).tap();
+        await page.getByRole('menuitem', { name: 'Redo restore' }).tap();
+        dialog = page.getByRole('dialog', { name: 'Redo restore' });
+        assert.match(await dialog.innerText(), /This puts back the record the undo replaced \(3 training days\)\./);
+        await downloaded(page, () => dialog.getByRole('button', { name: 'Redo' }).tap());
+        await page.waitForEvent('load');
+        await app.ready();
+        for (const [key, value] of [['Day', '3'], ['Credit', stored(day, 'save1', 'Credit')]])
+            assert.equal(stored(await storedText(page), 'save1', key), value, `${key}: the day trained since the restore is back`);
     });
 
     test('without a lock manager, a second tab is refused until the first closes, and no day is lost', async () => {
@@ -211,6 +261,82 @@ describe('storing that fails, and the record kept', { skip: skip ?? false, timeo
         assert.equal(stored(await taken.saveFile(), 'save1', 'Credit'), '1000');
     });
 
+    test('without a lock manager and with storage really full, no tab runs the app: each says why and offers Try again', async () => {
+        const { page: filler } = await newPage(() => {
+            delete Navigator.prototype.locks;
+        });
+        await filler.goto(`${site.server.url}build-manifest.json`);
+        await fillStorage(filler);
+        const tabs = [await context.newPage(), await context.newPage()];
+        for (const tab of tabs) {
+            await tab.goto(site.server.url);
+            await assert.rejects(tab.evaluate(() => window.korvane.ready));
+            const refusal = tab.locator('#refusal');
+            assert.match(await refusal.innerText(), /storage for this site is full[\s\S]*Free some space/);
+            assert.ok(await refusal.getByRole('button', { name: 'Try again' }).isVisible());
+            assert.ok(!await tab.locator('#canvas').isVisible(), 'no blank canvas');
+        }
+
+        await freeStorage(filler);
+        await tabs[0].locator('#refusal').getByRole('button', { name: 'Try again' }).tap();
+        await new App(tabs[0]).ready();
+        await tabs[1].locator('#refusal').getByRole('button', { name: 'Try again' }).tap();
+        await tabs[1].locator('#refusal').getByText(/open in another tab/).waitFor();
+    });
+
+    test('anything thrown while the page starts ends in a clear page, offering the record the app holds', async () => {
+        const record = '[save1]\r\nPush=46000\r\nFirsttime=0\r\nDay=3\r\nCredit=2000\r\n';
+        const { page } = await newPage(() => {
+            window.ResizeObserver = undefined;
+        });
+        await page.goto(`${site.server.url}build-manifest.json`);
+        await page.evaluate(([key, text]) => localStorage.setItem(key, text), [saveKey, record]);
+        await page.goto(site.server.url);
+        await assert.rejects(page.evaluate(() => window.korvane.ready));
+        const refusal = page.locator('#refusal');
+        assert.match(await refusal.innerText(), /Korvane could not start: .*ResizeObserver/);
+        assert.ok(!await page.getByRole('button', { name: 'Menu' }).isVisible(), 'no dead app');
+        const saved = await downloaded(page, () => refusal.getByRole('button', { name: 'Download save file' }).tap());
+        assert.equal(saved.name, contract.files.save);
+        assert.equal(stored(saved.text, 'save1', 'Day'), '3');
+    });
+
+    test('at 360 x 640 the storage notice is a strip above the app that nothing covers, and the reminders offer waits for it', async () => {
+        await context?.close();
+        context = await site.browser.newContext({ ...phone, viewport: { width: 360, height: 640 } });
+        await prepareContext(context);
+        await context.addInitScript(countPermissionAsks);
+        const app = await App.open(context, site.server.url);
+        const { page } = app;
+        await fillStorage(page);
+        await answerFirstQuestion(app);
+        await app.press('Start Today');
+        await app.pressAfterLock('Done');
+        assert.ok((await app.texts()).includes('Now Rest For'));
+
+        const notice = page.locator('[data-notice="storage"]');
+        const box = async (locator) => locator.boundingBox();
+        const strip = await box(notice);
+        assert.ok(strip.height <= 96, `the notice is ${strip.height} px high`);
+        assert.ok((await box(page.locator('#canvas'))).y >= strip.y + strip.height - 0.5, 'the notice covers the app');
+        await notice.getByRole('button', { name: 'Details' }).tap();
+        assert.match(await notice.innerText(), /Free some space/);
+
+        for (const label of ['Continue', 'Done', 'Continue', 'Done', 'Too Easy', 'Continue'])
+            await app.pressAfterLock(label);
+        assert.equal(await app.waitForScene('rm_record'), 'rm_record');
+        const card = page.getByRole('dialog').filter({ hasText: 'Turn on reminders?' });
+        await app.wait(500);
+        assert.equal(await card.count(), 0, 'a card over the notice');
+        await notice.getByRole('button', { name: 'Try again' }).tap();
+        assert.match(await notice.innerText(), /Still not saved/, 'the notice\'s buttons answer');
+
+        // Space freed, the app's own retry stores the day within 90 frames.
+        await freeStorage(page);
+        await card.waitFor();
+        assert.ok(!await notice.isVisible(), 'stored: the notice goes, and the offer comes');
+    });
+
     test('a page that cannot keep the record safely says why, in place of the app', async () => {
         for (const [name, initScript, words] of [
             ['site data blocked', () => Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('Access is denied', 'SecurityError'); } }),
@@ -226,7 +352,7 @@ describe('storing that fails, and the record kept', { skip: skip ?? false, timeo
         }
     });
 
-    test('a file edited from outside while the app runs wins over the next write, and the dropped changes are logged', async () => {
+    test('a file edited from outside while the app runs wins over the next write, and the changes set aside are logged', async () => {
         const { page, logs } = await newPage();
         const app = await App.open(context, site.server.url, { page });
         const first = await storedText(page);
@@ -236,7 +362,7 @@ describe('storing that fails, and the record kept', { skip: skip ?? false, timeo
 
         await answerFirstQuestion(app);
         assert.equal(await storedText(page), edited, 'the edit is kept');
-        assert.ok(logs.some((line) => /changes were dropped/.test(line) && /Firsttime=0/.test(line)), logs.join('\n'));
+        assert.ok(logs.some((line) => /changes were set aside/.test(line) && /Firsttime=0/.test(line)), logs.join('\n'));
         assert.ok(!await page.locator('[data-notice="storage"]').isVisible(), 'nothing to rescue');
 
         await page.reload();

@@ -7,10 +7,21 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const siteDir = process.env.KORVANE_SITE ?? path.resolve(here, '../../build/web/site');
+
+// The seam between the app's module and the page, as the build wrote it from the C++ (contract.js):
+// the keys of the app's files, the names of what shows and of the storage states, the methods.
+async function loadContract() {
+    const file = path.join(siteDir, 'contract.js');
+    if (!fs.existsSync(file))
+        return null;
+    await import(pathToFileURL(file).href);
+    return globalThis.korvaneContract;
+}
+export const contract = await loadContract();
 
 export function chromiumPath() {
     if (process.env.CHROMIUM)
@@ -250,6 +261,31 @@ export class App {
         }
     }
 
+    // What the last frame offers to tap, each with its label, as the page's accessible layer offers it.
+    targets() { return this.page.evaluate(() => window.korvane.targets()); }
+
+    // The target of the screen labelled `label` (the `nth` of them, top to bottom).
+    async target(label, nth = 0) {
+        const targets = await this.targets();
+        const found = targets.filter((t) => t.label === label)[nth];
+        if (!found)
+            throw new Error(`no target "${label}" on the screen: ${targets.map((t) => t.label).join(', ')}`);
+        return found;
+    }
+
+    // A finger on the target labelled `label`, as tap() puts one.
+    async press(label, nth = 0) {
+        await this.closeAdvert();
+        const { at } = await this.target(label, nth);
+        await this.tap(at.x, at.y);
+    }
+
+    // The same once the screen takes taps, as tapAfterLock().
+    async pressAfterLock(label, nth = 0) {
+        await this.waitForLock();
+        await this.press(label, nth);
+    }
+
     // A finger on the canvas at canvas units (x, y), then the frame that takes it.
     async tap(x, y) {
         await this.closeAdvert();
@@ -261,11 +297,15 @@ export class App {
     // Most screens ignore taps for their first half second, counted in frames (15): on a loaded
     // machine the frames can fall behind the clock, so the app's own count is waited for too.
     async tapAfterLock(x, y) {
+        await this.waitForLock();
+        await this.tap(x, y);
+    }
+
+    async waitForLock() {
         const from = await this.page.evaluate(() => window.korvane.frame());
         await this.wait(600);
         for (let i = 0; i < 100 && await this.page.evaluate(() => window.korvane.frame()) < from + 18; ++i)
             await this.wait(50);
-        await this.tap(x, y);
     }
 
     async waitForScene(scene) {
@@ -328,25 +368,31 @@ export const countPermissionAsks = () => {
     };
 };
 
-export const notificationsKey = 'korvane/notifications.txt';
+// The ids of the reminders pending in the app's file (`text`): each line of one begins with its id.
+export const pendingIds = (text) => [...(text ?? '').matchAll(/^(\d+)\t/gm)].map((match) => Number(match[1]));
 
-// Until the worker's copy of the pending reminders is the app's.
+// Until the worker's copy of the pending reminders holds the app's.
 export function workerCopyCurrent(page) {
     return page.waitForFunction(async (key) => {
-        const copy = await globalThis.korvaneReminderStore.notifications();
-        return copy && copy === localStorage.getItem(key);
-    }, notificationsKey);
+        const ids = [...(localStorage.getItem(key) ?? '').matchAll(/^(\d+)\t/gm)].map((match) => Number(match[1]));
+        const copy = (await globalThis.korvaneReminderStore.reminders()).map((reminder) => reminder.id);
+        return ids.length > 0 && JSON.stringify(copy) === JSON.stringify(ids);
+    }, contract.keys.notifications);
 }
 
-// Reminder 1 made due an hour ago, where the app and the worker each read it. `page` is of the
-// site, with reminder_store.js loaded.
+// Reminder 1 made due an hour ago, where the app and the worker each read it: both fire times moved
+// by the same span, the worker's in UTC milliseconds, the app's file in its microseconds. `page` is
+// of the site, with reminder_store.js loaded.
 export function makeReminderDue(page) {
     return page.evaluate(async (key) => {
-        const hourAgo = globalThis.korvaneReminderStore.localNow(new Date(Date.now() - 3_600_000));
-        const text = localStorage.getItem(key).replace(/^1\t-?[0-9]+\t/m, `1\t${hourAgo}\t`);
+        const store = globalThis.korvaneReminderStore;
+        const copy = await store.reminders();
+        const first = copy.find((reminder) => reminder.id === 1);
+        const by = Date.now() - 3_600_000 - first.fireAt;
+        const text = localStorage.getItem(key).replace(/^1\t(-?[0-9]+)\t/m, (_, at) => `1\t${Number(at) + Math.round(by * 1000)}\t`);
         localStorage.setItem(key, text);
-        await globalThis.korvaneReminderStore.writeNotifications(text);
-    }, notificationsKey);
+        await store.writeReminders(copy.map((reminder) => (reminder === first ? { ...reminder, fireAt: reminder.fireAt + by } : reminder)));
+    }, contract.keys.notifications);
 }
 
 export const shownNotifications = (page) => page.evaluate(async () => {

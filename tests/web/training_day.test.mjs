@@ -10,10 +10,6 @@ const skip = await whyNoChromium();
 if (skip)
     console.log(`web tests skipped: ${skip}`);
 
-const menu = { training: 500, luckyDraw: 570, record: 710 };
-const overview = { startToday: 750 };
-const bottomButton = 850; // done, continue, too easy
-
 describe('a training day on a phone', { skip: skip ?? false, timeout: 120_000 }, () => {
     let server;
     let dataDir;
@@ -42,7 +38,7 @@ describe('a training day on a phone', { skip: skip ?? false, timeout: 120_000 },
     test('the first answer, a rest waited out in 60 s, and a rest caught up after the page was hidden', async () => {
         const page = app.page;
         assert.equal(await app.scene(), 'rm_start');
-        await app.tapAfterLock(320, menu.training);
+        await app.pressAfterLock('Training');
         assert.equal(await app.scene(), 'rm_training');
 
         const question = page.getByRole('dialog', { name: /how fit you are/ });
@@ -52,11 +48,11 @@ describe('a training day on a phone', { skip: skip ?? false, timeout: 120_000 },
         assert.equal(stored(answered, 'save1', 'Firsttime'), '0');
         assert.equal(stored(answered, 'save1', 'Progress'), '111');
 
-        await app.tap(320, overview.startToday);
+        await app.press('Start Today');
         assert.equal(await app.pleaseComplete(), 4);
 
         // The first rest runs out by itself, 60 seconds after the done tap made it.
-        await app.tapAfterLock(320, bottomButton);
+        await app.pressAfterLock('Done');
         assert.equal(await app.restSeconds(), 60);
         await app.wait(59_700); // 59.8 s after the tap
         assert.equal(await app.restSeconds(), 1);
@@ -65,7 +61,7 @@ describe('a training day on a phone', { skip: skip ?? false, timeout: 120_000 },
 
         // The second: 9.5 s in, the phone is locked for 30 s; no frame runs meanwhile. Back on,
         // the missed frames run at once, drawn once, and the count is where the clock says.
-        await app.tapAfterLock(320, bottomButton);
+        await app.pressAfterLock('Done');
         await app.wait(9_400);
         assert.equal(await app.restSeconds(), 51);
         await page.evaluate(() => {
@@ -81,9 +77,9 @@ describe('a training day on a phone', { skip: skip ?? false, timeout: 120_000 },
         assert.equal(await app.restSeconds(), 21);
         assert.ok(await page.evaluate(() => window.drawnCount) <= 2, 'the caught-up frames were drawn');
 
-        await app.tap(320, bottomButton); // continue cuts the rest short
+        await app.press('Continue'); // cuts the rest short
         assert.equal(await app.pleaseComplete(), 3);
-        await app.tapAfterLock(320, bottomButton);
+        await app.pressAfterLock('Done');
         // The feedback screen records the day as it opens.
         const recorded = await app.saveFile();
         assert.equal(stored(recorded, 'save1', 'Day'), '1');
@@ -93,7 +89,7 @@ describe('a training day on a phone', { skip: skip ?? false, timeout: 120_000 },
     });
 
     test('the browser closed right after the feedback tap and opened again keeps the day', async () => {
-        await app.tapAfterLock(320, bottomButton); // too easy
+        await app.pressAfterLock('Too Easy');
         const before = await app.saveFile();
         assert.equal(stored(before, 'save1', 'Progress'), '121');
         await app.page.waitForTimeout(100);
@@ -111,7 +107,7 @@ describe('a training day on a phone', { skip: skip ?? false, timeout: 120_000 },
 
     test('the record page shows the day, before and after a reload', async () => {
         for (const round of ['before', 'after']) {
-            await app.tapAfterLock(320, menu.record);
+            await app.pressAfterLock('Record');
             assert.equal(await app.waitForScene('rm_record'), 'rm_record', round);
             const texts = await app.texts();
             for (const expected of ['7/3/2026', '8/3/2026', '10', '1'])
@@ -125,23 +121,23 @@ describe('a training day on a phone', { skip: skip ?? false, timeout: 120_000 },
     });
 
     test('the lucky draw spends the day\'s credit', async () => {
-        await app.tapAfterLock(320, bottomButton); // the record page's continue
+        await app.pressAfterLock('Continue'); // the record page's
         assert.equal(await app.waitForScene('rm_start'), 'rm_start');
-        await app.tapAfterLock(320, menu.luckyDraw);
+        await app.pressAfterLock('Lucky Draw');
         assert.equal(await app.scene(), 'rm_prize');
         assert.ok((await app.texts()).includes('You Got 1000 Credit'));
 
-        await app.tap(320, 700); // start lucky draw
+        await app.press('Start Lucky Draw');
         assert.equal(stored(await app.saveFile(), 'save1', 'Credit'), '0');
         assert.ok((await app.texts()).includes('Tap !'));
-        await app.tap(320, 480);
+        await app.press('Tap !');
         assert.ok((await app.texts()).includes('Tap To Reveal Your Prize'));
-        await app.tap(320, 480);
+        await app.press('Tap To Reveal Your Prize');
         assert.equal((await app.page.evaluate(() => window.openedLinks)).length, 1);
         assert.ok((await app.texts()).includes('You Got 0 Credit'));
 
         // No credit left: the app says so in a message box, and nothing is spent.
-        await app.tap(320, 700);
+        await app.press('Start Lucky Draw');
         const message = app.page.getByRole('dialog').filter({ hasText: 'You Don\'t Have Enough Credit' });
         await message.waitFor();
         await message.getByRole('button', { name: 'OK' }).tap();

@@ -39,7 +39,8 @@ public:
     void show_interstitial() override { }
     void ask_login(std::string_view permissions) override { logins.emplace_back(permissions); }
     void show(Showing showing) override { showings.push_back(showing); }
-    void show_storage(StorageState state, std::string_view reason) override { storage_shown.push_back({ state, std::string(reason) }); }
+    void keep_reminders(const std::vector<PendingReminder>& reminders) override { handed.push_back(reminders); }
+    void show_storage(const StorageNotice& notice) override { storage_shown.push_back({ notice.state, notice.words }); }
 
     struct Message {
         MessageKind kind;
@@ -47,7 +48,7 @@ public:
     };
     struct StorageShown {
         StorageState state;
-        std::string reason;
+        std::string words;
         bool operator==(const StorageShown&) const = default;
     };
     struct Shown {
@@ -65,6 +66,7 @@ public:
     std::vector<std::string> logins;
     std::vector<Showing> showings;
     std::vector<StorageShown> storage_shown;
+    std::vector<std::vector<PendingReminder>> handed;
 };
 
 // The web app on a fake page, its clock in the page's terms (milliseconds

@@ -23,7 +23,7 @@ TEST(Progress, TheRecordAndItsFiguresAsOfTheAppsLocalDayAndNothingStored)
         page.storage["korvane/savedata.ini"] = save;
         WebSession session(page, WebPlatform::Options { "Mozilla/5.0 (Linux; Android 14)", 5, 1 });
         double const start = WebRun::epoch_ms(2026, 3, 7, 0, 30);
-        ASSERT_TRUE(session.start(start, c.zone));
+        session.start(start, c.zone);
         session.frame(start + 40, c.zone);
         auto const stored = page.storage;
         EXPECT_EQ(session.progress(), std::string(R"({"total":57,"streak":)") + c.expected + R"(,"best":2,)" + days) << c.zone;

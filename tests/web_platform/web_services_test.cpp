@@ -78,6 +78,37 @@ TEST(WebReminders, WhileHiddenDueOnesAreShownOnceAndTheReturnDeliversOne)
     }
 }
 
+// The worker that shows reminders while the page is closed has only what it was handed: every
+// pending one with its fire time in UTC, whatever the page's time zone, handed again when they change.
+TEST(WebReminders, ThePendingOnesAreHandedToThePageAsDataInUtcWhenTheyChange)
+{
+    for (int const zone : { 0, -120, 300 }) {
+        FakePage page;
+        WebSession session(page, WebPlatform::Options { "Mozilla/5.0 (Linux; Android 14)", 5, 1 });
+        session.start(start, zone);
+        ASSERT_EQ(page.handed.size(), 1u) << "once at the start";
+        auto const pending = session.platform().notification_store().notifications();
+        auto const handed = page.handed.back();
+        ASSERT_EQ(handed.size(), pending.size());
+        ASSERT_FALSE(handed.empty());
+        for (size_t i = 0; i < handed.size(); ++i) {
+            double const local_ms = static_cast<double>(pending[i].fire_at_us) / 1000.0
+                - static_cast<double>(days_from_civil(1970, 1, 1) - days_from_civil(1899, 12, 30)) * day;
+            EXPECT_EQ(handed[i], (PendingReminder { pending[i].id, local_ms + zone * 60'000.0, pending[i].title, pending[i].body, false }))
+                << "zone " << zone;
+        }
+        for (int frame = 1; frame <= 30; ++frame)
+            session.frame(start + frame * 33.0, zone);
+        EXPECT_EQ(page.handed.size(), 1u) << "handed again with nothing changed";
+
+        double const first_due = handed.front().fire_at_ms;
+        session.frame(first_due + 1000, zone);
+        ASSERT_EQ(page.handed.size(), 2u) << "the one delivered is no longer pending";
+        auto const& after = page.handed.back();
+        EXPECT_TRUE(std::none_of(after.begin(), after.end(), [&](auto const& r) { return r.id == handed.front().id; }));
+    }
+}
+
 TEST(WebFacebook, PostsWaitInTheOutboxAndTheLoginAnswerIsRemembered)
 {
     FakePage page;

@@ -51,25 +51,6 @@ TEST(WebSession, EveryChangeIsStoredWhenItsFrameReturnsAndTheNextVisitKeepsIt)
     EXPECT_EQ(web.session().scene(), "rm_training");
 }
 
-TEST(WebSession, APageWithoutTheLockTouchesNoStoredFile)
-{
-    FakePage page;
-    {
-        WebRun first(page, start);
-        first.frames(20);
-    }
-    auto const stored = page.storage;
-    page.loads = 0;
-    WebSession second(page, WebPlatform::Options { "Mozilla/5.0 (Linux; Android 14)", 5, 1, FolderClaim::InUse });
-    EXPECT_FALSE(second.start(start, 0));
-    EXPECT_FALSE(second.frame(start + 1000, 0));
-    second.tap(320, 500);
-    second.frame(start + 2000, 0);
-    EXPECT_EQ(second.frame_number(), 0u);
-    EXPECT_EQ(page.loads, 0);
-    EXPECT_EQ(page.storage, stored);
-}
-
 TEST(WebSession, AChangeTheBrowserRefusedIsStoredByTheNextAccess)
 {
     FakePage page;

@@ -19,8 +19,15 @@ void answer_first_question(WebRun& web)
 
 TEST(WebStorage, ARefusedWriteIsToldByKindOnceKeptWholeForTheRescueAndStoredByTheRetry)
 {
-    for (auto const& [kind, state] : std::vector<std::pair<ErrorKind, StorageState>> {
-             { ErrorKind::DiskFull, StorageState::Full }, { ErrorKind::ReadOnly, StorageState::Blocked }, { ErrorKind::Other, StorageState::Failed } }) {
+    struct Case {
+        ErrorKind kind;
+        StorageState state;
+        std::string_view says;
+    };
+    for (auto const& [kind, state, says] : std::vector<Case> {
+             { ErrorKind::DiskFull, StorageState::Full, "Korvane cannot save: the browser's storage for this site is full." },
+             { ErrorKind::ReadOnly, StorageState::Blocked, "Korvane cannot save: the browser does not let this site store data." },
+             { ErrorKind::Other, StorageState::Failed, "Korvane cannot save: the browser refused to store the save file." } }) {
         FakePage page;
         WebRun web(page, start);
         page.refuse_storage = true;
@@ -29,7 +36,7 @@ TEST(WebStorage, ARefusedWriteIsToldByKindOnceKeptWholeForTheRescueAndStoredByTh
         web.frames(200); // the app's own retries fail alike
         ASSERT_EQ(page.storage_shown.size(), 1u) << name_of(state);
         EXPECT_EQ(page.storage_shown[0].state, state);
-        EXPECT_NE(page.storage_shown[0].reason.find("QuotaExceededError"), std::string::npos) << "the browser's own words";
+        EXPECT_NE(page.storage_shown[0].words.find(says), std::string::npos) << page.storage_shown[0].words;
         std::string const rescue = web.session().rescue_text();
         EXPECT_NE(rescue.find("Firsttime=0"), std::string::npos) << "the download holds the waiting change";
         EXPECT_EQ(page.storage.at(save_key).find("Firsttime"), std::string::npos);
@@ -42,7 +49,19 @@ TEST(WebStorage, ARefusedWriteIsToldByKindOnceKeptWholeForTheRescueAndStoredByTh
     }
 }
 
-TEST(WebStorage, AFileEditedFromOutsideWinsOverTheNextWriteWithTheDroppedChangesLogged)
+// The notice's words stay short; a reason they do not name goes first in what to do.
+TEST(WebStorage, TheNoticeGivesTheReasonItsWordsDoNotName)
+{
+    for (auto const state : { StorageState::Failed, StorageState::Unreadable }) {
+        auto const notice = storage_notice(state, "savedata.ini: it is not text");
+        EXPECT_EQ(notice.words.find("not text"), std::string::npos) << name_of(state);
+        EXPECT_TRUE(notice.way_out.starts_with("savedata.ini: it is not text. ")) << notice.way_out;
+    }
+    EXPECT_EQ(storage_notice(StorageState::Full, "QuotaExceededError").way_out.find("QuotaExceededError"), std::string::npos)
+        << "the full storage is said in plain words";
+}
+
+TEST(WebStorage, AFileEditedFromOutsideWinsOverTheNextWriteWithTheChangesSetAside)
 {
     FakePage page;
     WebRun web(page, start);
@@ -58,8 +77,11 @@ TEST(WebStorage, AFileEditedFromOutsideWinsOverTheNextWriteWithTheDroppedChanges
     EXPECT_EQ(page.storage.at(save_key), edited);
     EXPECT_EQ(web.save_text(), edited);
     bool const logged = std::any_of(page.logs.begin(), page.logs.end(),
-        [](auto const& line) { return line.find("changes were dropped") != std::string::npos && line.find("save1/Firsttime=0") != std::string::npos; });
+        [](auto const& line) { return line.find("changes were set aside") != std::string::npos && line.find("save1/Firsttime=0") != std::string::npos; });
     EXPECT_TRUE(logged);
+    auto const& set_aside = web.session().platform().storage_report().set_aside();
+    EXPECT_NE(set_aside.find("Firsttime=0"), std::string::npos) << "the changes are kept for the page: " << set_aside;
+    EXPECT_EQ(set_aside.find("Credit=4000"), std::string::npos) << "as the app held the file, before the edit";
     EXPECT_TRUE(page.storage_shown.empty()) << "a failure put right in its own frame is never shown";
 }
 
@@ -104,7 +126,39 @@ TEST(WebStorage, ARestoreIsCountedReadAsTheAppReadsAndUndone)
     ASSERT_TRUE(web.session().undo_restore());
     EXPECT_EQ(page.storage.at(save_key), own);
     EXPECT_FALSE(page.storage.contains("korvane/savedata.ini.before-restore"));
+    EXPECT_NE(page.storage.at("korvane/savedata.ini.before-undo").find("Day=40\nCredit=3000"), std::string::npos)
+        << "the undone record is kept, as the app held it";
     EXPECT_FALSE(web.session().undo_restore());
+}
+
+// An undo names what it drops, and keeps it: a redo puts it back, and the undo is offered again.
+TEST(WebStorage, AnUndoOfARestoreCountsTheDaysItDropsAndARedoPutsThemBack)
+{
+    FakePage page;
+    page.storage[save_key] = "[save1]\r\nPush=46000\r\nFirsttime=0\r\nDay=40\r\nCredit=3000\r\n";
+    WebRun web(page, start);
+    EXPECT_FALSE(web.session().swap_offer(false).possible);
+    ASSERT_TRUE(web.session().restore("[save1]\r\nPush=1\r\nFirsttime=0\r\nDay=2\r\nCredit=500\r\n"));
+    page.storage[save_key] = "[save1]\r\nPush=1\r\nFirsttime=0\r\nDay=3\r\nCredit=1500\r\n"; // a day trained since
+    web.launch(start + 1000);
+
+    auto const undo = web.session().swap_offer(false);
+    EXPECT_TRUE(undo.possible);
+    EXPECT_EQ((std::vector<Whole> { undo.kept_days, undo.current_days, undo.since_days }), (std::vector<Whole> { 40, 3, 1 }));
+    EXPECT_FALSE(web.session().swap_offer(true).possible) << "nothing to redo before an undo";
+
+    ASSERT_TRUE(web.session().undo_restore());
+    web.launch(start + 2000);
+    EXPECT_NE(page.storage.at(save_key).find("Day=40"), std::string::npos);
+    auto const redo = web.session().swap_offer(true);
+    EXPECT_EQ((std::vector<Whole> { redo.kept_days, redo.current_days, redo.since_days }), (std::vector<Whole> { 3, 40, 0 }));
+
+    ASSERT_TRUE(web.session().redo_restore());
+    web.launch(start + 3000);
+    EXPECT_NE(page.storage.at(save_key).find("Day=3"), std::string::npos) << "the day trained since the restore is back";
+    EXPECT_TRUE(web.session().can_undo_restore());
+    EXPECT_FALSE(web.session().can_redo_restore());
+    EXPECT_EQ(web.session().swap_offer(false).kept_days, 40);
 }
 
 }

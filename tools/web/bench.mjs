@@ -6,9 +6,9 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { serveWithCaddy, whyNoCaddy } from '../../tests/web/caddy.mjs';
-import { App, launchBrowser, phone, prepareContext, progressOpeningTime, whyNoChromium } from '../../tests/web/support.mjs';
+import { App, contract, launchBrowser, phone, prepareContext, progressOpeningTime, whyNoChromium } from '../../tests/web/support.mjs';
 
-const saveKey = 'korvane/savedata.ini';
+const saveKey = contract.keys.save;
 const loads = 10;
 
 // The save file of a user with `days` training days behind them.

@@ -4,7 +4,8 @@ Each module of the page is a request of its own, and a phone's browser keeps onl
 connections to a server open at once: thirty requests queue in rounds before the first frame can
 start. esbuild (Debian's) joins page.js and everything it imports, Emscripten's glue for the app's
 module included, into one file, and the modules joined are removed from the site.
-reminder_store.js is joined and also kept, since the service worker loads it with importScripts.
+reminder_store.js is joined and also kept, since the service worker loads it with importScripts;
+so is contract.js, which the web tests read.
 """
 import json
 import pathlib
@@ -15,7 +16,7 @@ import tempfile
 
 site = pathlib.Path(sys.argv[1])
 entry = "page.js"
-kept = ["reminder_store.js"]
+kept = ["reminder_store.js", "contract.js"]
 
 esbuild = shutil.which("esbuild")
 if not esbuild:

@@ -1,21 +1,30 @@
 // Korvane in a browser page: loads the app's module and art, runs its frames at 30 a second on the
-// clock (pacer.js), draws what changed (view.js), and turns presses into taps. `korvane` is the
-// running app for the rest of the page (shell.js) and for the tests, as window.korvane too.
+// clock (pacer.js), draws what changed (view.js), and turns presses into taps; then sets up the page
+// around the canvas. `korvane` is the running app for the tests, as window.korvane: the page's own
+// parts are handed what they use.
+import './contract.js';
+import { setUpAccess, targetsOf } from './access.js';
 import { loadArt } from './art.js';
 import { keepBack } from './back.js';
 import { UprightWatch } from './cards.js';
 import { Coach } from './coach.js';
-import { Host, notificationsKey } from './host.js';
+import { Host } from './host.js';
 import { boxToClient, fitCanvas, onCanvas, toCanvas, toClient } from './layout.js';
-import { blocked, insecure, refusal, showRefusal, showStop, startModule, takeLock } from './loading.js';
-import { setUpMenu } from './menu.js';
+import {
+    blocked, insecure, LeaseUnwritable, leaseUnwritable, refusal, showRefusal, showStop, startModule, takeLock,
+} from './loading.js';
+import { download, setUpMenu } from './menu.js';
+import { keepEarlyMessages, registerServiceWorker } from './offline.js';
 import { FramePacer, framesPerSecond } from './pacer.js';
 import { offerReminders } from './reminder_card.js';
+import { Reminders } from './reminders.js';
 import { setUpRescue } from './rescue.js';
-import { Reminders, Sound, WakeLock, siteDataBlocked } from './services.js';
+import { Sound } from './sound.js';
+import { siteDataBlocked } from './storage.js';
 import { element, inNextTask, whenIdle } from './dom.js';
 import { Renderer } from './renderer.js';
 import { View } from './view.js';
+import { WakeLock } from './wake_lock.js';
 
 const events = new EventTarget();
 let resolveReady;
@@ -34,7 +43,7 @@ export const korvane = {
     frame: () => 0,
     scene: () => '',
     commands: () => [],
-    drawList: () => [],
+    targets: () => [],
     screen: () => '',
     state: () => '',
     saveFile: () => '',
@@ -47,6 +56,10 @@ export const korvane = {
 window.korvane = korvane;
 
 function zone() { return new Date().getTimezoneOffset(); }
+
+// A tapped reminder can open this page, and the worker's word of it can come while the app is still
+// loading, before it listens: it is kept and told again once the app runs.
+const passEarlyMessages = keepEarlyMessages();
 
 function refuse() {
     showRefusal();
@@ -71,6 +84,8 @@ function imagesOf(manifest) {
         return [name, entry];
     }));
 }
+
+const methodsOf = (prototype) => Object.getOwnPropertyNames(prototype).filter((name) => typeof prototype[name] === 'function');
 
 // Presses become taps; the page's reminders and the service worker's word of a tapped one reach
 // the app.
@@ -105,9 +120,30 @@ function listen({ app, pacer, view, canvas, stage, sound }) {
 }
 
 // A page that cannot keep the record safely runs no app, and says why.
-function stop(text) {
-    showStop(text);
+function stop(text, actions = []) {
+    showStop(text, actions);
     rejectReady(new Error(text));
+}
+
+// The app once it is made: what a failure later in the start offers to download.
+let made = null;
+
+// Anything thrown while the page starts: a clear page saying what failed, never a blank app, with
+// the record the app holds to download when there is one.
+function failedToStart(error) {
+    console.error(error);
+    let record = '';
+    try {
+        record = made?.rescueText() ?? '';
+    } catch {
+        // the module itself failed: it holds nothing to offer
+    }
+    const { files } = globalThis.korvaneContract;
+    const actions = [{ label: 'Reload', run: () => location.reload() }];
+    if (record)
+        actions.unshift({ label: 'Download save file', run: () => download(files.save, record) });
+    stop(`Korvane could not start: ${error?.message ?? error}.\n`
+        + (record ? 'Download the save file to keep what the app holds, then reload the page.' : 'Reload the page to try again.'), actions);
 }
 
 async function main() {
@@ -133,8 +169,18 @@ async function main() {
     const renderer = new Renderer(canvas, art);
     renderer.setScale(fitCanvas(canvas, stage));
     renderer.fillBackground();
-    const lockHeld = await takeLock();
-    if (!lockHeld) {
+    // A tab without the claim makes no app: it touches no stored file.
+    let held;
+    try {
+        held = await takeLock();
+    } catch (error) {
+        if (!(error instanceof LeaseUnwritable))
+            throw error;
+        console.warn(`korvane: ${error.message}`);
+        stop(leaseUnwritable, [{ label: 'Try again', run: () => location.reload() }]);
+        return;
+    }
+    if (!held) {
         refuse();
         return;
     }
@@ -149,8 +195,8 @@ async function main() {
         userAgent: navigator.userAgent,
         touchPoints: navigator.maxTouchPoints ?? 0,
         seed: crypto.getRandomValues(new Uint32Array(2)).reduce((a, b) => a * 2 ** 21 + (b >>> 11), 0),
-        lockHeld,
     });
+    made = app;
     host.attach(app, module.readTypedWhole);
     coach.attach(() => app.frameNumber());
     const view = new View({ canvas, stage, app, art, renderer, host, events });
@@ -176,25 +222,31 @@ async function main() {
     host.addEventListener('modal-closed', () => pacer.restart());
     listen({ app, pacer, view, canvas, stage, sound });
 
+    // What the page's accessible layer reads of the screen and does to it.
+    const screen = {
+        manifest: imagesOf(art.manifest),
+        drawList: () => view.commands(),
+        tap: (x, y) => {
+            pacer.wake();
+            app.tap(x, y);
+        },
+        // From the canvas's box as the last layout read it: no layout is forced.
+        laidOutToClient: (x, y) => boxToClient(view.box, x, y),
+    };
     Object.assign(korvane, {
         coach,
-        manifest: imagesOf(art.manifest),
+        manifest: screen.manifest,
         frame: () => app.frameNumber(),
         scene: () => app.scene(),
         commands: () => view.commands().map((command) => ({ ...command, colour: command.colour && [...command.colour] })),
-        // The list itself, for the page's own readers, which leave it as it is.
-        drawList: () => view.commands(),
+        // What the frame offers to tap, each with its label, as the accessible layer offers it.
+        targets: () => targetsOf(view.commands(), screen.manifest),
         screen: () => app.screen(),
         state: () => app.state(),
         saveFile: () => app.saveText(),
         rescueText: () => app.rescueText(),
         canvasToClient: (x, y) => toClient(canvas, x, y),
-        // The same from the canvas's box as the last layout read it: no layout is forced.
-        laidOutToClient: (x, y) => boxToClient(view.box, x, y),
-        tap: (x, y) => {
-            pacer.wake();
-            app.tap(x, y);
-        },
+        tap: screen.tap,
         // A picture of the first screen drawn from its drawing list over a width x height box of a
         // 2D context, as a sprite is baked; false for a picture that has none.
         drawVector: (ctx, file, width, height) => art.pictures.drawVector(ctx, file, width, height),
@@ -206,15 +258,13 @@ async function main() {
             view.invalidate();
             view.draw();
         },
+        // The names each side of the seam offers the other, against the contract the build wrote.
+        seam: () => ({ host: methodsOf(Host.prototype), app: methodsOf(Object.getPrototypeOf(app)), module: Object.keys(module) }),
     });
 
-    // Frame 0 starts the app and draws nothing; the first picture is frame 1's.
-    if (!app.start(Date.now(), zone())) {
-        refuse();
-        return;
-    }
-    // The reminders as the launch left them, for the worker's copy below.
-    const pending = localStorage.getItem(notificationsKey);
+    // Frame 0 starts the app and draws nothing; the first picture is frame 1's. The app hands over
+    // the pending reminders as it starts.
+    app.start(Date.now(), zone());
     view.stepped(app.frame(Date.now(), zone()));
     await Promise.all([art.fonts, art.pictures.load(view.commands())]);
     // The first frame at once: it draws the first screen's pictures from their drawing lists and
@@ -225,17 +275,20 @@ async function main() {
     pacer.draw();
     pacer.schedule();
     resolveReady();
-    // The page around the canvas, in the task after the first frame, which it need not wait for:
-    // the menu, Back, the rescue of unsaved changes, the offer of reminders, the worker's copy of
-    // the reminders with what was tapped meanwhile, and the click, first needed at the first tap
-    // (fetched at the start, it held a page still downloading its files 7 ms in Chromium).
+    passEarlyMessages(true);
+    setUpAccess(screen, events);
+    registerServiceWorker();
+    // The rest of the page around the canvas, in the task after the first frame, which it need not
+    // wait for: the menu, Back, the rescue of unsaved changes, the offer of reminders, what was
+    // tapped of the reminders meanwhile, and the click, first needed at the first tap, so that its
+    // download does not queue beside the first frame's files.
     inNextTask(() => {
         setUpMenu({ app, reminders, coach });
         keepBack({ app, wake: () => pacer.wake() });
         setUpRescue({ app, host });
         offerReminders({ host, reminders });
-        reminders.start(pending).catch(() => {});
-        reminders.settle(pending, (id) => app.notificationClicked(id)).catch(() => {});
+        reminders.start().catch(() => {});
+        reminders.settle((id) => app.notificationClicked(id)).catch(() => {});
         Object.entries(art.manifest.sounds).forEach(([name, file]) => sound.load(name, file));
         coach.loadVoice();
     });
@@ -247,7 +300,6 @@ async function main() {
     whenIdle(() => app.prepareReads());
 }
 
-main().catch((error) => {
-    console.error(error);
-    rejectReady(error);
-});
+main().catch(failedToStart);
+// A page that runs no app passes on no word of a tapped reminder.
+ready.catch(() => passEarlyMessages(false));

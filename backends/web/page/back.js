@@ -4,10 +4,12 @@
 // says what it does on the screen shown (WebApp.back(), the same rule as the desktop's Escape and
 // the driver's `back`): it presses the screen's way back itself, or the page leaves, or asks first
 // with the app's words.
+import './contract.js';
 import { askToLeave } from './cards.js';
 import { dismissTop } from './dialogs.js';
 import { download } from './menu.js';
 
+const contract = globalThis.korvaneContract;
 const marker = 'korvane';
 const onOwnEntry = () => history.state?.[marker] === true;
 
@@ -43,15 +45,15 @@ export function keepBack({ app, wake }) {
             return;
         }
         const { kind, question, unsaved } = app.back();
-        if (kind === 'leave') {
+        if (kind === contract.backKinds.leave) {
             leave(1);
             return;
         }
         takeEntry();
-        if (kind === 'press')
+        if (kind === contract.backKinds.press)
             wake();
         else
-            askToLeave({ question, leave: () => leave(2), save: unsaved ? () => download('savedata.ini', app.rescueText()) : null });
+            askToLeave({ question, leave: () => leave(2), save: unsaved ? () => download(contract.files.save, app.rescueText()) : null });
     });
     document.addEventListener('pointerdown', takeEntry, { capture: true });
     window.addEventListener('pageshow', takeEntry);

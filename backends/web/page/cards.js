@@ -1,6 +1,6 @@
 // The page's own cards over the app: the question before Back leaves the app, and the notice that
 // the app trains upright. Both take the taps meant for the app behind them.
-import { Card } from './card.js';
+import { Card } from './modal_card.js';
 import { element } from './dom.js';
 
 export const uprightNotice = 'Turn your phone upright to train.';

@@ -4,8 +4,8 @@
 // next at once): frames run to catch up (the page was hidden, the phone lay on its side) say
 // nothing. A rest's end also vibrates the phone where the browser can. The setting is kept in
 // localStorage, beside the reminders'.
+import { pageKeys } from './storage.js';
 
-const settingKey = 'korvane/coach';
 const settings = [
     { key: 'voice', label: 'Coach: voice and chime' },
     { key: 'chime', label: 'Coach: chime only' },
@@ -19,7 +19,7 @@ const shownFrames = 2;
 
 function keptSetting() {
     try {
-        const kept = localStorage.getItem(settingKey);
+        const kept = localStorage.getItem(pageKeys.coach);
         return settings.some((setting) => setting.key === kept) ? kept : 'voice';
     } catch {
         return 'voice';
@@ -44,7 +44,7 @@ export class Coach extends EventTarget {
         const at = settings.findIndex((setting) => setting.key === this.setting);
         this.setting = settings[(at + 1) % settings.length].key;
         try {
-            localStorage.setItem(settingKey, this.setting);
+            localStorage.setItem(pageKeys.coach, this.setting);
         } catch {
             // Kept for this visit only.
         }

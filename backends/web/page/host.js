@@ -1,14 +1,14 @@
-// The page's side of the app (PageHost in the C++): the methods the app calls, by name, with texts
-// as strings or byte views and numbers as numbers. It keeps what the page must know between those
-// calls, and tells the rest of the page through its events: 'banner' once the ad strip shows,
-// 'modal-closed' when a modal message was closed, 'showing' when what shows changed, 'storage' when
-// whether everything is stored changes (`storageState`: 'stored', 'full', 'blocked', 'failed' or
-// 'unreadable', and its reason).
+// The page's side of the app (PageHost in the C++): the methods the app calls, named by the contract
+// (`hostMethods`), with texts as strings or byte views and numbers as numbers. It keeps what the
+// page must know between those calls, and tells the rest of the page through its events: 'banner'
+// once the ad strip shows, 'modal-closed' when a modal message was closed, 'showing' when what shows
+// changed (`showing`, one of the contract's `showing`), 'storage' when whether everything is stored
+// changes (`storageState`: its state, one of the contract's `storageStates`, and the app's words).
+import './contract.js';
 import { askInteger, askLogin, showInterstitial, showMessage } from './dialogs.js';
-import { openLink, storage } from './services.js';
+import { storage } from './storage.js';
 
-// The pending reminders, also copied where the service worker reads them.
-export const notificationsKey = 'korvane/notifications.txt';
+const { showing, storageStates } = globalThis.korvaneContract;
 
 export class Host extends EventTarget {
     constructor({ sound, wakeLock, reminders, coach }) {
@@ -20,10 +20,8 @@ export class Host extends EventTarget {
         this.app = null;
         this.modalOpen = false;
         this.bannerShown = false;
-        // What the app says is showing, by name ('record': the training record's pages; 'day-record':
-        // the same, reached at the end of a training day; 'menu': the main menu).
-        this.showing = 'other';
-        this.storageState = { state: 'stored', reason: '' };
+        this.showing = showing.other;
+        this.storageState = { state: storageStates.stored, words: '', wayOut: '' };
     }
 
     // The app these calls come from, once it is made, and its module's rule for a typed whole number.
@@ -41,24 +39,15 @@ export class Host extends EventTarget {
         const text = storage.load(key);
         return text === null ? null : storage.encoder.encode(text);
     }
-    store(key, bytes) {
-        // The browser's refusal, or null once the text is stored; only a stored text is mirrored.
-        const refusal = storage.store(key, bytes);
-        if (!refusal && key === notificationsKey)
-            this.reminders.mirror(storage.decoder.decode(bytes));
-        return refusal;
-    }
 
-    erase(key) {
-        storage.erase(key);
-        if (key === notificationsKey)
-            this.reminders.mirror(null);
-    }
+    // The browser's refusal, or null once the text is stored.
+    store(key, bytes) { return storage.store(key, bytes); }
+    erase(key) { storage.erase(key); }
 
     keepAwake() { this.wakeLock.keep(); }
     playSound(name) { this.sound.play(name); }
     cue(line, words, chime, restEnd, frame) { this.coach?.cue(line, words, chime, restEnd, frame); }
-    openLink(url) { openLink(url); }
+    openLink(url) { window.open(url, '_blank', 'noopener'); }
     log(line) { console.log(line); }
 
     showMessage(modal, text) {
@@ -77,6 +66,7 @@ export class Host extends EventTarget {
     }
 
     showNotification(id, title, body) { this.reminders.show(id, title, body); }
+    keepReminders(reminders) { this.reminders.keep(reminders); }
 
     showBanner() {
         this.bannerShown = true;
@@ -92,8 +82,8 @@ export class Host extends EventTarget {
         this.dispatchEvent(new Event('showing'));
     }
 
-    showStorage(state, reason) {
-        this.storageState = { state, reason };
+    showStorage(state, words, wayOut) {
+        this.storageState = { state, words, wayOut };
         this.dispatchEvent(new Event('storage'));
     }
 }

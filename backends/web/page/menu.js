@@ -1,11 +1,15 @@
 // The page's menu, outside the app's canvas: the save file out and back in
-// (a restore asked first and undoable), the outbox of wall posts, the
+// The page's menu, outside the app's canvas: the save file out and back in
+// (a restore asked first, undoable, and the undo redoable), the outbox of wall posts, the
 // reminders' permission and their setting, installing, and About.
+import './contract.js';
 import { showAbout } from './about.js';
 import { askChoice, showPanel } from './dialogs.js';
 import { element } from './dom.js';
 import { install, iosHow } from './install.js';
 import { showProgress } from './progress.js';
+
+const { files } = globalThis.korvaneContract;
 
 export function download(name, text) {
     const url = URL.createObjectURL(new Blob([text], { type: 'text/plain' }));
@@ -57,13 +61,36 @@ async function offerRestore(app, file) {
     });
 }
 
-function undoRestore(app) {
-    const failure = app.undoRestore();
-    if (failure) {
-        told(`The restore was not undone: ${failure}.`);
+const trainingDays = (days) => `${days.toLocaleString('en-US')} training ${days === 1 ? 'day' : 'days'}`;
+
+// An undo of the last restore, or a redo of the last undo, asked first: it names the record it puts
+// back and what it drops, and the record it replaces is downloaded and kept for the way back.
+function swapRecord(app, redo) {
+    const offer = app.swapOffer(redo);
+    if (!offer.possible)
         return;
-    }
-    location.reload();
+    const [title, verb, from, since, back, fileName] = redo
+        ? ['Redo restore', 'Redo', 'the record the undo replaced', 'the undo', 'Undo restore', 'savedata-before-redo.ini']
+        : ['Undo restore', 'Undo', 'the record from before the restore', 'the restore', 'Redo restore', 'savedata-before-undo.ini'];
+    let dropped = '';
+    if (offer.sinceDays > 0)
+        dropped = ` The ${trainingDays(offer.sinceDays)} since ${since} ${offer.sinceDays === 1 ? 'is' : 'are'} dropped.`;
+    else if (offer.sinceDays < 0)
+        dropped = ` Any training days since ${since} are dropped.`;
+    const question = `${title}? This puts back ${from} (${trainingDays(offer.keptDays)}).${dropped}\n`
+        + `The record it replaces (${trainingDays(offer.currentDays)}) is downloaded, and ${back} in the menu puts it back.`;
+    askChoice(title, question, verb, (confirmed) => {
+        if (!confirmed)
+            return;
+        const before = app.rescueText();
+        const failure = redo ? app.redoRestore() : app.undoRestore();
+        if (failure) {
+            told(`The ${redo ? 'undo was not redone' : 'restore was not undone'}: ${failure}. Nothing was changed.`);
+            return;
+        }
+        download(fileName, before);
+        location.reload();
+    });
 }
 
 function outboxContent(text) {
@@ -107,6 +134,7 @@ export function setUpMenu({ app, reminders, coach }) {
     const picker = document.getElementById('restore-file');
     const remindersItem = document.getElementById('menu-reminders');
     const undoItem = document.getElementById('menu-undo-restore');
+    const redoItem = document.getElementById('menu-redo-restore');
     const remindersSetting = document.getElementById('menu-reminders-setting');
     const remindersState = document.getElementById('menu-reminders-state');
     const remindersNote = document.getElementById('menu-reminders-note');
@@ -137,6 +165,7 @@ export function setUpMenu({ app, reminders, coach }) {
         if (open) {
             showReminders();
             undoItem.hidden = !app.canUndoRestore();
+            redoItem.hidden = !app.canRedoRestore();
             items()[0]?.focus();
         }
     };
@@ -158,9 +187,10 @@ export function setUpMenu({ app, reminders, coach }) {
     });
 
     const actions = {
-        download: () => download('savedata.ini', app.rescueText()),
+        download: () => download(files.save, app.rescueText()),
         restore: () => picker.click(),
-        'undo-restore': () => undoRestore(app),
+        'undo-restore': () => swapRecord(app, false),
+        'redo-restore': () => swapRecord(app, true),
         outbox: () => showPanel('Outbox', outboxContent(app.outbox())),
         progress: () => showProgress(app, button),
         reminders: () => reminders.ask().catch(() => {}),

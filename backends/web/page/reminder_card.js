@@ -1,8 +1,10 @@
 // Reminders offered in context: after a finished day, the record shows a card once, and only its
 // "Turn on" asks the browser for permission; "Not now", Escape and Back let it go.
-import { Card } from './card.js';
+import './contract.js';
+import { Card } from './modal_card.js';
+import { pageKeys } from './storage.js';
 
-const offeredKey = 'korvane/reminders-offered';
+const { showing, storageStates } = globalThis.korvaneContract;
 
 function showCard(reminders) {
     new Card({
@@ -17,15 +19,32 @@ function showCard(reminders) {
     }).show();
 }
 
+// While the app's changes are not stored, the storage notice is the one thing shown: the offer waits
+// until storing works, if the record still shows then.
 export function offerReminders({ host, reminders }) {
-    host.addEventListener('showing', () => {
-        if (host.showing !== 'day-record' || localStorage.getItem(offeredKey) || reminders.permission() !== 'default' || !reminders.enabled())
+    let waiting = false;
+    const offer = () => {
+        waiting = false;
+        if (localStorage.getItem(pageKeys.remindersOffered) || reminders.permission() !== 'default' || !reminders.enabled())
             return;
+        if (host.storageState.state !== storageStates.stored) {
+            waiting = true;
+            return;
+        }
         try {
-            localStorage.setItem(offeredKey, '1');
+            localStorage.setItem(pageKeys.remindersOffered, '1');
         } catch {
             // storage full: offered again after the next day
         }
         showCard(reminders);
+    };
+    host.addEventListener('showing', () => {
+        waiting = false;
+        if (host.showing === showing.dayRecord)
+            offer();
+    });
+    host.addEventListener('storage', () => {
+        if (waiting && host.showing === showing.dayRecord)
+            offer();
     });
 }

@@ -1,13 +1,11 @@
-// The reminders as the service worker can reach them: a copy of notifications.txt in IndexedDB (the
-// worker has no localStorage), the reminders setting, and what was shown and what was tapped while
-// the page was closed. One file for both sides: the worker takes it with importScripts, the page
-// imports it; either finds it as globalThis.korvaneReminderStore.
+// The reminders as the service worker can reach them, in IndexedDB (the worker has no localStorage):
+// the pending ones as the app handed them to the page ([{ id, fireAt, title, body, due }], fireAt
+// in milliseconds since 1970, UTC), the reminders setting, and what was shown and what was tapped
+// while the page was closed. One file for both sides: the worker takes it with importScripts, the
+// page imports it; either finds it as globalThis.korvaneReminderStore.
 (() => {
     const databaseName = 'korvane-reminders';
     const storeName = 'state';
-    // 1 January 1970 counted from 30 December 1899, in microseconds: the app's fire times are local.
-    const unixEpochUs = 25_569 * 86_400_000_000;
-
     let opening = null;
     function database() {
         opening ??= new Promise((resolve, reject) => {
@@ -47,43 +45,8 @@
         });
     }
 
-    const unescapes = { t: '\t', n: '\n', r: '\r', '\\': '\\' };
-    function unescaped(field) {
-        let out = '';
-        for (let i = 0; i < field.length; ++i) {
-            if (field[i] !== '\\') {
-                out += field[i];
-                continue;
-            }
-            const next = unescapes[field[++i]];
-            if (next === undefined)
-                return null;
-            out += next;
-        }
-        return out;
-    }
-
-    // The pending reminders of a notifications.txt text; a damaged line is skipped, as the app skips it.
-    function parse(text) {
-        const reminders = [];
-        for (const line of (text ?? '').split('\n')) {
-            const fields = line.split('\t');
-            if (fields.length !== 5 || !/^[1-9][0-9]*$/.test(fields[0]) || !/^-?[0-9]+$/.test(fields[1]))
-                continue;
-            const [title, body] = [unescaped(fields[2]), unescaped(fields[3])];
-            if (title === null || body === null)
-                continue;
-            reminders.push({ id: Number(fields[0]), fireAt: Number(fields[1]), title, body });
-        }
-        return reminders;
-    }
-
-    // Now on the app's clock: local microseconds since 30 December 1899.
-    function localNow(date = new Date()) {
-        return unixEpochUs + (date.getTime() - date.getTimezoneOffset() * 60_000) * 1000;
-    }
-
-    // Of the reminders due at `now`, the one that came due most recently: the launch rule's choice.
+    // Of the reminders due at `now` (milliseconds since 1970, UTC), the one that came due most
+    // recently: the choice the app makes at a launch.
     function latestDue(reminders, now) {
         let latest = null;
         for (const reminder of reminders) {
@@ -96,17 +59,16 @@
     const idsOf = (store, key) => done(store.get(key)).then((ids) => ids ?? []);
 
     globalThis.korvaneReminderStore = {
-        parse,
-        localNow,
         latestDue,
 
-        notifications: () => transaction('readonly', (store) => done(store.get('notifications'))),
-        // The page's copy of notifications.txt, at every change; what was shown of the reminders it
-        // no longer holds is forgotten with them (their numbers are never given out again).
-        writeNotifications: (text) => transaction('readwrite', async (store) => {
-            const pending = new Set(parse(text).map((reminder) => reminder.id));
+        reminders: () => transaction('readonly', (store) => done(store.get('reminders'))).then((list) => list ?? []),
+        // The pending reminders, at every change; what was shown of the ones no longer pending is
+        // forgotten with them (their numbers are never given out again).
+        writeReminders: (reminders) => transaction('readwrite', async (store) => {
+            const pending = new Set(reminders.map((reminder) => reminder.id));
             const shown = await idsOf(store, 'shown');
-            store.put(text ?? '', 'notifications');
+            store.put(reminders, 'reminders');
+            store.delete('notifications'); // the copy of the file an earlier build kept
             store.put(shown.filter((id) => pending.has(id)), 'shown');
         }),
 

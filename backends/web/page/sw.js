@@ -109,12 +109,12 @@ self.addEventListener('notificationclick', (event) => {
     event.waitUntil(reminderTapped(event.notification.data?.id));
 });
 
-// With the app closed: the reminder that came due most recently, from the page's copy of the
-// pending ones, shown once. Opening the app delivers it (the launch rule), or a tap on it does.
+// With the app closed: the reminder that came due most recently, from the pending ones the app
+// last handed the page, shown once. Opening the app delivers it (the launch rule), or a tap on it does.
 async function showDueReminder() {
     if (self.Notification?.permission !== 'granted' || !(await reminderStore.enabled()))
         return;
-    const latest = reminderStore.latestDue(reminderStore.parse(await reminderStore.notifications()), reminderStore.localNow());
+    const latest = reminderStore.latestDue(await reminderStore.reminders(), Date.now());
     if (!latest || !(await reminderStore.markShown(latest.id)))
         return;
     await self.registration.showNotification(latest.title, {
