@@ -173,7 +173,7 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
         await prepareContext(context, { clock: '2026-03-07T09:30:00' });
         const page = await context.newPage();
         await page.goto(`${site.server.url}build-manifest.json`);
-        await page.evaluate(() => localStorage.setItem('korvane/savedata.ini', '[save1]\nProgress=111\nFirsttime=0\nCredit=1000\n'));
+        await page.evaluate((key) => localStorage.setItem(key, '[save1]\nProgress=111\nFirsttime=0\nCredit=1000\n'), contract.keys.save);
         const app = await App.open(context, site.server.url, { page });
         await app.pause();
         await app.wait(3_500); // the advert that comes 3 s after the start, closed
@@ -281,7 +281,7 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
         await card.waitFor();
         assert.deepEqual(await card.getByRole('button').allInnerTexts(), ['Stay', 'Download save file', 'Leave']);
         const [download] = await Promise.all([page.waitForEvent('download'), card.getByRole('button', { name: 'Download save file' }).tap()]);
-        assert.equal(download.suggestedFilename(), 'savedata.ini');
+        assert.equal(download.suggestedFilename(), contract.files.save);
         assert.equal(stored(fs.readFileSync(await download.path(), 'utf8'), 'save1', 'Total'), '4', 'the set\'s reps are in the download');
         await page.context().close();
     });
