@@ -2,6 +2,7 @@
 // headless rendering of the same frames.
 #include "desktop_support.h"
 #include "support/case_name.h"
+#include "support/end_signal_defaults.h"
 
 #include "backends/desktop/first_frame_cache.h"
 #include "backends/desktop/letterbox.h"
