@@ -31,6 +31,7 @@ App::App(Platform& platform, RuntimeObserver* observer, std::string save_name)
     : m_save_file(platform.files, platform.system, std::move(save_name))
     , m_context(m_state, m_save_file)
     , m_runtime(platform, m_context, observer)
+    , m_cues(platform.cues)
 {
     m_save_file.set_report(&platform.storage);
     add_scenes(m_runtime);
@@ -53,6 +54,7 @@ void App::run_frame()
         auto const look = m_save_file.read();
     read_stored_again();
     m_runtime.run_frame();
+    m_coach.after_frame(m_runtime, m_state, m_cues);
     if (!m_save_file.unstored()) {
         m_frames_unstored = 0;
     } else if (++m_frames_unstored >= retry_frames) {

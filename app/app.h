@@ -4,7 +4,10 @@
 #include "state/app_controller.h"
 #include "state/app_state.h"
 #include "state/save_file.h"
+#include "training/coach.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace korvane {
@@ -26,6 +29,8 @@ public:
     // whenever it was read anew.
     void run_frame();
     static constexpr int retry_frames = 90;
+    // Frames to the next frame known to carry a coach's cue, if any (see Coach).
+    std::optional<std::uint64_t> frames_to_next_cue() const { return m_coach.frames_to_next_cue(m_runtime); }
 
     Runtime& runtime() { return m_runtime; }
     AppState& state() { return m_state; }
@@ -38,6 +43,8 @@ private:
     SaveFile m_save_file;
     AppContext m_context;
     Runtime m_runtime;
+    Coach m_coach;
+    Cues& m_cues;
     int m_frames_unstored { 0 };
 };
 

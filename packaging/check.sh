@@ -116,8 +116,11 @@ if [[ -z ${DISPLAY:-} ]]; then
     for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
     export DISPLAY=":$(head -n 1 "$work/display")"
 fi
-# Reminders off: closing the window would otherwise leave a reminders' waiter on the check's folder.
-out_of_tree env SDL_AUDIODRIVER=dummy LD_DEBUG=files LD_DEBUG_OUTPUT="$work/opened" "$binary" --data-dir "$work/window-data" --quit-after-frames 30 --ad-delay 100 --reminders off >/dev/null 2>"$work/err" \
+# Reminders off in the check's home: closing the window would otherwise leave a reminders' waiter on
+# the check's folder.
+mkdir -p "$HOME/.config/korvane"
+echo reminders=off >"$HOME/.config/korvane/settings.conf"
+out_of_tree env SDL_AUDIODRIVER=dummy LD_DEBUG=files LD_DEBUG_OUTPUT="$work/opened" "$binary" --data-dir "$work/window-data" --quit-after-frames 30 --ad-delay 100 >/dev/null 2>"$work/err" \
     || fail "the window did not start: $(cat "$work/err")"
 [[ ! -s $work/err ]] || fail "the window complained: $(cat "$work/err")"
 # Every library the program itself opened at run time (the loader's record of both runs) is depended on:

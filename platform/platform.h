@@ -2,6 +2,7 @@
 
 #include "platform/ads.h"
 #include "platform/clock.h"
+#include "platform/cues.h"
 #include "platform/dialogs.h"
 #include "platform/facebook.h"
 #include "platform/files.h"
@@ -29,6 +30,7 @@ struct Platform {
     Ads& ads;
     Facebook& facebook;
     StorageReport& storage;
+    Cues& cues;
 };
 
 }

@@ -12,6 +12,7 @@ window_packages=(
     cmake g++ make pkg-config python3
     libsimpleini-dev libfast-float-dev libfmt-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
+    espeak-ng
     libglib2.0-dev
 )
 # The .deb's tools and checks: dpkg-shlibdeps, lintian, the metainfo's and the desktop
@@ -26,7 +27,7 @@ test_packages=(
     clang libclang-rt-14-dev
     xvfb xdotool
     dbus-daemon systemd
-    emscripten esbuild python3-fonttools python3-brotli librsvg2-bin caddy
+    emscripten esbuild python3-fonttools python3-brotli librsvg2-bin caddy lame
     chromium nodejs
 )
 

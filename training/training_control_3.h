@@ -24,6 +24,9 @@ public:
     void on_tap(Point) override;
     void on_draw(Canvas&) override;
 
+    // The seconds of rest left, as shown.
+    Whole seconds_left() const { return m_timer; }
+
 private:
     void next_set();
 

@@ -5,7 +5,7 @@ namespace korvane {
 namespace {
 
 constexpr GuideContent plank_arm_raise {
-    "Plank Arm Raise",
+    tutorial_control_1::title,
     "Start in a forearm plank: elbows under your shoulders,\r\n"
     "forearms flat on the floor and your weight on your toes.\r\n"
     "Keep your body in a straight line from head to heels and\r\n"

@@ -5,7 +5,7 @@ namespace korvane {
 namespace {
 
 constexpr GuideContent plank_leg_raise {
-    "Plank Leg Raise",
+    tutorial_control_2::title,
     "Start in a forearm plank on your toes, elbows under your\r\n"
     "shoulders, body in a straight line from head to heels.\r\n"
     "Brace your core and keep your hips level throughout.\r\n"

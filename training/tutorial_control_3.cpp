@@ -5,7 +5,7 @@ namespace korvane {
 namespace {
 
 constexpr GuideContent side_plank {
-    "Side Plank",
+    tutorial_control_3::title,
     "Lie on your side and prop yourself up on one forearm,\r\n"
     "elbow under your shoulder, other hand on your hip.\r\n"
     "Lift your hips and knees off the floor so your body\r\n"

@@ -109,7 +109,7 @@ DesktopPlatform::DesktopPlatform(Options options)
     , m_notifications(m_files, [this](std::string_view line) { m_system.log(line); })
     , m_ads(m_views, steady_now, options.interstitial_delay)
     , m_facebook(m_files, m_views, [this](std::string_view line) { m_system.log(line); })
-    , m_platform { m_clock, m_files, m_system, m_random, m_dialogs, m_notifications, m_ads, m_facebook, m_storage }
+    , m_platform { m_clock, m_files, m_system, m_random, m_dialogs, m_notifications, m_ads, m_facebook, m_storage, m_cues }
     , m_notifier(options.notifier)
     , m_reminders_on(options.reminders_on)
     , m_settings_folder(std::move(options.settings_folder))
@@ -120,6 +120,8 @@ DesktopPlatform::DesktopPlatform(Options options)
         m_claim = m_files.claim();
     }
     m_system.set_sound(options.sound);
+    m_cues.set_sound(options.sound);
+    m_cues.set_setting(options.coach);
     m_files.set_log([this](std::string_view line) { m_system.log(line); });
     if (m_claim.is_error() || m_claim.value() != FolderClaim::Held)
         return;
@@ -191,6 +193,33 @@ std::optional<InputEvent> DesktopPlatform::settle(const OverlayOutcome& outcome)
     if (auto const* login = std::get_if<LoginAnswer>(&outcome))
         m_facebook.answer(login->allowed ? LoginChoice::Allow : LoginChoice::Deny);
     return std::nullopt;
+}
+
+void DesktopCues::cue(const Cue& cue)
+{
+    if (!m_sound || m_setting == CoachSetting::Off)
+        return;
+    std::vector<std::string> sounds;
+    if (cue.chime)
+        sounds.emplace_back(chime);
+    if (m_setting == CoachSetting::VoiceAndChime)
+        sounds.insert(sounds.end(), cue.words.begin(), cue.words.end());
+    if (!sounds.empty())
+        m_sound->play_all(sounds);
+}
+
+void DesktopPlatform::cycle_coach()
+{
+    auto const setting = next_after(m_cues.setting());
+    m_cues.set_setting(setting);
+    if (!m_settings_folder.empty()) {
+        if (auto kept = SettingsFile(m_settings_folder).set(coach_setting_key, key_of(setting)); kept.is_error()) {
+            m_system.log("coach: the choice is not kept: " + kept.error().message);
+            m_overlays.show_notice("Korvane could not keep the choice.");
+            return;
+        }
+    }
+    m_overlays.show_notice(label_of(setting));
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backends/desktop/overlays.h"
+#include "backends/device/coach_setting.h"
 #include "backends/posix/posix_file_store.h"
 #include "backends/desktop/desktop_storage.h"
 #include "backends/device/notification_store.h"
@@ -47,6 +48,22 @@ private:
     bool m_awake_wanted { false };
 };
 
+// The coach's cues on the sound device: the chime, then the voice's clips, as
+// the setting allows. Silent without a sound player.
+class DesktopCues final : public Cues {
+public:
+    static constexpr std::string_view chime = "snd_chime";
+
+    void set_sound(SoundPlayer* sound) { m_sound = sound; }
+    void set_setting(CoachSetting setting) { m_setting = setting; }
+    CoachSetting setting() const { return m_setting; }
+    void cue(const Cue&) override;
+
+private:
+    SoundPlayer* m_sound { nullptr };
+    CoachSetting m_setting { CoachSetting::VoiceAndChime };
+};
+
 // Message boxes and questions as overlays the user answers in the window.
 class DesktopDialogs final : public Dialogs {
 public:
@@ -86,6 +103,8 @@ public:
         // The units that show reminders with the app closed, kept in step with
         // the pending ones; none are written when not given.
         std::optional<ReminderSchedule::Options> schedule;
+        // How much of the coach's cues plays; the window reads it from settings.conf, kept there as `coach`.
+        CoachSetting coach { CoachSetting::VoiceAndChime };
     };
     // Claims the data folder, and reads what the app left there only once it is held.
     explicit DesktopPlatform(Options);
@@ -104,6 +123,9 @@ public:
     DesktopSystem& system() { return m_system; }
     Rescues& rescues() { return m_rescues; }
     const std::string& data_dir() const { return m_data_dir; }
+    DesktopCues& cues() { return m_cues; }
+    // The coach's key: the next setting, kept, and said in passing.
+    void cycle_coach();
 
     // What the user answered in an overlay, turned into the service's state or the app's event.
     std::optional<InputEvent> settle(const OverlayOutcome&);
@@ -148,6 +170,7 @@ private:
     StandInFacebook m_facebook;
     Rescues m_rescues { m_data_dir, std::cerr };
     DesktopStorage m_storage { m_overlays, m_system, m_data_dir, m_rescues };
+    DesktopCues m_cues;
     Platform m_platform;
     DesktopNotifier* m_notifier;
     bool m_reminders_on;

@@ -66,6 +66,12 @@ void DesktopSession::tap_app(Point at)
 
 void DesktopSession::key(Key key, int digit)
 {
+    // The coach's key is the window's own; a dialog open keeps the keyboard.
+    if (key == Key::Coach) {
+        if (m_platform.overlays().empty())
+            m_platform.cycle_coach();
+        return;
+    }
     if (!m_platform.overlays().empty())
         settle(m_platform.overlays().key(key, digit));
     else if (auto* storage = m_platform.overlays().storage_notice(); storage && storage_key(*storage, key))

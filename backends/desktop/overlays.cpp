@@ -289,6 +289,8 @@ OverlayOutcome Overlays::key(Key key, int digit)
         return press(Control::Sign);
     case Key::Backspace:
         return press(Control::Backspace);
+    case Key::Coach:
+        break;
     }
     return {};
 }

@@ -108,7 +108,8 @@ struct LoginAnswer {
 using OverlayOutcome = std::variant<std::monostate, QuestionAnswer, LoginAnswer>;
 
 // Tab and BackTab (Shift+Tab) move the keyboard's focus; Enter and Space take the focused button.
-enum class Key { Digit, Minus, Backspace, Enter, Escape, Tab, BackTab, Space };
+// Coach: the key that cycles the coach's setting (C).
+enum class Key { Digit, Minus, Backspace, Enter, Escape, Tab, BackTab, Space, Coach };
 
 // Where Tab (or BackTab) takes the keyboard in a round of `count` places
 // (count > 0): on from `at`, and round at the ends; from no place, to the first

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <iostream>
@@ -50,6 +51,7 @@ struct WindowOptions {
     long long quit_after_frames { 0 };
     double ad_delay_seconds { 3 };
     bool report_timing { false };
+    std::optional<CoachSetting> coach;
     std::optional<bool> reminders; // as given, to be kept
 };
 
@@ -79,6 +81,12 @@ std::vector<CommandLineOption> window_option_table(WindowOptions& options)
         options.ad_delay_seconds = *seconds;
         return std::nullopt;
     };
+    auto const read_coach = [&options](std::string_view value) -> OptionFault {
+        options.coach = coach_setting_from(value);
+        if (!options.coach)
+            return "--coach takes voice, chime or off";
+        return std::nullopt;
+    };
     return {
         folder_option("--data-dir", "keep the record in DIR instead of the user's data folder", options.data_dir),
         folder_option("--assets", "load the art from DIR instead of the installed art", options.assets),
@@ -103,6 +111,10 @@ std::vector<CommandLineOption> window_option_table(WindowOptions& options)
                 options.reminders = value == "on";
                 return std::nullopt;
             } },
+        { .name = "--coach",
+            .value = "voice|chime|off",
+            .description = "keep the coach's cues as voice and chime, the chime only, or off",
+            .apply = read_coach },
     };
 }
 
@@ -132,9 +144,24 @@ std::optional<Key> key_of(const SDL_Keysym& keysym)
         return keysym.mod & KMOD_SHIFT ? Key::BackTab : Key::Tab;
     case SDLK_SPACE:
         return Key::Space;
+    case SDLK_c:
+        return keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI) ? std::nullopt : std::optional(Key::Coach);
     default:
         return std::nullopt;
     }
+}
+
+// The coach's voice, made by the build: beside the installed art, else in the build's folder.
+std::string find_voice_folder(const std::string& assets)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(assets + "/voice", error))
+        return assets + "/voice";
+#ifdef KORVANE_BUILD_VOICE
+    return KORVANE_BUILD_VOICE;
+#else
+    return assets + "/voice";
+#endif
 }
 
 // A portrait window that fits the screen, the canvas's shape.
@@ -453,6 +480,11 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
         std::cerr << "korvane: Reminders: " << (*options.reminders ? "on" : "off") << '\n';
     }
     bool const reminders_on = options.reminders.value_or(settings.flag(reminders_setting, true));
+    if (options.coach) {
+        if (auto kept = settings.set(coach_setting_key, key_of(*options.coach)); kept.is_error())
+            std::cerr << "korvane: the coach's setting is not kept: " << kept.error().message << '\n';
+    }
+    auto const coach = options.coach.value_or(coach_setting_from(settings.get(coach_setting_key).value_or("")).value_or(CoachSetting::VoiceAndChime));
     ReminderSchedule::Options schedule;
     schedule.places = places_for(options.data_dir);
     schedule.log = [](std::string_view line) { std::cerr << "korvane: " << line << '\n'; };
@@ -466,6 +498,7 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     DbusNotifier notifier;
     DesktopPlatform::Options platform_options;
     platform_options.data_dir = options.data_dir;
+    platform_options.coach = coach;
     platform_options.claim_wait = std::chrono::milliseconds(1500);
     platform_options.notifier = &notifier;
     platform_options.reminders_on = reminders_on;
@@ -512,6 +545,7 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     Video video;
     SoundPlayer sound;
     platform.system().set_sound(&sound);
+    platform.cues().set_sound(&sound);
     DesktopSession session(platform);
     platform.system().set_video(DesktopSystem::Video::Starting);
     TtfLibrary ttf(TtfLibrary::Start::Later);
@@ -565,7 +599,8 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
         if (first_shown == FirstShown::Drawn)
             keeping = keep_first_frame(cache, content, video.renderer, canvas, shown);
         set_window_icon(video.window, canvas.manifest(), assets);
-        sound.open(canvas.manifest(), assets);
+        if (sound.open(canvas.manifest(), assets))
+            sound.load_folder(find_voice_folder(assets));
     };
     run_loop(video, platform, session, canvas, options, started, first_shown, after_first_frame);
     // Changes that never reached the save file outlive the window in a rescue file.

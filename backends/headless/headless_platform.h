@@ -69,6 +69,7 @@ private:
     HeadlessFacebook m_facebook;
     Rescues m_rescues;
     HeadlessStorage m_storage;
+    HeadlessCues m_cues;
     Platform m_platform;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/calendar.h"
 #include "backends/headless/text_format.h"
+#include "backends/text_forms/driver_text.h"
 
 #include <algorithm>
 
@@ -54,6 +55,8 @@ void HeadlessSystem::keep_awake() { m_out << "keep-awake\n"; }
 void HeadlessSystem::play_sound(std::string_view sound) { m_out << "sound " << sound << '\n'; }
 void HeadlessSystem::open_link(std::string_view url) { m_out << "link " << url << '\n'; }
 void HeadlessSystem::log(std::string_view line) { m_out << "log " << line << '\n'; }
+
+void HeadlessCues::cue(const Cue& cue) { m_out << cue_line(cue) << '\n'; }
 
 void HeadlessDialogs::show_message(MessageKind kind, std::string_view text)
 {

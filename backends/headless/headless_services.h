@@ -48,6 +48,15 @@ private:
     OperatingSystem m_system;
 };
 
+class HeadlessCues final : public Cues {
+public:
+    explicit HeadlessCues(std::ostream& out) : m_out(out) { }
+    void cue(const Cue&) override;
+
+private:
+    std::ostream& m_out;
+};
+
 class HeadlessDialogs final : public Dialogs {
 public:
     explicit HeadlessDialogs(std::ostream& out) : m_out(out) { }

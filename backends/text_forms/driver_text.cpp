@@ -1,5 +1,7 @@
 #include "backends/text_forms/driver_text.h"
 
+#include "platform/cues.h"
+
 #include "runtime/number_text.h"
 #include "backends/text_forms/escaped_text.h"
 #include "state/app_state.h"
@@ -72,6 +74,33 @@ std::string state_text(const AppState& state)
         out += '\n';
     });
     return out;
+}
+
+std::string cue_line(const Cue& cue)
+{
+    std::string line = "cue ";
+    switch (cue.kind) {
+    case CueKind::FirstSet:
+        line += "set";
+        break;
+    case CueKind::Rest:
+        line += "rest";
+        break;
+    case CueKind::Count:
+        line += "count";
+        break;
+    case CueKind::NextSet:
+        line += "next";
+        break;
+    case CueKind::LastSet:
+        line += "last";
+        break;
+    case CueKind::Done:
+        return line + "done";
+    }
+    if (!cue.exercise.empty())
+        line += ' ' + quoted(cue.exercise);
+    return line + ' ' + std::to_string(cue.number);
 }
 
 }

@@ -8,6 +8,7 @@
 namespace korvane {
 
 struct AppState;
+struct Cue;
 
 // The headless driver's text forms, which the web page's test hooks print too:
 // quoted texts with \r \n \t \" \\ escapes, numbers as their shortest text
@@ -18,5 +19,7 @@ std::string number_text(double);
 std::string screen_text(const DrawList&);
 std::string targets_text(const DrawList&);
 std::string state_text(const AppState&);
+// A coach's cue: `cue rest 60`, `cue count 3`, `cue next "Plank Leg Raise" 12`, `cue done`.
+std::string cue_line(const Cue&);
 
 }

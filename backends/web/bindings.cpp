@@ -2,6 +2,7 @@
 // PageHost, and the app as the class `WebApp` the script drives.
 #include "runtime/number_text.h"
 #include "backends/web/page_contract.h"
+#include "backends/text_forms/driver_text.h"
 #include "backends/web/page_host.h"
 #include "backends/web/web_session.h"
 
@@ -51,6 +52,15 @@ public:
 
     void keep_awake() override { m_page.call<void>(host::keep_awake); }
     void play_sound(std::string_view sound) override { m_page.call<void>(host::play_sound, std::string(sound)); }
+    // The driver's line names the cue; the clips are the voice's, in order; a rest's end vibrates.
+    void cue(const Cue& cue) override
+    {
+        val words = val::array();
+        for (auto const& word : cue.words)
+            words.call<void>("push", word);
+        bool const rest_end = cue.kind == CueKind::NextSet || cue.kind == CueKind::LastSet;
+        m_page.call<void>(host::cue, cue_line(cue), words, cue.chime, rest_end, static_cast<double>(cue.frame));
+    }
     void open_link(std::string_view url) override { m_page.call<void>(host::open_link, std::string(url)); }
     void log(std::string_view line) override { m_page.call<void>(host::log, std::string(line)); }
 

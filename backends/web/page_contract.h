@@ -24,6 +24,7 @@ inline constexpr char store[] = "store";
 inline constexpr char erase[] = "erase";
 inline constexpr char keep_awake[] = "keepAwake";
 inline constexpr char play_sound[] = "playSound";
+inline constexpr char cue[] = "cue";
 inline constexpr char open_link[] = "openLink";
 inline constexpr char log[] = "log";
 inline constexpr char show_message[] = "showMessage";
@@ -37,8 +38,8 @@ inline constexpr char show[] = "show";
 inline constexpr char show_storage[] = "showStorage";
 inline constexpr char show_set_aside[] = "showSetAside";
 }
-inline constexpr std::array<const char*, 17> host_methods { host::load, host::store, host::erase, host::keep_awake,
-    host::play_sound, host::open_link, host::log, host::show_message, host::ask_integer, host::show_notification,
+inline constexpr std::array<const char*, 18> host_methods { host::load, host::store, host::erase, host::keep_awake,
+    host::play_sound, host::cue, host::open_link, host::log, host::show_message, host::ask_integer, host::show_notification,
     host::keep_reminders, host::show_banner, host::show_interstitial, host::ask_login, host::show, host::show_storage,
     host::show_set_aside };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/cues.h"
 #include "platform/dialogs.h"
 #include "backends/stand_ins/stand_in_ads.h"
 #include "backends/stand_ins/stand_in_facebook.h"
@@ -28,6 +29,8 @@ public:
 
     virtual void keep_awake() = 0;
     virtual void play_sound(std::string_view sound) = 0;
+    // A coach's cue, in the frame it belongs to; the page plays it, or not, by its setting.
+    virtual void cue(const Cue&) { }
     virtual void open_link(std::string_view url) = 0;
     virtual void log(std::string_view line) = 0;
 

@@ -36,7 +36,7 @@ WebPlatform::WebPlatform(PageHost& host, Options options)
     , m_notifications(m_files, [this](std::string_view line) { m_system.log(line); })
     , m_ads(host, [this] { return std::chrono::microseconds(m_clock.microseconds()); }, interstitial_delay)
     , m_facebook(m_files, host, [this](std::string_view line) { m_system.log(line); })
-    , m_platform { m_clock, m_files, m_system, m_random, m_dialogs, m_notifications, m_ads, m_facebook, m_storage }
+    , m_platform { m_clock, m_files, m_system, m_random, m_dialogs, m_notifications, m_ads, m_facebook, m_storage, m_cues }
 {
     m_facebook.load();
     m_notifications.load();

@@ -59,6 +59,16 @@ private:
     OperatingSystem m_system;
 };
 
+// The coach's cues go to the page, which plays those of the frames it shows.
+class WebCues final : public Cues {
+public:
+    explicit WebCues(PageHost& host) : m_host(host) { }
+    void cue(const Cue& cue) override { m_host.cue(cue); }
+
+private:
+    PageHost& m_host;
+};
+
 // The page's message boxes and question; it says when one is closed.
 class WebDialogs final : public Dialogs {
 public:
@@ -133,6 +143,7 @@ private:
     StandInAds m_ads;
     StandInFacebook m_facebook;
     WebStorageReport m_storage { [this](std::string_view line) { m_system.log(line); }, m_clock };
+    WebCues m_cues { m_host };
     Platform m_platform;
     std::set<int> m_shown;
     std::optional<std::vector<PendingReminder>> m_handed;

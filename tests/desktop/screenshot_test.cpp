@@ -56,7 +56,7 @@ TEST(Window, ABadOptionIsNamedWithWhyAndTheUsage)
     std::string const binary = KORVANE_BINARY;
     std::string const window = "usage: " + binary
         + " [--data-dir DIR] [--assets DIR] [--window-size WxH] [--quit-after-frames N] [--ad-delay SECONDS] [--report-timing]"
-          " [--reminders on|off]\n"
+          " [--reminders on|off] [--coach voice|chime|off]\n"
           "       "
         + binary + " --help shows every option\n";
     std::string const headless
@@ -79,6 +79,7 @@ TEST(Window, ABadOptionIsNamedWithWhyAndTheUsage)
              { "--quit-after-frames 0", "--quit-after-frames takes a whole number of at least 1", window },
              { "--ad-delay -1", "--ad-delay takes a number of seconds", window },
              { "--ad-delay 1e7", "--ad-delay takes a number of seconds", window },
+             { "--coach loud", "--coach takes voice, chime or off", window },
              { "--reminders maybe", "--reminders takes on or off", window },
              { "--headless --screenshot ''", "bad value for --screenshot", headless },
              { "--headless --assets ''", "bad value for --assets", headless },

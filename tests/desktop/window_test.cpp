@@ -2,6 +2,7 @@
 // headless rendering of the same frames.
 #include "desktop_support.h"
 #include "support/case_name.h"
+#include "support/end_signal_defaults.h"
 
 #include "backends/desktop/first_frame_cache.h"
 #include "backends/desktop/letterbox.h"
@@ -66,18 +67,9 @@ public:
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         if (keep_fd >= 0)
             posix_spawn_file_actions_adddup2(&actions, keep_fd, 3);
-        // The end signals as a terminal leaves them, whatever the test runner ignores.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        for (int number : { SIGTERM, SIGHUP, SIGINT })
-            sigaddset(&defaults, number);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-        if (posix_spawnp(&m_pid, args[0], &actions, &attributes, args.data(), envp.data()) != 0)
+        EndSignalDefaults const attributes;
+        if (posix_spawnp(&m_pid, args[0], &actions, attributes.get(), args.data(), envp.data()) != 0)
             m_pid = -1;
-        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Child()
@@ -297,6 +289,26 @@ public:
     const std::string& window() const { return m_window; }
     const std::string& geometry() const { return m_geometry; }
     std::optional<Screen> screen() const { return read_screen(m_folder.file("fb") + "/Xvfb_screen0"); }
+    // Whether the window comes to show what the headless renderer draws, within 4 s.
+    bool shows(const Expected& expected, std::string_view what) const
+    {
+        double last = 1;
+        for (auto until = std::chrono::steady_clock::now() + 4s; std::chrono::steady_clock::now() < until;) {
+            if (auto shown = screen()) {
+                last = difference(*shown, left, top, *expected.canvas, expected.ignore);
+                if (last < 0.002)
+                    return true;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        ADD_FAILURE() << what << ": " << last * 100 << "% of the window differs from the headless rendering";
+        return false;
+    }
+    // A click at this point of the canvas.
+    void click(int x, int y) const
+    {
+        std::system((xdotool() + "mousemove " + std::to_string(left + x) + " " + std::to_string(top + y) + " click 1").c_str());
+    }
 
     int left { -1 };
     int top { -1 };
@@ -355,37 +367,17 @@ TEST_F(WindowEndToEnd, ClicksIntoTrainingAndBackShowingWhatTheHeadlessRendererDr
                                      "--ad-delay", "3600" },
         {}, "640x1000"))
         << display.geometry() << read_file(folder.file("korvane.log"));
-    int const left = display.left;
-    int const top = display.top;
-    std::string const xdotool = display.xdotool();
-
-    auto matches = [&](const Expected& expected, std::string_view what) {
-        double last = 1;
-        for (auto until = std::chrono::steady_clock::now() + 4s; std::chrono::steady_clock::now() < until;) {
-            if (auto screen = display.screen()) {
-                last = difference(*screen, left, top, *expected.canvas, expected.ignore);
-                if (last < 0.002)
-                    return true;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        ADD_FAILURE() << what << ": " << last * 100 << "% of the window differs from the headless rendering";
-        return false;
-    };
-    auto click = [&](int x, int y) {
-        std::system((xdotool + "mousemove " + std::to_string(left + x) + " " + std::to_string(top + y) + " click 1").c_str());
-    };
 
     std::string const menu_script = "frames 16";
     std::string const overview_script = menu_script + "\ntap 320 500\nframes 2";
-    ASSERT_TRUE(matches(headless_rendering(save_file, menu_script), "the main menu"));
+    ASSERT_TRUE(display.shows(headless_rendering(save_file, menu_script), "the main menu"));
     // The main menu ignores taps for 15 frames; a loaded machine running the
     // sanitizer build can take well over the half second those frames last.
     std::this_thread::sleep_for(1500ms);
-    click(320, 500);
-    EXPECT_TRUE(matches(headless_rendering(save_file, overview_script), "the workout overview"));
-    click(320, 850);
-    EXPECT_TRUE(matches(headless_rendering(save_file, overview_script + "\ntap 320 850\nframes 2"), "the main menu again"));
+    display.click(320, 500);
+    EXPECT_TRUE(display.shows(headless_rendering(save_file, overview_script), "the workout overview"));
+    display.click(320, 850);
+    EXPECT_TRUE(display.shows(headless_rendering(save_file, overview_script + "\ntap 320 850\nframes 2"), "the main menu again"));
 
     EXPECT_EQ(display.app().stop(SIGTERM, 5s), 128 + SIGTERM) << read_file(folder.file("korvane.log"));
 }
@@ -403,49 +395,30 @@ TEST_F(WindowEndToEnd, EscapeGoesBackFromTheOverviewAndDoesNothingMidRest)
                                      "--ad-delay", "3600" },
         {}, "640x1000"))
         << display.geometry() << read_file(folder.file("korvane.log"));
-    int const left = display.left;
-    int const top = display.top;
-    std::string const xdotool = display.xdotool();
-    auto matches = [&](const Expected& expected, std::string_view what) {
-        double last = 1;
-        for (auto until = std::chrono::steady_clock::now() + 4s; std::chrono::steady_clock::now() < until;) {
-            if (auto screen = display.screen()) {
-                last = difference(*screen, left, top, *expected.canvas, expected.ignore);
-                if (last < 0.002)
-                    return true;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        ADD_FAILURE() << what << ": " << last * 100 << "% of the window differs from the headless rendering";
-        return false;
-    };
-    auto click = [&](int x, int y) {
-        std::system((xdotool + "mousemove " + std::to_string(left + x) + " " + std::to_string(top + y) + " click 1").c_str());
-    };
-    auto escape = [&] { std::system((xdotool + "key --window " + display.window() + " Escape").c_str()); };
+    auto escape = [&] { std::system((display.xdotool() + "key --window " + display.window() + " Escape").c_str()); };
     // Past the screen's input lock, with room for a loaded machine.
     auto past_the_lock = [] { std::this_thread::sleep_for(1500ms); };
 
     std::string const overview = "frames 16\ntap 320 500\nframes 2";
-    ASSERT_TRUE(matches(headless_rendering(save_file, "frames 16"), "the main menu"));
+    ASSERT_TRUE(display.shows(headless_rendering(save_file, "frames 16"), "the main menu"));
     past_the_lock();
-    click(320, 500);
-    ASSERT_TRUE(matches(headless_rendering(save_file, overview), "the workout overview"));
+    display.click(320, 500);
+    ASSERT_TRUE(display.shows(headless_rendering(save_file, overview), "the workout overview"));
     escape();
-    EXPECT_TRUE(matches(headless_rendering(save_file, overview + "\ntap 320 850\nframes 2"), "the main menu after Escape"));
+    EXPECT_TRUE(display.shows(headless_rendering(save_file, overview + "\ntap 320 850\nframes 2"), "the main menu after Escape"));
 
     past_the_lock();
-    click(320, 500);
-    ASSERT_TRUE(matches(headless_rendering(save_file, overview), "the workout overview again"));
-    click(320, 750);
+    display.click(320, 500);
+    ASSERT_TRUE(display.shows(headless_rendering(save_file, overview), "the workout overview again"));
+    display.click(320, 750);
     past_the_lock();
-    click(320, 850);
+    display.click(320, 850);
     past_the_lock();
     escape();
     std::this_thread::sleep_for(500ms);
     // Continue on the rest leads to set 2; had Escape pressed anything, this tap would be set 2's done.
-    click(320, 850);
-    EXPECT_TRUE(matches(headless_rendering(save_file, overview + "\ntap 320 750\nframes 16\ntap 320 850\nframes 16\ntap 320 850\nframes 2"),
+    display.click(320, 850);
+    EXPECT_TRUE(display.shows(headless_rendering(save_file, overview + "\ntap 320 750\nframes 16\ntap 320 850\nframes 16\ntap 320 850\nframes 2"),
         "set 2 after Escape mid-rest"));
 
     EXPECT_EQ(display.app().stop(SIGTERM, 5s), 128 + SIGTERM) << read_file(folder.file("korvane.log"));

@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::uint64_t pinned_seed = 1;
 constexpr std::uint64_t pinned_frames = 30'000;
-constexpr std::string_view pinned_hash = "6d4093029738c658";
+constexpr std::string_view pinned_hash = "79ad4f609d8c16ec";
 
 // What the app printed and drew for a seeded user's run, and its save file at the end.
 std::string transcript(std::uint64_t seed, std::uint64_t frames)

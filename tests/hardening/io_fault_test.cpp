@@ -431,7 +431,7 @@ private:
     PosixFileStore m_files { m_folder.path(), &m_io };
     Platform m_platform { m_device.platform().clock, m_files, m_device.platform().system, m_device.platform().random,
         m_device.platform().dialogs, m_device.platform().notifications, m_device.platform().ads, m_device.platform().facebook,
-        m_device.platform().storage };
+        m_device.platform().storage, m_device.platform().cues };
     App m_app { m_platform, &m_device };
 };
 

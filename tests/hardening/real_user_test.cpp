@@ -5,6 +5,7 @@
 // Changing to another user needs root: elsewhere the tests are skipped.
 #include "save_workload.h"
 #include "support/case_name.h"
+#include "support/end_signal_defaults.h"
 #include "support/temp_folder.h"
 #include "support/test_session.h"
 
@@ -114,18 +115,9 @@ public:
         posix_spawn_file_actions_adddup2(&actions, input[0], 0);
         posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        // The end signals as a terminal leaves them, whatever the test runner ignores.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        for (int number : { SIGTERM, SIGHUP, SIGINT })
-            sigaddset(&defaults, number);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-        if (posix_spawnp(&m_pid, argv[0], &actions, &attributes, argv.data(), envp.data()) != 0)
+        EndSignalDefaults const attributes;
+        if (posix_spawnp(&m_pid, argv[0], &actions, attributes.get(), argv.data(), envp.data()) != 0)
             m_pid = -1;
-        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         ::close(input[0]);
         m_input = input[1];

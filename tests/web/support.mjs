@@ -82,7 +82,7 @@ const types = {
     '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
     '.css': 'text/css; charset=utf-8', '.json': 'application/json', '.webmanifest': 'application/manifest+json',
     '.wasm': 'application/wasm', '.svg': 'image/svg+xml', '.png': 'image/png', '.woff2': 'font/woff2',
-    '.wav': 'audio/wav', '.ini': 'text/plain; charset=utf-8', '.txt': 'text/plain; charset=utf-8',
+    '.wav': 'audio/wav', '.mp3': 'audio/mpeg', '.ini': 'text/plain; charset=utf-8', '.txt': 'text/plain; charset=utf-8',
 };
 
 // Serves the site on 127.0.0.1 at a port of its own; counts what it sent.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the web app into build/web/site/: one folder of static files (the page,
 # the app's WebAssembly module, the art and its manifest, the page's constants,
-# the click, the fonts as subset WOFF2), what About shows (about.json, and the
-# notices of every component it ships, notices.txt), and build-manifest.json,
+# the click and the chime, the coach's voice as MP3, the fonts as subset WOFF2),
+# what About shows (about.json, and the notices of every component it ships,
+# notices.txt), and build-manifest.json,
 # which names every file, the build's version (its content's hash, the offline
 # cache's key) and its release (the project's version, as constants.js has it).
 # Nothing is downloaded.
@@ -26,7 +27,9 @@ mkdir -p "$site/images" "$site/fonts"
 cp -R backends/web/page/. "$site/"
 cp build/web/backends/web/korvane.js build/web/backends/web/korvane.wasm "$site/"
 cp assets/images/*.svg "$site/images/"
-cp assets/snd_click.wav "$site/"
+cp assets/snd_click.wav assets/snd_chime.wav "$site/"
+# The coach's voice as MP3, spoken from the app's table of phrases by a tool built for this machine.
+/usr/bin/python3 tools/voice/make_voice.py build/web-facts/backends/korvane_voice_clips "$site/voice" mp3
 build/web-facts/backends/web/korvane_page_facts assets "$site"
 # The release as the C++ declares it, for build-manifest.json (constants.js is bundled below).
 release=$(sed -n 's/^export const release = "\([^"]*\)";$/\1/p' "$site/constants.js")

@@ -7,6 +7,7 @@ import { setUpAccess, targetsOf } from './access.js';
 import { loadArt } from './art.js';
 import { keepBack } from './back.js';
 import { UprightWatch } from './cards.js';
+import { Coach } from './coach.js';
 import { Host } from './host.js';
 import { boxToClient, fitCanvas, onCanvas, toCanvas, toClient } from './layout.js';
 import {
@@ -186,7 +187,8 @@ async function main() {
     navigator.storage?.persist?.().catch(() => {});
 
     const reminders = new Reminders('icon-192.png');
-    const host = new Host({ sound, wakeLock: new WakeLock(), reminders });
+    const coach = new Coach(sound);
+    const host = new Host({ sound, wakeLock: new WakeLock(), reminders, coach });
     const module = await starting;
 
     const app = new module.WebApp(host, {
@@ -196,6 +198,7 @@ async function main() {
     });
     made = app;
     host.attach(app, module.readTypedWhole);
+    coach.attach(() => app.frameNumber());
     const view = new View({ canvas, stage, app, art, renderer, host, events });
     // A phone lying down pauses the app behind a notice; upright, the frames it missed run at once.
     // Whether it lies down is kept as it changes: asking the media query every frame costs a still
@@ -231,6 +234,7 @@ async function main() {
         laidOutToClient: (x, y) => boxToClient(view.box, x, y),
     };
     Object.assign(korvane, {
+        coach,
         manifest: screen.manifest,
         frame: () => app.frameNumber(),
         scene: () => app.scene(),
@@ -279,13 +283,14 @@ async function main() {
     // tapped of the reminders meanwhile, and the click, first needed at the first tap, so that its
     // download does not queue beside the first frame's files.
     inNextTask(() => {
-        setUpMenu({ app, reminders });
+        setUpMenu({ app, reminders, coach });
         keepBack({ app, wake: () => pacer.wake() });
         setUpRescue({ app, host, reminders });
         offerReminders({ host, reminders });
         reminders.start().catch(() => {});
         reminders.settle((id) => app.notificationClicked(id)).catch(() => {});
         Object.entries(art.manifest.sounds).forEach(([name, file]) => sound.load(name, file));
+        coach.loadVoice();
     });
     inNextTask(() => {
         view.bakeAhead();

@@ -13,9 +13,10 @@ import { storage } from './storage.js';
 const { showing, storageStates } = globalThis.korvaneContract;
 
 export class Host extends EventTarget {
-    constructor({ sound, wakeLock, reminders }) {
+    constructor({ sound, wakeLock, reminders, coach }) {
         super();
         this.sound = sound;
+        this.coach = coach;
         this.wakeLock = wakeLock;
         this.reminders = reminders;
         this.app = null;
@@ -48,6 +49,7 @@ export class Host extends EventTarget {
 
     keepAwake() { this.wakeLock.keep(); }
     playSound(name) { this.sound.play(name); }
+    cue(line, words, chime, restEnd, frame) { this.coach?.cue(line, words, chime, restEnd, frame); }
     openLink(url) { window.open(url, '_blank', 'noopener'); }
     log(line) { console.log(line); }
 

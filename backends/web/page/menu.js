@@ -128,7 +128,7 @@ function installKorvane() {
         install.ask().catch(() => {});
 }
 
-export function setUpMenu({ app, reminders }) {
+export function setUpMenu({ app, reminders, coach }) {
     const button = document.getElementById('menu-button');
     const menu = document.getElementById('menu');
     const picker = document.getElementById('restore-file');
@@ -153,6 +153,10 @@ export function setUpMenu({ app, reminders }) {
     reminders.addEventListener('change', showReminders);
     install.addEventListener('change', showReminders);
     showReminders();
+    const coachItem = document.getElementById('menu-coach');
+    const showCoach = () => { coachItem.textContent = coach.label(); };
+    coach.addEventListener('change', showCoach);
+    showCoach();
 
     const items = () => [...menu.querySelectorAll('[role="menuitem"]')].filter((item) => !item.hidden);
     const setOpen = (open) => {
@@ -191,6 +195,7 @@ export function setUpMenu({ app, reminders }) {
         progress: () => showProgress(app, button),
         reminders: () => reminders.ask().catch(() => {}),
         'reminders-setting': () => reminders.setEnabled(!reminders.enabled()),
+        coach: () => coach.cycle(),
         install: installKorvane,
         about: () => showAbout(),
     };

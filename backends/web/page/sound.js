@@ -11,6 +11,7 @@ export class Sound {
         this.context = null;
         this.buffers = new Map();
         this.next = new Map();
+        this.sequence = [];
     }
 
     open() {
@@ -63,6 +64,24 @@ export class Sound {
         inNextTask(() => {
             if (!this.next.has(name) && this.buffers.get(name) === buffer)
                 this.next.set(name, this.source(buffer));
+        });
+    }
+
+    // One after the other, those loaded, as one cue of the coach; a new cue cuts the one still playing.
+    playAll(names) {
+        if (this.context?.state !== 'running')
+            return;
+        for (const source of this.sequence)
+            source.stop();
+        let at = this.context.currentTime;
+        this.sequence = names.flatMap((name) => {
+            const buffer = this.buffers.get(name);
+            if (!buffer)
+                return [];
+            const source = this.source(buffer);
+            source.start(at);
+            at += buffer.duration;
+            return [source];
         });
     }
 }

@@ -10,8 +10,10 @@ const { keys, refusals } = globalThis.korvaneContract;
 
 // The keys the page alone keeps, beside the app's files (the contract's `keys`): the lease of the
 // tab that runs the app where the lock manager is missing, whether reminders were offered, and the
-// user's reminders setting.
-export const pageKeys = Object.freeze({ lease: 'korvane/lease', remindersOffered: 'korvane/reminders-offered', reminders: 'korvane/reminders' });
+// user's reminders and coach settings.
+export const pageKeys = Object.freeze({
+    lease: 'korvane/lease', remindersOffered: 'korvane/reminders-offered', reminders: 'korvane/reminders', coach: 'korvane/coach',
+});
 
 export const storage = {
     decoder: new TextDecoder(),
