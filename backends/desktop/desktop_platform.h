@@ -96,6 +96,12 @@ public:
     std::vector<InputEvent> take_due_notifications();
     // Writes what changed (the pending notifications) to disk.
     void flush();
+    // The steady clock's time of the frame about to run, which the advert stand-in reads: a frame
+    // run late, after the window slept, reads the time of its slot, so that the advert's
+    // readiness is first read in the frame it would be had the window not slept. Until set, now.
+    void set_frame_time(std::chrono::steady_clock::time_point at) { m_frame_time = at; }
+    // How long until a service's status may change: the advert ready, a notification due.
+    std::optional<std::chrono::microseconds> until_service_change();
     // Collects the desktop notifiers that have exited, so that none is left a zombie.
     void reap_notifiers();
 
@@ -116,6 +122,7 @@ private:
     PosixFileStore m_files;
     ErrorOr<FolderClaim> m_claim;
     Clock& m_clock;
+    std::optional<std::chrono::steady_clock::time_point> m_frame_time;
     SeededRandom m_random;
     Overlays m_overlays;
     OverlayViews m_views { m_overlays };

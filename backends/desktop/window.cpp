@@ -16,7 +16,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -280,40 +282,86 @@ bool loses_contents(const SDL_Event& event)
     return event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET;
 }
 
-// The frame loop: input, the app's frame, drawing what changed, then sleep to the next frame's deadline.
+// Waits for the window's next event, or until `wake`; with no wake, for the next event alone.
+void wait_for_event(std::optional<std::chrono::steady_clock::time_point> wake)
+{
+    if (!wake) {
+        SDL_WaitEvent(nullptr);
+        return;
+    }
+    auto const now = std::chrono::steady_clock::now();
+    if (*wake <= now)
+        return;
+    // Rounded up: a wake a moment early finds its frame not yet due and waits again.
+    auto const wait = std::chrono::ceil<std::chrono::milliseconds>(*wake - now);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::int64_t>(wait.count(), std::numeric_limits<int>::max())));
+}
+
+// The frame loop. Frames follow the clock: the k-th frame after the first has its slot at the
+// first frame's time + k / 30 s. The window sleeps, blocked on its events, until the next frame
+// that may change what it shows or a service's change (DesktopSession::frames_to_wake,
+// DesktopPlatform::until_service_change); when it wakes, the frames in between run at once, each
+// told its slot's time, and only the last is drawn. Input first runs the frames already due, so
+// that it reaches the frame it came in; then that frame, and the next one, which draws the screen
+// it led to, run at once, and their slots are skipped, so that the frames keep their phase.
 // The app's first frame has run already: the loop draws it first, over a picture kept of it if one is shown.
 void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, CanvasRenderer& canvas, const WindowOptions& options,
     std::chrono::steady_clock::time_point started, FirstShown first_shown, const std::function<void(const WindowFrame&)>& after_first_frame)
 {
     using clock = std::chrono::steady_clock;
     auto const period = std::chrono::nanoseconds(1'000'000'000 / 30);
-    auto deadline = clock::now();
+    // After a long sleep or stall the frames missed run at once, up to this many (10 minutes).
+    constexpr long long max_catch_up = 30 * 60 * 10;
+    constexpr long long input_frames = 2;
     // Loading stops this long before the next frame is due: no piece takes longer.
     auto const load_margin = std::chrono::milliseconds(8);
+    auto anchor = clock::now();
+    auto const slot = [&](long long frame) { return clock::time_point(anchor + frame * period); };
+    long long ran = 0; // frames run since the first
+    long long run_to = 0; // the frame input asked to run by, ahead of the clock
     long long frames = 0;
+    auto const run_due = [&] {
+        auto const now = clock::now();
+        long long const on_clock = (now - anchor) / period;
+        if (on_clock - ran > max_catch_up)
+            ran = on_clock - max_catch_up;
+        for (long long const last = std::max(on_clock, run_to); ran < last; ++ran, ++frames) {
+            platform.set_frame_time(ran < on_clock ? slot(ran + 1) : now);
+            session.frame();
+        }
+    };
     size_t reported = 0;
     PresentedFrame presented;
     for (;;) {
-        SDL_Event event;
         // Before the first frame nothing is on screen to tap, and the window's own news (shown,
         // exposed, sized) is met by the next frame: the first comes 0.6 ms sooner without the wait.
+        SDL_Event event;
+        bool caught_up = false;
         while (frames > 0 && SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT)
                 return;
             if (loses_contents(event))
                 presented.forget();
-            if (auto at = tap_of(event, video.window))
+            auto const at = tap_of(event, video.window);
+            auto const key = event.type == SDL_KEYDOWN ? key_of(event.key.keysym) : std::nullopt;
+            if (!at && !key && event.type != SDL_TEXTINPUT && !is_paste(event))
+                continue;
+            if (!caught_up)
+                run_due();
+            caught_up = true;
+            if (at)
                 session.tap(*at, canvas);
             else if (event.type == SDL_TEXTINPUT)
                 session.type(event.text.text);
             else if (is_paste(event))
                 paste(session);
-            else if (auto key = event.type == SDL_KEYDOWN ? key_of(event.key.keysym) : std::nullopt)
+            else
                 session.key(*key);
+            run_to = std::max(run_to, ran + input_frames);
         }
 
         if (frames > 0)
-            session.frame();
+            run_due();
         int output_w = 0;
         int output_h = 0;
         SDL_GetRendererOutputSize(video.renderer, &output_w, &output_h);
@@ -328,7 +376,9 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
             SDL_RenderPresent(video.renderer);
         }
 
-        if (++frames == 1) {
+        if (frames == 0) {
+            frames = 1;
+            anchor = clock::now();
             if (options.report_timing && first_shown == FirstShown::Drawn)
                 report_first_frame(started, first_shown);
             after_first_frame(shown);
@@ -337,17 +387,25 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
             return;
 
         // What the screens shown have not needed yet comes in while the frame's time lasts.
-        deadline += period;
-        while (clock::now() + load_margin < deadline && canvas.load_pending()) { }
+        while (clock::now() + load_margin < slot(ran + 1) && canvas.load_pending()) { }
         for (; reported < canvas.problems().size(); ++reported)
             std::cerr << "korvane: " << canvas.problems()[reported] << '\n';
 
-        // After a stall (a window being dragged, a slow disk), start the pace afresh.
-        auto const now = clock::now();
-        if (deadline > now)
-            SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()));
-        else if (now - deadline > 4 * period)
-            deadline = now;
+        // A run that quits after a count of frames runs every one, as does loading.
+        std::optional<clock::time_point> wake;
+        if (canvas.load_pending() || options.quit_after_frames > 0 || run_to > ran) {
+            wake = slot(ran + 1);
+        } else {
+            if (auto const next = session.frames_to_wake())
+                wake = slot(ran + static_cast<long long>(*next));
+            // A service's change is read by the first frame whose slot is at or after it.
+            if (auto const until = platform.until_service_change()) {
+                auto const change = clock::now() + *until;
+                long long const frame = std::max<long long>(ran + 1, (change - anchor + period - std::chrono::nanoseconds(1)) / period);
+                wake = std::min(wake.value_or(clock::time_point::max()), slot(frame));
+            }
+        }
+        wait_for_event(wake);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <limits>
+
 namespace korvane {
 
 namespace {
@@ -114,6 +116,14 @@ public:
     void show_due_notifications(double epoch_ms, int zone) { m_session.show_due_notifications(epoch_ms, zone); }
 
     bool modal_open() const { return m_session.modal_open(); }
+    // Frames until the next one with work, and milliseconds until a service's status may change:
+    // Infinity for none.
+    double frames_to_wake()
+    {
+        auto const frames = m_session.frames_to_wake();
+        return frames ? static_cast<double>(*frames) : std::numeric_limits<double>::infinity();
+    }
+    double ms_to_service_change() { return m_session.ms_to_service_change().value_or(std::numeric_limits<double>::infinity()); }
     double draw_version() const { return static_cast<double>(m_session.draw_version()); }
     // A view into the app's memory: read it before calling the app again.
     val draw_bytes() const
@@ -183,6 +193,8 @@ EMSCRIPTEN_BINDINGS(korvane)
         .function("notificationClicked", &WebApp::notification_clicked)
         .function("showDueNotifications", &WebApp::show_due_notifications)
         .function("modalOpen", &WebApp::modal_open)
+        .function("framesToWake", &WebApp::frames_to_wake)
+        .function("msToServiceChange", &WebApp::ms_to_service_change)
         .function("drawVersion", &WebApp::draw_version)
         .function("drawBytes", &WebApp::draw_bytes)
         .function("frameNumber", &WebApp::frame_number)

@@ -1,6 +1,7 @@
 // Korvane in a browser page: loads the app's module and art, runs its frames at 30 a second on the
-// clock (pacer.js), draws what changed (view.js), and turns presses into taps. `korvane` is the
-// running app for the rest of the page (shell.js) and for the tests, as window.korvane too.
+// clock, sleeping while nothing changes (pacer.js), draws what changed (view.js), and turns presses
+// into taps. `korvane` is the running app for the rest of the page (shell.js) and for the tests, as
+// window.korvane too.
 import { loadArt } from './art.js';
 import { keepBack } from './back.js';
 import { UprightWatch } from './cards.js';
@@ -78,7 +79,6 @@ function listen({ app, pacer, view, canvas, stage, sound }) {
         if (!event.isPrimary || (event.pointerType === 'mouse' && event.button !== 0))
             return;
         event.preventDefault();
-        pacer.wake();
         sound.unlock();
         const at = toCanvas(canvas, event.clientX, event.clientY);
         if (!onCanvas(at))
@@ -98,7 +98,10 @@ function listen({ app, pacer, view, canvas, stage, sound }) {
             app.notificationClicked(Number(event.data.id));
     });
 
-    const layout = () => view.layout();
+    const layout = () => {
+        view.layout();
+        pacer.redraw();
+    };
     new ResizeObserver(layout).observe(stage);
     window.addEventListener('resize', layout);
 }
@@ -156,22 +159,44 @@ async function main() {
     // screen as much as the app's own frame.
     const upright = new UprightWatch();
     let sideways = upright.sideways();
-    const step = () => view.stepped(app.frame(Date.now(), zone()));
-    const pacer = new FramePacer({ step, held: () => host.held(), view, paused: () => sideways });
+    // The zone is asked once a wake, not once a frame.
+    let frameZone = zone();
+    const step = (time) => view.stepped(app.frame(time, frameZone));
+    const wake = () => {
+        frameZone = zone();
+        return { frames: app.framesToWake(), ms: app.msToServiceChange() };
+    };
+    const pacer = new FramePacer({ step, held: () => host.held(), view, wake, paused: () => sideways });
+    // Whatever reaches the app from outside wakes it: the frames due run first, then the frames
+    // that take it run at once.
+    for (const name of ['tap', 'answer', 'messageClosed', 'loginAnswered', 'notificationClicked']) {
+        const deliver = app[name].bind(app);
+        app[name] = (...args) => {
+            pacer.input();
+            return deliver(...args);
+        };
+    }
     // The turned canvas is drawn at once, as the paused app runs no frame to draw it.
     upright.changed = () => {
         sideways = upright.sideways();
         pacer.draw();
         pacer.resume();
     };
-    view.picturesLoaded = () => pacer.wake();
+    view.picturesLoaded = () => pacer.redraw();
     host.addEventListener('banner', () => view.invalidate());
-    host.addEventListener('modal-closed', () => pacer.restart());
+    host.addEventListener('modal-closed', () => {
+        pacer.restart();
+        pacer.redraw();
+    });
     listen({ app, pacer, view, canvas, stage, sound });
 
     Object.assign(korvane, {
         manifest: imagesOf(art.manifest),
-        frame: () => app.frameNumber(),
+        // The frames a sleeping page has not run yet are run first: the count is the clock's.
+        frame: () => {
+            pacer.catchUp();
+            return app.frameNumber();
+        },
         scene: () => app.scene(),
         commands: () => view.commands().map((command) => ({ ...command, colour: command.colour && [...command.colour] })),
         // The list itself, for the page's own readers, which leave it as it is.
@@ -183,10 +208,7 @@ async function main() {
         canvasToClient: (x, y) => toClient(canvas, x, y),
         // The same from the canvas's box as the last layout read it: no layout is forced.
         laidOutToClient: (x, y) => boxToClient(view.box, x, y),
-        tap: (x, y) => {
-            pacer.wake();
-            app.tap(x, y);
-        },
+        tap: (x, y) => app.tap(x, y),
         // A picture of the first screen drawn from its drawing list over a width x height box of a
         // 2D context, as a sprite is baked; false for a picture that has none.
         drawVector: (ctx, file, width, height) => art.pictures.drawVector(ctx, file, width, height),
