@@ -7,6 +7,20 @@
 
 namespace korvane {
 
+namespace {
+
+SDL_AudioSpec device_format()
+{
+    SDL_AudioSpec spec {};
+    spec.freq = 44100;
+    spec.format = AUDIO_S16SYS;
+    spec.channels = 2;
+    spec.samples = 1024;
+    return spec;
+}
+
+}
+
 SoundPlayer::~SoundPlayer()
 {
     if (m_device)
@@ -23,15 +37,11 @@ bool SoundPlayer::open(const AssetManifest& manifest, const std::string& folder)
     // No device to play on: stay silent rather than have the audio library complain while opening none.
     if (SDL_GetNumAudioDevices(0) == 0)
         return false;
-    SDL_AudioSpec wanted {};
-    wanted.freq = 44100;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 2;
-    wanted.samples = 1024;
-    SDL_AudioSpec device_spec {};
-    m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &device_spec, 0);
-    if (m_device == 0)
+    if (!open_device())
         return false;
+    // Opened without allowing changes: SDL converts to the device's own format, and each reopening
+    // takes this format again.
+    SDL_AudioSpec const device_spec = device_format();
 
     for (auto const& [name, file] : manifest.sounds) {
         SDL_AudioSpec wav {};
@@ -58,20 +68,47 @@ bool SoundPlayer::open(const AssetManifest& manifest, const std::string& folder)
         if (!samples.empty())
             m_sounds[name] = std::move(samples);
     }
-    SDL_PauseAudioDevice(m_device, 0);
+    SDL_CloseAudioDevice(m_device);
+    m_device = 0;
+    m_playable = true;
     return true;
+}
+
+bool SoundPlayer::open_device()
+{
+    SDL_AudioSpec wanted = device_format();
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (m_device != 0)
+        SDL_PauseAudioDevice(m_device, 0);
+    return m_device != 0;
 }
 
 void SoundPlayer::play(std::string_view name)
 {
-    if (!m_device)
+    if (!m_playable)
         return;
     auto found = m_sounds.find(name);
-    if (found == m_sounds.end())
+    if (found == m_sounds.end() || (!m_device && !open_device()))
         return;
     // A new click cuts the one still playing rather than waiting behind it.
     SDL_ClearQueuedAudio(m_device);
     SDL_QueueAudio(m_device, found->second.data(), static_cast<std::uint32_t>(found->second.size()));
+    auto const bytes_a_second = 44100 * 2 * 2;
+    m_quiet_at = std::chrono::steady_clock::now() + std::chrono::seconds(1)
+        + std::chrono::microseconds(static_cast<long long>(found->second.size()) * 1'000'000 / bytes_a_second);
+}
+
+std::optional<std::chrono::steady_clock::time_point> SoundPlayer::quiet_at() const
+{
+    return m_device ? std::optional(m_quiet_at) : std::nullopt;
+}
+
+void SoundPlayer::close_if_quiet()
+{
+    if (m_device && std::chrono::steady_clock::now() >= m_quiet_at && SDL_GetQueuedAudioSize(m_device) == 0) {
+        SDL_CloseAudioDevice(m_device);
+        m_device = 0;
+    }
 }
 
 }

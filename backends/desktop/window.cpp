@@ -305,8 +305,9 @@ void wait_for_event(std::optional<std::chrono::steady_clock::time_point> wake)
 // that it reaches the frame it came in; then that frame, and the next one, which draws the screen
 // it led to, run at once, and their slots are skipped, so that the frames keep their phase.
 // The app's first frame has run already: the loop draws it first, over a picture kept of it if one is shown.
-void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, CanvasRenderer& canvas, const WindowOptions& options,
-    std::chrono::steady_clock::time_point started, FirstShown first_shown, const std::function<void(const WindowFrame&)>& after_first_frame)
+void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, CanvasRenderer& canvas, SoundPlayer& sound,
+    const WindowOptions& options, std::chrono::steady_clock::time_point started, FirstShown first_shown,
+    const std::function<void(const WindowFrame&)>& after_first_frame)
 {
     using clock = std::chrono::steady_clock;
     auto const period = std::chrono::nanoseconds(1'000'000'000 / 30);
@@ -405,6 +406,10 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
                 wake = std::min(wake.value_or(clock::time_point::max()), slot(frame));
             }
         }
+        // The sound device closes a second after the last sound, and the wait wakes for it.
+        sound.close_if_quiet();
+        if (auto const quiet = sound.quiet_at())
+            wake = std::min(wake.value_or(clock::time_point::max()), *quiet);
         wait_for_event(wake);
     }
 }
@@ -525,7 +530,7 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
         set_window_icon(video.window, canvas.manifest(), assets);
         sound.open(canvas.manifest(), assets);
     };
-    run_loop(video, platform, session, canvas, options, started, first_shown, after_first_frame);
+    run_loop(video, platform, session, canvas, sound, options, started, first_shown, after_first_frame);
     // Changes that never reached the save file outlive the window in a rescue file.
     session.app().save_file().retry();
     return rescue_unstored(options.data_dir, SaveFile::default_name, session.app().save_file().unstored_text(), std::cerr);
