@@ -2,6 +2,7 @@
 // site served by Caddy as make serve serves it (compressed), on port PORT or a free one.
 // Usage: PORT=8080 node tools/web/bench.mjs [start record static tap access progress] (all when none
 // is named; make bench-web builds the site first and runs them all).
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -86,9 +87,8 @@ const frameTimer = () => {
 // forces the app's (frameTimer), and nothing else.
 function floorSite() {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-floor-'));
-    fs.writeFileSync(path.join(dir, 'index.html'), `<!doctype html><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
-<style>html, body { margin: 0; height: 100%; } #stage { height: calc(100% - 56px); margin-top: 56px; }</style>
-<main id="stage"><canvas id="canvas"></canvas></main><script>
+    const style = 'html, body { margin: 0; height: 100%; } #stage { height: calc(100% - 56px); margin-top: 56px; }';
+    const script = `
 const canvas = document.getElementById('canvas');
 const box = document.getElementById('stage').getBoundingClientRect();
 const fit = Math.min(box.width / 640, box.height / 1000);
@@ -100,8 +100,12 @@ ctx.fillStyle = '#fff';
 ctx.fillRect(0, 0, canvas.width, canvas.height);
 ctx.getImageData(0, 0, 1, 1);
 window.firstFrameAt = performance.now();
-</script>
-`);
+`;
+    // Its policy as strict as the site's: the inline parts allowed by their hashes.
+    const hash = (text) => `'sha256-${crypto.createHash('sha256').update(text).digest('base64')}'`;
+    fs.writeFileSync(path.join(dir, 'index.html'), '<!doctype html><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">'
+        + `<meta http-equiv="Content-Security-Policy" content="default-src 'self'; script-src ${hash(script)}; style-src ${hash(style)}">`
+        + `<style>${style}</style><main id="stage"><canvas id="canvas"></canvas></main><script>${script}</script>\n`);
     return dir;
 }
 
@@ -263,8 +267,9 @@ async function staticScreen(browser, server) {
     await resting.app.closeAdvert();
     await resting.app.tapAfterLock(320, 500); // training
     await resting.app.tapAfterLock(320, 750); // start today
-    await resting.app.tapAfterLock(320, 850); // done: the rest
-    await resting.app.wait(1000);
+    await resting.app.tapAfterLock(320, 850); // done: the rest, of 60 s
+    // The new screens' idle work (their art baked ahead) done first, as on the record page.
+    await resting.app.wait(4000);
     if (await resting.app.scene() !== 'rm_training' || !(await resting.app.texts()).includes('Now Rest For'))
         throw new Error('the rest did not start');
     share.rest = (await busyShare(resting.context, resting.page)).all;
