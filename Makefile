@@ -17,12 +17,13 @@ build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
 # The window alone: only what it needs is installed and only its target built.
-# Options go to the app: make run ARGS="--data-dir DIR".
+# Options go to the app: make run ARGS="--data-dir DIR". Without a display the
+# app says so in one line, with the command that runs it headless instead.
 run:
 	@tools/deps.sh window
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build --preset $(PRESET) -j $(JOBS) --target korvane
-	@tools/run.sh $(BUILD_DIR)/korvane $(ARGS)
+	@$(BUILD_DIR)/korvane $(ARGS)
 
 # The web tests do not depend on the native build's preset: they run once, with the default one.
 test: build
@@ -49,6 +50,20 @@ screenshots: build
 
 measure-desktop: build
 	@tools/measure_desktop.sh $(BUILD_DIR)/korvane
+
+# The Debian package: build/package/korvane_VERSION_ARCH.deb, built with Debian's hardening flags,
+# then checked as CI checks it (lintian, appstreamcli, desktop-file-validate, the manual page, and the
+# program run from the package unpacked into a fresh root). packaging/README.md says more.
+.PHONY: package
+BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+
+package:
+	@tools/deps.sh package
+	@cmake --preset package -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" >/dev/null
+	@rm -f build/package/korvane_*.deb
+	@cmake --build --preset package -j $(JOBS) --target package
+	@packaging/check.sh build/package/korvane_*.deb
 
 # Hardening: the fuzz targets for FUZZ_SECONDS each, and the soak for FRAMES frames.
 FUZZ_SECONDS ?= 120

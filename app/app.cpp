@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "app/start_control.h"
+#include "platform/clock.h"
 #include "platform/platform.h"
 #include "records/record_control.h"
 #include "records/setting_control.h"
@@ -48,15 +49,30 @@ void App::start() { m_runtime.start(scenes::rm_start); }
 
 void App::run_frame()
 {
+    if (m_save_file.unstored() || m_save_file.unreadable())
+        auto const look = m_save_file.read();
+    read_stored_again();
     m_runtime.run_frame();
     if (!m_save_file.unstored()) {
         m_frames_unstored = 0;
-        return;
-    }
-    if (++m_frames_unstored >= retry_frames) {
+    } else if (++m_frames_unstored >= retry_frames) {
         m_frames_unstored = 0;
         m_save_file.retry();
     }
+    read_stored_again();
+}
+
+// The file is the record: every value the screens and the reward loaded at
+// their creation and keep is read from it again, the credit first, since it is
+// written from memory. The screen shown stays.
+void App::read_stored_again()
+{
+    if (!m_save_file.take_read_anew())
+        return;
+    auto const file = m_save_file.read();
+    reward::read_stored(file, m_state);
+    start_control::read_stored(file, m_state, to_datetime(m_runtime.platform().clock.now()));
+    training_control::read_stored(file, m_state);
 }
 
 }

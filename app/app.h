@@ -21,6 +21,9 @@ public:
     void post(InputEvent event) { m_runtime.post(std::move(event)); }
     // Runs a frame; changes that could not be stored are tried again every
     // `retry_frames` frames, counted here so that a run is the same every time.
+    // While changes wait or the file cannot be read, each frame first looks
+    // whether the file changed; values kept in memory from it are read again
+    // whenever it was read anew.
     void run_frame();
     static constexpr int retry_frames = 90;
 
@@ -29,6 +32,8 @@ public:
     SaveFile& save_file() { return m_save_file; }
 
 private:
+    void read_stored_again();
+
     AppState m_state;
     SaveFile m_save_file;
     AppContext m_context;

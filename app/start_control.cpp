@@ -1,7 +1,7 @@
 #include "app/start_control.h"
 
-#include "runtime/screen_rules.h"
 #include "platform/platform.h"
+#include "runtime/font_roles.h"
 #include "state/config.h"
 #include "state/save_file.h"
 #include "state/save_keys.h"
@@ -15,7 +15,12 @@ void start_control::on_create()
     platform().system.keep_awake();
     state().title = config::title;
     auto file = save_file().open();
-    state().nextworkout = file.read_number(saved::save1, saved::nextworkout, to_datetime(platform().clock.now()));
+    read_stored(file, state(), to_datetime(platform().clock.now()));
+}
+
+void start_control::read_stored(const SaveFile::Access& file, AppState& s, Datetime now)
+{
+    s.nextworkout = file.read_number(saved::save1, saved::nextworkout, now);
 }
 
 void start_control::on_tap(Point at)
@@ -58,6 +63,7 @@ void start_control::on_draw(Canvas& canvas)
     canvas.text(font::title, 320, 130, state().title);
     canvas.image("spr_icon", animated_frame, 320, 350);
     canvas.buttons(buttons, m_con.target_lock());
+    canvas.leaving(Leaving::LeavesApp);
 }
 
 }

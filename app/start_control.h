@@ -3,6 +3,7 @@
 #include "runtime/button.h"
 #include "runtime/input_lock.h"
 #include "state/app_controller.h"
+#include "state/save_file.h"
 
 namespace korvane {
 
@@ -25,6 +26,8 @@ public:
 
     void on_create() override;
     void on_alarm(int alarm) override { m_con.on_alarm(alarm); }
+    // What it keeps in memory from the file: the next training day, `now` when none is stored.
+    static void read_stored(const SaveFile::Access&, AppState&, Datetime now);
     void on_tap(Point) override;
     void on_draw(Canvas&) override;
 

@@ -8,19 +8,22 @@ namespace korvane {
 
 DriverHooks HeadlessScreenshot::hooks()
 {
-    auto const file_option = [](std::string_view name, std::string& into) {
+    auto const file_option = [](std::string_view name, std::string_view value, std::string_view description, std::string& into) {
         std::string fault = "bad value for " + std::string(name);
-        return CommandLineOption { name, CommandLineOption::Takes::Value,
-            [fault, &into](std::string_view value) -> OptionFault {
-                if (value.empty())
+        return CommandLineOption { .name = name,
+            .value = value,
+            .description = description,
+            .apply = [fault, &into](std::string_view given) -> OptionFault {
+                if (given.empty())
                     return fault;
-                into = value;
+                into = given;
                 return std::nullopt;
             },
-            fault };
+            .when_missing = fault };
     };
     DriverHooks hooks;
-    hooks.options = { file_option("--screenshot", m_file), file_option("--assets", m_assets) };
+    hooks.options = { file_option("--screenshot", "FILE", "after the last command, draw the screen into the PNG file FILE", m_file),
+        file_option("--assets", "DIR", "draw the screenshot with the art in DIR instead of the installed art", m_assets) };
     hooks.at_end = [this](HeadlessSession& session) { return render(session); };
     return hooks;
 }

@@ -1,4 +1,6 @@
+#include "backends/headless/deliverer_driver.h"
 #include "backends/headless/session.h"
+#include "backends/program_options.h"
 
 #ifdef KORVANE_DESKTOP
 #include "backends/headless_screenshot.h"
@@ -28,15 +30,7 @@ int main(int argc, char** argv)
     // Messages name the program as the user started it, so that the commands they show work from there.
     std::string_view const program = argc > 0 && argv[0] && *argv[0] ? argv[0] : "korvane";
     if (given(argc, argv, "--help") || given(argc, argv, "-h")) {
-#ifdef KORVANE_DESKTOP
-        std::string error;
-        auto const module = korvane::WindowModule::open(error);
-        std::cout << "usage: " << (module ? module->window_synopsis(program) : std::string(program) + " (no window: " + error + ")") << '\n'
-                  << "       " << korvane::headless_synopsis(program) << " [--screenshot FILE] [--assets DIR]\n";
-#else
-        std::cout << "usage: " << korvane::headless_synopsis(program) << '\n';
-#endif
-        std::cout << "       " << program << " --help | --version\n";
+        std::cout << korvane::help_text(program, korvane::program_options());
         return 0;
     }
     if (given(argc, argv, "--version")) {
@@ -44,6 +38,8 @@ int main(int argc, char** argv)
         return 0;
     }
     bool const headless = given(argc, argv, "--headless");
+    if (headless && given(argc, argv, "--deliver-reminders"))
+        return korvane::run_deliverer_driver(program, argc - 1, argv + 1, std::cout, std::cerr);
 #ifdef KORVANE_DESKTOP
     if (headless) {
         korvane::HeadlessScreenshot screenshot;

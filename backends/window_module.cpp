@@ -39,9 +39,8 @@ std::optional<WindowModule> WindowModule::open(std::string& error)
         }
         WindowModule module;
         module.m_run_window = reinterpret_cast<RunWindow*>(dlsym(handle, "korvane_run_window"));
-        module.m_window_synopsis = reinterpret_cast<WindowSynopsis*>(dlsym(handle, "korvane_window_synopsis"));
         module.m_screenshot = reinterpret_cast<Screenshot*>(dlsym(handle, "korvane_screenshot"));
-        if (!module.m_run_window || !module.m_window_synopsis || !module.m_screenshot) {
+        if (!module.m_run_window || !module.m_screenshot) {
             error = place.string() + " is not this version's window module";
             return std::nullopt;
         }
@@ -56,14 +55,6 @@ int WindowModule::run_window(std::string_view program, int argc, char** argv, st
     std::string const name(program);
     auto const started_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(started.time_since_epoch()).count();
     return m_run_window(name.c_str(), argc, argv, static_cast<long long>(started_ns));
-}
-
-std::string WindowModule::window_synopsis(std::string_view program) const
-{
-    std::string const name(program);
-    std::string synopsis;
-    m_window_synopsis(name.c_str(), &synopsis);
-    return synopsis;
 }
 
 int WindowModule::screenshot(HeadlessSession& session, const std::string& file, const std::string& assets) const

@@ -19,18 +19,15 @@ public:
     static std::optional<WindowModule> open(std::string& error);
 
     int run_window(std::string_view program, int argc, char** argv, std::chrono::steady_clock::time_point started) const;
-    std::string window_synopsis(std::string_view program) const;
     // The last frame drawn into a PNG, drawn as the window draws it (see headless_screenshot.h).
     int screenshot(HeadlessSession&, const std::string& file, const std::string& assets) const;
 
     // What the module gives, each as a plain function: the names the executable looks up.
     using RunWindow = int(const char* program, int argc, char** argv, long long started_ns);
-    using WindowSynopsis = void(const char* program, std::string* into);
     using Screenshot = int(HeadlessSession* session, const std::string* file, const std::string* assets);
 
 private:
     RunWindow* m_run_window { nullptr };
-    WindowSynopsis* m_window_synopsis { nullptr };
     Screenshot* m_screenshot { nullptr };
 };
 

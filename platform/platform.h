@@ -13,12 +13,12 @@ namespace korvane {
 
 // Everything the app may ask of the device it runs on. A platform (headless,
 // desktop, web) provides:
-//  - one implementation of each service below, alive as long as the app;
+//  - one implementation of each interface below, alive as long as the app;
 //  - the frame loop: App::start() once, then App::run_frame() 30 times a
 //    second, except while a modal message box is open, with the user's taps,
 //    question answers and notification deliveries posted in arrival order;
 //  - drawing each frame's draw list (App::runtime().draw_list()) on its screen,
-//    and the dialogs, adverts and login the services ask for.
+//    and the dialogs, adverts and login those implementations ask for.
 struct Platform {
     Clock& clock;
     FileStore& files;

@@ -1,7 +1,7 @@
 #include "records/record_control.h"
 
-#include "runtime/screen_rules.h"
-#include "records/record_control2.h"
+#include "records/older_days_page.h"
+#include "runtime/font_roles.h"
 #include "state/datetime.h"
 #include "state/save_file.h"
 #include "state/save_keys.h"

@@ -1,6 +1,6 @@
 #include "records/record_page.h"
 
-#include "runtime/screen_rules.h"
+#include "runtime/font_roles.h"
 #include "services/Facebook_Init_record.h"
 #include "state/save_file.h"
 #include "state/save_keys.h"
@@ -49,12 +49,6 @@ void RecordPage::draw_rows(Canvas& canvas)
         if (Whole const reps = file.read_whole(saved::dailytotal, index, 0); reps > 0)
             canvas.text(font::body, 510, y, { reps });
     }
-}
-
-void RecordPage::draw_older_days_labels(Canvas& canvas)
-{
-    canvas.text(font::body, 230, 330, "Last 35 Training Days");
-    canvas.text(font::body, 510, 330, "Reps Done");
 }
 
 }

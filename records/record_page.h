@@ -1,8 +1,8 @@
 #pragma once
 
 #include "runtime/button.h"
+#include "runtime/font_roles.h"
 #include "runtime/input_lock.h"
-#include "runtime/screen_rules.h"
 #include "state/app_controller.h"
 
 #include <span>
@@ -18,7 +18,7 @@ public:
     // Below each page's own page-turn words.
     static constexpr ActionButton<Action> buttons[] = {
         action_button(Action::WallPost, centred_button("spr_fb", { 700, 800 })),
-        action_button(Action::Continue, centred_button("spr_continue", { 800, 900 })),
+        action_button(Action::Continue, way_back(centred_button("spr_continue", { 800, 900 }))),
     };
 
     void on_create() override { m_con.start(*this); }
@@ -32,7 +32,6 @@ public:
     static constexpr Button previous_button(Band band) { return text_button("<<< Previous", font::body, band, 230, 660); }
     static constexpr Button next_button(Band band, double y) { return text_button("Next >>>", font::body, band, 510, y); }
 
-protected:
     // A page lists `count` day entries, the top one `newest` days back from the
     // newest (1 is the newest day), one row every 30 units from `top_y`.
     struct Rows {
@@ -40,6 +39,8 @@ protected:
         int count;
         double top_y;
     };
+
+protected:
     explicit RecordPage(Rows rows) : m_rows(rows) { }
 
     // The page's own page turns, drawn after its own texts, and what a tap on one does.
@@ -47,9 +48,6 @@ protected:
     virtual void turn(Turn) = 0;
     // The page's own texts, in black.
     virtual void draw_page(Canvas&) = 0;
-
-    // The column headings of pages 2 to 4.
-    static void draw_older_days_labels(Canvas&);
 
     template<typename Page>
     void turn_to()

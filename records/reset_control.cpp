@@ -1,7 +1,7 @@
 #include "records/reset_control.h"
 
-#include "runtime/screen_rules.h"
 #include "platform/platform.h"
+#include "runtime/font_roles.h"
 #include "state/datetime.h"
 #include "state/save_file.h"
 

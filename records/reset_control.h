@@ -13,7 +13,7 @@ public:
     enum class Action { MainMenu, ResetEverything };
     // In the order drawn.
     static constexpr ActionButton<Action> buttons[] = {
-        action_button(Action::MainMenu, centred_button("spr_main_menu", { 800, 900 })),
+        action_button(Action::MainMenu, way_back(centred_button("spr_main_menu", { 800, 900 }))),
         action_button(Action::ResetEverything, centred_button("spr_reset_everthing", { 700, 800 })),
     };
 

@@ -1,7 +1,7 @@
 #include "records/setting_control.h"
 
-#include "runtime/screen_rules.h"
 #include "records/reset_control.h"
+#include "runtime/font_roles.h"
 #include "state/save_file.h"
 #include "state/save_keys.h"
 #include "state/scenes.h"

@@ -1,9 +1,9 @@
 #include "rewards/prize.h"
 
-#include "runtime/screen_rules.h"
 #include "platform/platform.h"
 #include "rewards/credit.h"
 #include "rewards/prize2.h"
+#include "runtime/font_roles.h"
 #include "state/scenes.h"
 
 namespace korvane {

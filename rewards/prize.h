@@ -1,7 +1,7 @@
 #pragma once
 
 #include "runtime/button.h"
-#include "runtime/screen_rules.h"
+#include "runtime/font_roles.h"
 #include "state/app_controller.h"
 
 namespace korvane {
@@ -14,7 +14,7 @@ public:
     // Words that act as buttons, each over its band.
     static constexpr ActionButton<Action> buttons[] = {
         action_button(Action::Draw, text_button("Start Lucky Draw", font::heading, { 650, 750 }, 320, 700)),
-        action_button(Action::GoBack, text_button("Go Back", font::heading, { 750, 850 }, 320, 800)),
+        action_button(Action::GoBack, way_back(text_button("Go Back", font::heading, { 750, 850 }, 320, 800))),
     };
 
     std::string_view name() const override { return "prize"; }

@@ -1,9 +1,9 @@
 #include "rewards/prize2.h"
 
-#include "state/config.h"
-#include "runtime/screen_rules.h"
 #include "platform/platform.h"
 #include "rewards/prize.h"
+#include "runtime/font_roles.h"
+#include "state/config.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "runtime/button.h"
-#include "runtime/screen_rules.h"
+#include "runtime/font_roles.h"
 #include "state/app_controller.h"
 
 #include <optional>

@@ -46,7 +46,7 @@ void reward::on_create()
     Datetime push = 0;
     {
         auto file = save_file().open();
-        state().credit = file.read_count(saved::save1, saved::credit, 0);
+        read_stored(file, state());
         push = plausible_push(file.read_number(saved::save1, saved::push, 0));
     }
     Datetime const now = to_datetime(platform().clock.now());
@@ -56,6 +56,8 @@ void reward::on_create()
     auto file = save_file().open();
     file.write_number(saved::save1, saved::push, add_seconds(now, renewal_pause_seconds));
 }
+
+void reward::read_stored(const SaveFile::Access& file, AppState& s) { s.credit = file.read_count(saved::save1, saved::credit, 0); }
 
 void reward::on_notification(const NotificationDelivered&)
 {

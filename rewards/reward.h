@@ -2,6 +2,7 @@
 
 #include "state/app_controller.h"
 #include "state/datetime.h"
+#include "state/save_file.h"
 
 namespace korvane {
 
@@ -15,6 +16,9 @@ public:
 
     void on_create() override;
     void on_notification(const NotificationDelivered&) override;
+
+    // What it keeps in memory from the file: the balance.
+    static void read_stored(const SaveFile::Access&, AppState&);
 
 private:
     // Cancels every pending notification of the app and schedules the four reminders from `now`.

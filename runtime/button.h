@@ -9,7 +9,8 @@ namespace korvane {
 
 // A control: its band, and what is drawn for it at (x, y): an image centred
 // there, whose art must lie inside the band, or a caption in `font` with its
-// top at y, centred on x, in the canvas's current colour.
+// top at y, centred on x, in the canvas's current colour. The screen's way
+// back, if it has one, is the button that Back presses.
 struct Button {
     ImageName image;
     Band band;
@@ -17,7 +18,15 @@ struct Button {
     double y;
     Caption caption {};
     int font { 0 };
+    TargetRole role { TargetRole::Control };
 };
+
+// The button as the screen's way back.
+constexpr Button way_back(Button button)
+{
+    button.role = TargetRole::WayBack;
+    return button;
+}
 
 // A control drawn as words: the caption is both what is drawn and its label.
 constexpr Button text_button(Caption caption, int font, Band band, double x, double y)

@@ -29,7 +29,7 @@ void Canvas::button(const Button& button, TargetLock lock, int frame)
         m_list.add_image(button.image, frame, button.x, button.y);
     else
         m_list.add_text(button.font, button.x, button.y, Align::Center, m_colour, button.caption);
-    m_list.add_target({ button.band, button.image, button.caption, button.x, button.y, lock });
+    m_list.add_target({ button.band, button.image, button.caption, button.x, button.y, lock, button.role });
 }
 
 }

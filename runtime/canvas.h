@@ -58,6 +58,11 @@ public:
             button(row, lock);
     }
 
+    // What Back does on this frame when it has no way-back target (asks, unless told).
+    void leaving(Leaving leaving) { m_list.set_leaving(leaving); }
+    // The countdown on screen ends in the frame this many frames after the one drawing.
+    void countdown(std::uint64_t frames_left) { m_list.set_countdown_end(m_list.frame_number() + frames_left); }
+
 private:
     DrawList& m_list;
     Colour& m_colour;

@@ -22,6 +22,12 @@ std::uint64_t Controller::alarm_frame() const
 
 std::uint64_t Controller::wake_frame() const { return alarm_frame(); }
 
+std::uint64_t Controller::frames_to_alarm(int alarm) const
+{
+    std::uint64_t const now = m_runtime->frame_number();
+    return m_alarm_frame[alarm] > now ? m_alarm_frame[alarm] - now : 0;
+}
+
 void Controller::end_self() { m_runtime->end(*this); }
 void Controller::go_to(SceneId scene) { m_runtime->go_to(scene); }
 void Controller::restart() { m_runtime->restart(); }

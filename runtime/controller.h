@@ -13,8 +13,8 @@ namespace korvane {
 class Runtime;
 struct Platform;
 
-// A screen or a screenless service of the app. The runtime calls the
-// handlers; a controller overrides those it needs.
+// A screen, or a controller of the app without one (an outside service's, a
+// resident). The runtime calls the handlers; a controller overrides those it needs.
 class Controller {
 public:
     virtual ~Controller() = default;
@@ -31,8 +31,6 @@ public:
     virtual void on_question_answer(const QuestionAnswer&) { }
     virtual void on_notification(const NotificationDelivered&) { }
 
-    bool is_alive() const { return m_alive; }
-
     // The next frame in which this controller may change what the app shows, stores or asks:
     // its earliest alarm, or none (0). One whose alarm only polls a status that cannot change
     // until the platform says so (an answer, a reply) answers none while it waits. Its step is
@@ -48,6 +46,8 @@ protected:
 
     // Fires in the frame `frames` after the current one; 0 or less disarms it.
     void set_alarm(int alarm, int frames);
+    // How many frames after the current one the alarm fires; 0 when it is not armed.
+    std::uint64_t frames_to_alarm(int alarm) const;
     void end_self();
     void go_to(SceneId);
     void restart();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -59,6 +60,14 @@ using Caption = StaticText<struct CaptionTag>;
 // Whether a screen takes the taps of a target now, or its input lock holds them.
 enum class TargetLock { Open, Held };
 
+// What a target is to Back: a control like any other, or the screen's own way back, which Back
+// presses as a tap on its centre.
+enum class TargetRole { Control, WayBack };
+
+// What Back does on a frame with no way-back target: the app's first screen lets it leave the app;
+// any other asks before leaving, and says that the day's finished sets are kept once there are some.
+enum class Leaving { Asks, AsksSetsKept, LeavesApp };
+
 // A place of the frame that takes taps, as drawn: its band, and the image or the
 // caption drawn for it. An image's label is the art manifest's; a caption is its
 // own. Every backend reads the same targets: the page's accessible buttons, the
@@ -70,10 +79,11 @@ struct DrawTarget {
     double x { 0 };
     double y { 0 };
     TargetLock lock { TargetLock::Open };
+    TargetRole role { TargetRole::Control };
     bool operator==(const DrawTarget& other) const
     {
         return band == other.band && image.text() == other.image.text() && caption.text() == other.caption.text() && x == other.x
-            && y == other.y && lock == other.lock;
+            && y == other.y && lock == other.lock && role == other.role;
     }
 };
 
@@ -108,6 +118,8 @@ public:
         m_targets.clear();
         m_text.clear();
         m_frame_number = frame_number;
+        m_leaving = Leaving::Asks;
+        m_countdown_end.reset();
     }
 
     void add_text(int font, double x, double y, Align align, Colour colour, std::string_view text)
@@ -141,6 +153,14 @@ public:
 
     void add_target(const DrawTarget& target) { m_targets.push_back(target); }
 
+    // Facts of the frame that it does not draw; a frame says them again each time it draws.
+    void set_leaving(Leaving leaving) { m_leaving = leaving; }
+    Leaving leaving() const { return m_leaving; }
+    // The frame in which the countdown on screen ends, so that a page that runs no frames (a
+    // phone lying down) can show the seconds left by the clock.
+    void set_countdown_end(std::uint64_t frame) { m_countdown_end = frame; }
+    std::optional<std::uint64_t> countdown_end() const { return m_countdown_end; }
+
     std::span<const DrawCommand> commands() const { return m_commands; }
     // The places that take taps, in the order drawn.
     std::span<const DrawTarget> targets() const { return m_targets; }
@@ -169,6 +189,8 @@ private:
     std::string m_text;
     std::size_t m_text_start { 0 };
     std::uint64_t m_frame_number { 0 };
+    Leaving m_leaving { Leaving::Asks };
+    std::optional<std::uint64_t> m_countdown_end;
 };
 
 }

@@ -7,6 +7,7 @@ namespace korvane {
 struct Point {
     double x { 0 };
     double y { 0 };
+    bool operator==(const Point&) const = default;
 };
 
 struct TapEvent {

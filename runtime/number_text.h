@@ -89,7 +89,24 @@ struct TypedWhole {
 
 TypedWhole read_typed_whole(std::string_view);
 
-// What a field says under it while read_typed_whole refuses its text.
+// What a field says under it, by what read_typed_whole made of its text:
+// nothing under a number, and beside the OK that a field without one disables.
 inline constexpr std::string_view not_whole_text = "Whole numbers only";
+inline constexpr std::string_view too_large_text = "That number is too large";
+inline constexpr std::string_view unfinished_text = "Type a whole number";
+constexpr std::string_view typed_whole_message(const TypedWhole& typed)
+{
+    switch (typed.typed) {
+    case Typed::Number:
+        return {};
+    case Typed::Unfinished:
+        return unfinished_text;
+    case Typed::NotWhole:
+        return not_whole_text;
+    case Typed::OutOfRange:
+        return too_large_text;
+    }
+    return {};
+}
 
 }

@@ -98,7 +98,6 @@ public:
     SceneId scene() const { return m_scene; }
     std::string_view scene_name(SceneId) const;
     const DrawList& draw_list() const { return m_draw_list; }
-    Colour current_colour() const { return m_colour; }
     // The live controllers' names, in creation order.
     std::vector<std::string_view> controller_names() const;
     // The first live controller with this name, if any.

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace korvane {
@@ -116,27 +117,45 @@ void SaveFile::refresh()
     if (current && m_rejected && *current == *m_rejected)
         return;
 
-    std::optional<std::string> text;
+    std::optional<std::string> bytes;
     if (current) {
         auto contents = m_files.read(m_name);
         if (contents.is_error()) {
             set_unreadable(contents.error());
             return;
         }
-        if (contents.value()) {
-            auto whole = whole_text(std::move(*contents.value()));
-            if (whole.is_error()) {
-                m_rejected = std::make_unique<FileStamp>(*current);
-                set_unreadable(whole.error());
-                return;
-            }
-            text = std::move(whole.value());
+        bytes = std::move(contents.value());
+    }
+    auto const content = bytes ? std::optional(content_of(*bytes)) : std::nullopt;
+    // Other times, mode or inode over the same bytes (a chmod, a touch, a copy
+    // put back) leave the document and the changes waiting on it as they are.
+    if (m_loaded && content == m_content) {
+        m_stamp = current ? std::make_unique<FileStamp>(*current) : nullptr;
+        m_rejected.reset();
+        m_unreadable = false;
+        return;
+    }
+    std::optional<std::string> text;
+    if (bytes) {
+        auto whole = whole_text(std::move(*bytes));
+        if (whole.is_error()) {
+            m_rejected = std::make_unique<FileStamp>(*current);
+            set_unreadable(whole.error());
+            return;
         }
+        text = std::move(whole.value());
     }
     m_rejected.reset();
-    drop_pending_unless_made_on(current);
+    // Values the app worked out from another content, or from defaults while the file could not be read, are stale now.
+    bool const worked_on_other = m_loaded || m_unreadable;
+    if (content != m_content)
+        set_aside_pending();
+    m_read_anew = m_read_anew || (worked_on_other && content != m_content);
     m_stamp = current ? std::make_unique<FileStamp>(*current) : nullptr;
+    m_content = content;
     load(std::move(text));
+    if (m_pending.empty())
+        tell_stored();
 }
 
 void SaveFile::set_unreadable(const Error& why)
@@ -172,25 +191,54 @@ void SaveFile::tell_stored()
         m_report->storage_ok();
 }
 
-// Changes go to disk only over the version of the file they were made on. Ones
-// made while the file could not be read, on defaults or on an older version,
-// give way to what the file holds now.
-void SaveFile::drop_pending_unless_made_on(const std::optional<FileStamp>& current)
+// Changes go to disk only over the content they were made on. Ones made while
+// the file could not be read, on defaults, or on other content, give way to
+// what the file holds now, and are handed to the platform to keep.
+void SaveFile::set_aside_pending()
 {
-    if (m_pending.empty() || same_version(current, m_stamp))
+    if (m_pending.empty())
         return;
-    std::string dropped;
-    size_t listed = 0;
+    std::string listed;
+    size_t count = 0;
     for (auto const& write : m_pending) {
-        if (++listed > 12) {
-            dropped += " and " + std::to_string(m_pending.size() - 12) + " more";
+        if (++count > 12) {
+            listed += " and " + std::to_string(m_pending.size() - 12) + " more";
             break;
         }
-        dropped += (dropped.empty() ? "" : ", ") + write.section + "/" + write.key + "=" + write.value;
+        listed += (listed.empty() ? "" : ", ") + write.section + "/" + write.key + "=" + write.value;
     }
-    log("holds another version than the one the waiting changes were made on; what it holds wins, and these changes were dropped", dropped);
+    log("holds other content than the one the waiting changes were made on; what it holds wins, and these changes were set aside", listed);
+    std::string contents;
+    append_file_text(contents);
     m_pending.clear();
     m_write_failed = false;
+    if (m_report)
+        m_report->storage_set_aside(m_name, contents);
+}
+
+SaveFile::Content SaveFile::content_of(std::string_view bytes)
+{
+    // A 64-bit hash a word at a time: a content that changed by chance to the
+    // same size and hash would have to beat odds of 2^-64.
+    std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ bytes.size();
+    auto const mix = [&](std::uint64_t word) {
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDULL;
+        hash ^= hash >> 32;
+    };
+    size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, 8);
+        mix(word);
+    }
+    std::uint64_t tail = 0;
+    if (at < bytes.size())
+        std::memcpy(&tail, bytes.data() + at, bytes.size() - at);
+    mix(tail);
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53ULL;
+    hash ^= hash >> 33;
+    return { bytes.size(), hash };
 }
 
 void SaveFile::load(std::optional<std::string> contents)
@@ -256,6 +304,7 @@ void SaveFile::commit()
         log("was written again after an earlier failure", "");
     m_write_failed = false;
     m_pending.clear();
+    m_content = content_of(contents);
     tell_stored();
     auto stamp = m_files.stamp(m_name);
     if (stamp.is_error() || !stamp.value()) {
@@ -276,6 +325,7 @@ void SaveFile::erase()
     m_document->clear();
     m_stamp.reset();
     m_rejected.reset();
+    m_content.reset();
     m_loaded = false;
     m_unreadable = false;
 }
@@ -321,6 +371,7 @@ ErrorOr<std::string> SaveFile::start_afresh(const LocalTime& now)
     // What the app ran on, with its changes, becomes the new file.
     m_rejected.reset();
     m_stamp.reset();
+    m_content.reset();
     m_loaded = true;
     m_unreadable = false;
     m_write_failed = false;

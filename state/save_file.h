@@ -5,11 +5,13 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace korvane {
@@ -36,9 +38,12 @@ struct StorageProblem;
 // plain file) is kept and never overwritten; the app runs on what it last read,
 // or on defaults. A change that could not be written stays in memory and goes
 // to disk with the next access that succeeds, as long as the file still holds
-// the version the change was made on; otherwise what the file holds wins and
-// the change is dropped. Failures go to the debug log, and whether the changes
-// are stored goes to the platform's StorageReport, when it has one.
+// the content the change was made on (its bytes as last read or written; its
+// times, mode or inode alone say nothing). When the content changed, what the
+// file holds wins: the changes are set aside to the platform's StorageReport,
+// in the whole file as the app held it, and never written over the file.
+// Failures go to the debug log, and whether the changes are stored goes to the
+// StorageReport, when there is one.
 class SaveFile {
 public:
     static constexpr std::string_view default_name = "savedata.ini";
@@ -117,6 +122,10 @@ public:
     std::optional<std::string> unstored_text();
     // Whether the file on storage could not be read whole at the last access.
     bool unreadable() const { return m_unreadable; }
+    // Whether the document was read anew from a file whose content the app had
+    // not worked on (an outside edit, or a file that could not be read and now
+    // can) since the last call: values kept in memory from it are stale.
+    bool take_read_anew() { return std::exchange(m_read_anew, false); }
     // The user's choice for a file that cannot be read: it is kept under the
     // name this gives back, NAME.unreadable-YYYYMMDD-HHMMSS, and a new file
     // starts with the changes made since. Outside any access.
@@ -135,7 +144,7 @@ private:
 
     void refresh();
     void set_unreadable(const Error& why);
-    void drop_pending_unless_made_on(const std::optional<FileStamp>& current);
+    void set_aside_pending();
     void load(std::optional<std::string> contents);
     void set(const char* section, const char* key, std::string_view value);
     void append_file_text(std::string& contents);
@@ -153,11 +162,21 @@ private:
     std::unique_ptr<Document> m_document;
     std::unique_ptr<FileStamp> m_stamp; // the version the document holds; none for defaults
     std::unique_ptr<FileStamp> m_rejected; // a version that could not be read whole
+    // The bytes the document was read from or last written as, by size and hash;
+    // none for defaults, which a missing file also holds.
+    struct Content {
+        std::size_t size { 0 };
+        std::uint64_t hash { 0 };
+        bool operator==(const Content&) const = default;
+    };
+    static Content content_of(std::string_view bytes);
+    std::optional<Content> m_content;
     std::vector<PendingWrite> m_pending;
     bool m_loaded { false };
     bool m_unreadable { false };
     bool m_access_open { false };
     bool m_write_failed { false };
+    bool m_read_anew { false };
     std::size_t m_parse_count { 0 };
     StorageReport* m_report { nullptr };
     Told m_told { Told::Stored };

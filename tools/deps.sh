@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, when any is missing.
-# `deps.sh window`: what building and running the window takes; `deps.sh`
-# (or `deps.sh all`): that and what the tests, the benchmarks, the fuzz
+# `deps.sh window`: what building and running the window takes; `deps.sh
+# package`: that and what making and checking the Debian package takes;
+# `deps.sh` (or `deps.sh all`): those and what the tests, the benchmarks, the fuzz
 # targets and the web app add, then the web tests' npm packages (tests/web,
 # pinned by its package-lock.json) when they are missing or stale. As root it
 # installs them; otherwise it prints the apt-get line to run and fails.
@@ -11,20 +12,30 @@ window_packages=(
     cmake g++ make pkg-config python3
     libsimpleini-dev libfast-float-dev libfmt-dev
     libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
+    libglib2.0-dev
+)
+# The .deb's tools and checks: dpkg-shlibdeps, lintian, the metainfo's and the desktop
+# entry's validators, groff for the manual page, rsvg-convert for the PNG icons, the Lato
+# the package depends on, file to tell a stripped program, and Xvfb to start the unpacked
+# program in.
+package_packages=(
+    dpkg-dev lintian appstream desktop-file-utils groff-base librsvg2-bin fonts-lato file xvfb
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xdotool
+    dbus-daemon systemd
     emscripten esbuild python3-fonttools python3-brotli librsvg2-bin caddy
     chromium nodejs
 )
 
 case "${1:-all}" in
 window) packages=("${window_packages[@]}") ;;
-all) packages=("${window_packages[@]}" "${test_packages[@]}") ;;
+package) packages=("${window_packages[@]}" "${package_packages[@]}") ;;
+all) packages=("${window_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
 *)
-    echo "usage: tools/deps.sh [window|all]" >&2
+    echo "usage: tools/deps.sh [window|package|all]" >&2
     exit 2
     ;;
 esac

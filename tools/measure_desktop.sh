@@ -29,8 +29,9 @@ if [[ -z "${DISPLAY:-}" ]]; then
     export DISPLAY=":$(head -n 1 "$work/display")"
 fi
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-# The app's cache is the run's own, not the user's.
+# The app's cache is the run's own, not the user's, and so are its reminders' units.
 export XDG_CACHE_HOME="$work/cache"
+export XDG_CONFIG_HOME="$work/config"
 
 # Starts the app in the background on a data folder; its process id in $app.
 launch() {

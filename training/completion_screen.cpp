@@ -1,8 +1,8 @@
 #include "training/completion_screen.h"
 
-#include "runtime/screen_rules.h"
 #include "platform/platform.h"
 #include "rewards/credit.h"
+#include "runtime/font_roles.h"
 #include "services/Facebook_Init.h"
 #include "state/config.h"
 #include "state/scenes.h"

@@ -1,6 +1,6 @@
 #include "training/guide_screen.h"
 
-#include "runtime/screen_rules.h"
+#include "runtime/font_roles.h"
 #include "training/training_control_2.h"
 
 namespace korvane {

@@ -18,7 +18,7 @@ struct GuideContent {
 // leads back to a new set screen. It changes neither the exercise nor its count.
 class GuideScreen : public AppController {
 public:
-    static constexpr Button buttons[] = { centred_button("spr_done", { 800, 900 }) };
+    static constexpr Button buttons[] = { way_back(centred_button("spr_done", { 800, 900 })) };
 
     void on_create() override { m_con.start(*this); }
     void on_alarm(int alarm) override { m_con.on_alarm(alarm); }

@@ -1,7 +1,7 @@
 #include "training/training_control.h"
 
-#include "runtime/screen_rules.h"
 #include "platform/platform.h"
+#include "runtime/font_roles.h"
 #include "state/save_file.h"
 #include "state/save_keys.h"
 #include "state/scenes.h"
@@ -35,10 +35,7 @@ void training_control::on_create()
     AppState& s = state();
     {
         auto file = save_file().open();
-        s.firsttime = file.read_code(saved::save1, saved::firsttime, 1);
-        s.progress = file.read_code(saved::save1, saved::progress, default_code);
-        s.total = file.read_count(saved::save1, saved::total, 0);
-        s.daysfollowed = file.read_count(saved::save1, saved::day, 0);
+        read_stored(file, s);
     }
     s.set1 = 4;
     s.set2 = 3;
@@ -46,6 +43,14 @@ void training_control::on_create()
     s.level = 1;
     if (s.firsttime == 1)
         m_msg = platform().dialogs.ask_integer(first_run_prompt, first_run_preset);
+}
+
+void training_control::read_stored(const SaveFile::Access& file, AppState& s)
+{
+    s.firsttime = file.read_code(saved::save1, saved::firsttime, 1);
+    s.progress = file.read_code(saved::save1, saved::progress, default_code);
+    s.total = file.read_count(saved::save1, saved::total, 0);
+    s.daysfollowed = file.read_count(saved::save1, saved::day, 0);
 }
 
 void training_control::on_step() { look_up_row(); }
@@ -83,8 +88,10 @@ void training_control::on_question_answer(const QuestionAnswer& answer)
 {
     if (!m_msg || answer.id != *m_msg)
         return;
-    // A cancelled question stores nothing; the next visit asks again.
-    if (!answer.confirmed)
+    // A cancelled question stores nothing; the next visit asks again. A record
+    // read since the question was asked (the file could not be read, and now
+    // can) may say it was answered long ago: its level stays.
+    if (!answer.confirmed || state().firsttime != 1)
         return;
     AppState& s = state();
     s.beginningset = whole_answer(answer.value);

@@ -2,6 +2,7 @@
 
 #include "runtime/button.h"
 #include "state/app_controller.h"
+#include "state/save_file.h"
 
 #include <optional>
 
@@ -16,10 +17,13 @@ public:
     // In the order drawn.
     static constexpr ActionButton<Action> buttons[] = {
         action_button(Action::StartToday, centred_button("spr_start_today", { 700, 800 })),
-        action_button(Action::MainMenu, centred_button("spr_main_menu", { 800, 900 })),
+        action_button(Action::MainMenu, way_back(centred_button("spr_main_menu", { 800, 900 }))),
     };
 
     std::string_view name() const override { return "training_control"; }
+
+    // What it keeps in memory from the file, for the training day's screens too.
+    static void read_stored(const SaveFile::Access&, AppState&);
 
     void on_create() override;
     void on_step() override;

@@ -1,6 +1,6 @@
 #include "training/training_control_2.h"
 
-#include "runtime/screen_rules.h"
+#include "runtime/font_roles.h"
 #include "state/save_file.h"
 #include "state/save_keys.h"
 #include "training/training_control_3.h"
@@ -8,6 +8,8 @@
 #include "training/tutorial_control_1.h"
 #include "training/tutorial_control_2.h"
 #include "training/tutorial_control_3.h"
+
+#include <iterator>
 
 namespace korvane {
 
@@ -24,6 +26,25 @@ void add_to_total(SaveFile& save_file, AppState& s, Whole count)
 
 }
 
+// One of the day's sets: its count, the picture of its number and its exercise's guide.
+struct training_control_2::Set {
+    Whole AppState::*count;
+    ImageName number;
+    void (training_control_2::*open_guide)();
+};
+
+const training_control_2::Set training_control_2::sets[] = {
+    { &AppState::set1, "spr_1_200", &training_control_2::open_guide<tutorial_control_1> },
+    { &AppState::set2, "spr_2_200", &training_control_2::open_guide<tutorial_control_2> },
+    { &AppState::set3, "spr_3_200", &training_control_2::open_guide<tutorial_control_3> },
+};
+
+const training_control_2::Set* training_control_2::current_set()
+{
+    Whole const number = state().set;
+    return number >= 1 && number <= std::ssize(sets) ? &sets[number - 1] : nullptr;
+}
+
 void training_control_2::on_create()
 {
     m_done.start(*this);
@@ -36,8 +57,8 @@ void training_control_2::on_tap(Point at)
     if (auto const* button = m_done.is_open() ? button_at(buttons, at) : nullptr) {
         if (button->action == Action::Done)
             confirm_set();
-        else
-            open_guide();
+        else if (auto const* set = current_set())
+            (this->*set->open_guide)();
     }
     play_click();
 }
@@ -45,44 +66,25 @@ void training_control_2::on_tap(Point at)
 void training_control_2::confirm_set()
 {
     AppState& s = state();
-    if (s.set == 1 && !m_checked) {
-        s.display = s.set2;
-        s.set = 2;
+    if (auto const* set = current_set(); set && !m_checked) {
         m_checked = true;
-        create<training_control_3>();
-        add_to_total(save_file(), s, s.set1);
-    }
-    if (s.set == 2 && !m_checked) {
-        s.display = s.set3;
-        s.set = 3;
-        m_checked = true;
-        create<training_control_3>();
-        add_to_total(save_file(), s, s.set2);
-    }
-    if (s.set == 3 && !m_checked) {
-        m_checked = true;
-        // The feedback screen records the day as it is created.
-        create<training_control_4>();
-        add_to_total(save_file(), s, s.set3);
+        if (auto const* next = set + 1; next != std::end(sets)) {
+            s.display = s.*next->count;
+            s.set = next - sets + 1;
+            create<training_control_3>();
+        } else {
+            // The feedback screen records the day as it is created.
+            create<training_control_4>();
+        }
+        add_to_total(save_file(), s, s.*set->count);
     }
     end_self();
 }
 
+template<typename Guide>
 void training_control_2::open_guide()
 {
-    switch (state().set) {
-    case 1:
-        create<tutorial_control_1>();
-        break;
-    case 2:
-        create<tutorial_control_2>();
-        break;
-    case 3:
-        create<tutorial_control_3>();
-        break;
-    default:
-        return;
-    }
+    create<Guide>();
     end_self();
 }
 
@@ -90,20 +92,11 @@ void training_control_2::on_draw(Canvas& canvas)
 {
     canvas.text(font::heading, 320, 285, "Please Complete");
     canvas.text(font::big_number, 320, 400, { state().display });
-    switch (state().set) {
-    case 1:
-        canvas.image("spr_1_200", 0, 320, 580);
-        break;
-    case 2:
-        canvas.image("spr_2_200", 0, 320, 580);
-        break;
-    case 3:
-        canvas.image("spr_3_200", 0, 320, 580);
-        break;
-    default:
-        break;
-    }
+    if (auto const* set = current_set())
+        canvas.image(set->number, 0, 320, 580);
     canvas.buttons(buttons, m_done.target_lock());
+    if (state().set > 1)
+        canvas.leaving(Leaving::AsksSetsKept);
 }
 
 }

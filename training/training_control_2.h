@@ -25,7 +25,13 @@ public:
     void on_draw(Canvas&) override;
 
 private:
+    struct Set;
+    // The day's three sets in order, and the one being done, if any.
+    static const Set sets[3];
+    const Set* current_set();
+
     void confirm_set();
+    template<typename Guide>
     void open_guide();
 
     InputLock m_done;

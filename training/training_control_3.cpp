@@ -1,8 +1,10 @@
 #include "training/training_control_3.h"
 
-#include "runtime/screen_rules.h"
+#include "runtime/font_roles.h"
 #include "training/program_table.h"
 #include "training/training_control_2.h"
+
+#include <algorithm>
 
 namespace korvane {
 
@@ -53,6 +55,9 @@ void training_control_3::on_draw(Canvas& canvas)
     canvas.text(font::big_number, 320, 480, { m_timer });
     canvas.text(font::heading, 320, 630, "Seconds");
     canvas.buttons(buttons, m_con.target_lock());
+    canvas.leaving(Leaving::AsksSetsKept);
+    // The set screen takes over at the tick that brings the count to 0.
+    canvas.countdown(frames_to_alarm(0) + static_cast<std::uint64_t>(std::max<Whole>(m_timer - 1, 0)) * tick_frames);
 }
 
 }

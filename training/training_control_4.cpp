@@ -1,7 +1,7 @@
 #include "training/training_control_4.h"
 
-#include "runtime/screen_rules.h"
 #include "platform/platform.h"
+#include "runtime/font_roles.h"
 #include "state/day_record.h"
 #include "state/save_keys.h"
 #include "training/training_control_5.h"
@@ -62,6 +62,7 @@ void training_control_4::on_draw(Canvas& canvas)
     canvas.text(font::title, 320, 230, state().title);
     canvas.text(font::body, 320, 350, explanation);
     canvas.buttons(buttons, m_con.target_lock());
+    canvas.leaving(Leaving::AsksSetsKept);
 }
 
 }

@@ -1,6 +1,6 @@
 #include "training/training_control_6.h"
 
-#include "runtime/screen_rules.h"
+#include "runtime/font_roles.h"
 #include "state/app_state.h"
 
 namespace korvane {

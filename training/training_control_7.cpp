@@ -1,6 +1,6 @@
 #include "training/training_control_7.h"
 
-#include "runtime/screen_rules.h"
+#include "runtime/font_roles.h"
 
 namespace korvane {
 

@@ -2,7 +2,7 @@
 
 #include "backends/desktop/art_rasteriser.h"
 #include "backends/desktop/keyboard_focus.h"
-#include "backends/shared/asset_manifest.h"
+#include "backends/assets/asset_manifest.h"
 #include "backends/desktop/letterbox.h"
 #include "backends/desktop/overlays.h"
 #include "backends/desktop/tap_ripple.h"

@@ -2,6 +2,7 @@
 
 #include "platform/calendar.h"
 #include "backends/desktop/sound.h"
+#include "backends/posix/settings_file.h"
 #include "backends/posix/system_clock.h"
 
 #include <SDL.h>
@@ -13,11 +14,8 @@
 #include <ctime>
 #include <iostream>
 #include <limits>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace korvane {
 
@@ -36,23 +34,6 @@ std::string find_on_path(std::string_view name)
         folders = colon == std::string_view::npos ? std::string_view {} : folders.substr(colon + 1);
     }
     return {};
-}
-
-// Shows a notification on the desktop through notify-send where it is
-// installed; started without a shell, so no text is ever interpreted.
-pid_t show_desktop_notification(std::string_view title, std::string_view body)
-{
-    if (!std::getenv("DISPLAY"))
-        return 0;
-    std::string program = find_on_path("notify-send");
-    if (program.empty())
-        return 0;
-    std::string title_text(title);
-    std::string body_text(body);
-    std::string app_name = "--app-name=Korvane";
-    char* argv[] = { program.data(), app_name.data(), title_text.data(), body_text.data(), nullptr };
-    pid_t child = 0;
-    return posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) == 0 ? child : 0;
 }
 
 }
@@ -132,22 +113,62 @@ DesktopPlatform::DesktopPlatform(Options options)
     , m_ads(m_views, [this] { return m_frame_time ? since_epoch(*m_frame_time) : steady_now(); }, options.interstitial_delay)
     , m_facebook(m_files, m_views, [this](std::string_view line) { m_system.log(line); })
     , m_platform { m_clock, m_files, m_system, m_random, m_dialogs, m_notifications, m_ads, m_facebook, m_storage }
+    , m_notifier(options.notifier)
+    , m_reminders_on(options.reminders_on)
+    , m_settings_folder(std::move(options.settings_folder))
 {
+    auto const waited_until = std::chrono::steady_clock::now() + options.claim_wait;
+    while (!m_claim.is_error() && m_claim.value() == FolderClaim::InUse && std::chrono::steady_clock::now() < waited_until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        m_claim = m_files.claim();
+    }
     m_system.set_sound(options.sound);
     m_files.set_log([this](std::string_view line) { m_system.log(line); });
     if (m_claim.is_error() || m_claim.value() != FolderClaim::Held)
         return;
     m_notifications.load();
     m_facebook.load();
+    if (options.schedule)
+        m_schedule.emplace(std::move(*options.schedule));
 }
 
 DesktopPlatform::~DesktopPlatform() { flush(); }
 
-void DesktopPlatform::flush() { m_notifications.flush(); }
-
-void DesktopPlatform::reap_notifiers()
+void DesktopPlatform::flush()
 {
-    std::erase_if(m_children, [](pid_t child) { return waitpid(child, nullptr, WNOHANG) != 0; });
+    m_notifications.flush();
+    if (!m_schedule || m_scheduled_revision == m_notifications.revision())
+        return;
+    std::vector<std::int64_t> fire_times;
+    for (auto const& pending : m_notifications.notifications())
+        fire_times.push_back(pending.fire_at_us);
+    m_schedule->update(m_reminders_on, fire_times);
+    m_scheduled_revision = m_notifications.revision();
+}
+
+void DesktopPlatform::set_reminders(bool on)
+{
+    m_reminders_on = on;
+    m_scheduled_revision.reset();
+    if (!m_settings_folder.empty()) {
+        if (auto kept = SettingsFile(m_settings_folder).set(reminders_setting, on ? "on" : "off"); kept.is_error()) {
+            m_system.log("reminders: the choice is not kept: " + kept.error().message);
+            m_overlays.show_notice("Korvane could not keep the choice.");
+            return;
+        }
+    }
+    m_overlays.show_notice(on ? "Reminders: on" : "Reminders: off");
+}
+
+bool DesktopPlatform::take_open_request()
+{
+    bool opened = false;
+    std::erase_if(m_shown, [&](std::uint32_t id) {
+        auto const answer = m_notifier->wait(id, 0);
+        opened = opened || answer == NotificationAnswer::Opened;
+        return answer != NotificationAnswer::None;
+    });
+    return opened;
 }
 
 std::optional<std::chrono::microseconds> DesktopPlatform::until_service_change()
@@ -157,6 +178,9 @@ std::optional<std::chrono::microseconds> DesktopPlatform::until_service_change()
         auto const until = std::chrono::microseconds(std::max<std::int64_t>(0, *due - to_microseconds(m_clock.now())));
         wait = std::min(wait.value_or(until), until);
     }
+    // A notification shown waits for the user's click, asked once a second rather than every frame.
+    if (!m_shown.empty())
+        wait = std::min(wait.value_or(std::chrono::seconds(1)), std::chrono::microseconds(std::chrono::seconds(1)));
     return wait;
 }
 
@@ -164,9 +188,14 @@ std::vector<InputEvent> DesktopPlatform::take_due_notifications()
 {
     std::vector<InputEvent> events;
     for (auto const& due : m_notifications.take_due(m_clock.now())) {
-        if (pid_t child = show_desktop_notification(due.title, due.body))
-            m_children.push_back(child);
         events.emplace_back(NotificationDelivered { due.id });
+        if (!m_notifier || !m_reminders_on)
+            continue;
+        std::string error;
+        if (auto shown = m_notifier->show(due.title, due.body, error))
+            m_shown.push_back(*shown);
+        else if (!std::exchange(m_show_failed, true))
+            m_system.log("reminders: " + error);
     }
     return events;
 }

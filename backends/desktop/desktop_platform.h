@@ -3,13 +3,16 @@
 #include "backends/desktop/overlays.h"
 #include "backends/posix/posix_file_store.h"
 #include "backends/desktop/desktop_storage.h"
-#include "backends/shared/notification_store.h"
-#include "backends/shared/seeded_random.h"
-#include "backends/shared/stand_in_ads.h"
-#include "backends/shared/stand_in_facebook.h"
+#include "backends/device/notification_store.h"
+#include "backends/device/seeded_random.h"
+#include "backends/stand_ins/stand_in_ads.h"
+#include "backends/stand_ins/stand_in_facebook.h"
+#include "backends/reminders/desktop_notifier.h"
+#include "backends/reminders/reminder_units.h"
 #include "platform/platform.h"
 
 #include <chrono>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <string>
@@ -71,6 +74,18 @@ public:
         // How long an interstitial takes to load.
         std::chrono::milliseconds interstitial_delay { 3000 };
         std::uint64_t seed { std::random_device {}() };
+        // How long a start waits for the data folder while another holds it: the
+        // reminders' deliverer holds it for a moment as it shows one.
+        std::chrono::milliseconds claim_wait { 0 };
+        // Where due reminders are shown while the app runs; nowhere when not given.
+        DesktopNotifier* notifier { nullptr };
+        // The "Reminders: on/off" choice: off shows none, and leaves no units.
+        bool reminders_on { true };
+        // Where a change of the choice is kept (settings.conf); not kept when empty.
+        std::string settings_folder;
+        // The units that show reminders with the app closed, kept in step with
+        // the pending ones; none are written when not given.
+        std::optional<ReminderSchedule::Options> schedule;
     };
     // Claims the data folder, and reads what the app left there only once it is held.
     explicit DesktopPlatform(Options);
@@ -87,23 +102,31 @@ public:
     StandInAds& ads() { return m_ads; }
     StandInFacebook& facebook() { return m_facebook; }
     DesktopSystem& system() { return m_system; }
+    Rescues& rescues() { return m_rescues; }
     const std::string& data_dir() const { return m_data_dir; }
 
     // What the user answered in an overlay, turned into the service's state or the app's event.
     std::optional<InputEvent> settle(const OverlayOutcome&);
-    // Notifications that have come due, as the app's events; a desktop
-    // notification shows each where the system offers one.
+    // Notifications that have come due, as the app's events; each is shown
+    // on the desktop's notification service too, while reminders are on.
     std::vector<InputEvent> take_due_notifications();
-    // Writes what changed (the pending notifications) to disk.
+    // "Reminders: on/off" in the window: the choice is kept and said in a notice,
+    // and the units follow at the next flush.
+    void set_reminders(bool on);
+    bool reminders_on() const { return m_reminders_on; }
+    // Whether the user chose "Open Korvane" on one shown since the last call.
+    bool take_open_request();
+    // Writes what changed (the pending notifications) to disk, and the units
+    // that show them with the app closed.
     void flush();
     // The steady clock's time of the frame about to run, which the advert stand-in reads: a frame
     // run late, after the window slept, reads the time of its slot, so that the advert's
     // readiness is first read in the frame it would be had the window not slept. Until set, now.
     void set_frame_time(std::chrono::steady_clock::time_point at) { m_frame_time = at; }
-    // How long until a service's status may change: the advert ready, a notification due.
+    // How long until a service's status may change: the advert ready, a notification due, a
+    // shown one's click asked for again.
     std::optional<std::chrono::microseconds> until_service_change();
-    // Collects the desktop notifiers that have exited, so that none is left a zombie.
-    void reap_notifiers();
+    ReminderSchedule* schedule() { return m_schedule ? &*m_schedule : nullptr; }
 
 private:
     // The stand-ins' dialogs are overlays; the banner is drawn from banner_shown().
@@ -131,9 +154,16 @@ private:
     NotificationStore m_notifications;
     StandInAds m_ads;
     StandInFacebook m_facebook;
-    DesktopStorage m_storage { m_overlays, m_system, m_data_dir };
+    Rescues m_rescues { m_data_dir, std::cerr };
+    DesktopStorage m_storage { m_overlays, m_system, m_data_dir, m_rescues };
     Platform m_platform;
-    std::vector<int> m_children; // notifiers not yet reaped
+    DesktopNotifier* m_notifier;
+    bool m_reminders_on;
+    std::string m_settings_folder;
+    std::optional<ReminderSchedule> m_schedule;
+    std::optional<std::uint64_t> m_scheduled_revision;
+    std::vector<std::uint32_t> m_shown; // on the desktop, not yet answered
+    bool m_show_failed { false };
 };
 
 }

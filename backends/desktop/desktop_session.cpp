@@ -1,5 +1,6 @@
 #include "backends/desktop/desktop_session.h"
 
+#include "app/back.h"
 #include "backends/desktop/letterbox.h"
 
 #include <algorithm>
@@ -32,7 +33,6 @@ void DesktopSession::frame()
         m_app.run_frame();
     m_focus.update(m_app.runtime().draw_list().targets());
     m_platform.flush();
-    m_platform.reap_notifiers();
 }
 
 std::optional<std::uint64_t> DesktopSession::frames_to_wake()
@@ -86,6 +86,17 @@ void DesktopSession::key(Key key, int digit)
         return;
     else if (auto at = m_focus.key(key))
         tap_app(*at);
+    else if (key == Key::Escape)
+        press_way_back();
+}
+
+// Escape is the window's Back: it presses the screen's way back, and leaves no screen otherwise
+// (the window's close button quits).
+void DesktopSession::press_way_back()
+{
+    BackAction const action = back_action(m_app.runtime().draw_list(), false);
+    if (action.kind == BackAction::Kind::Press)
+        tap_app(action.at);
 }
 
 // The card's buttons come first in the keyboard's round, before the app's
@@ -147,6 +158,9 @@ void DesktopSession::choose(StorageChoice choice)
         return;
     case StorageChoice::Quit:
         m_quit_chosen = true;
+        return;
+    case StorageChoice::Dismiss:
+        m_platform.overlays().set_storage_notice(std::nullopt);
         return;
     }
 }

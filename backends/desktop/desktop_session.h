@@ -35,7 +35,7 @@ public:
     // A key goes to the topmost overlay while one is shown; otherwise Tab and
     // Shift+Tab move the focus among the storage card's buttons and the
     // frame's targets, Enter or Space takes the focused one, and Escape takes
-    // the keyboard off the card.
+    // the keyboard off the card, or else presses the screen's way back.
     void key(Key, int digit = 0);
     // Text typed or pasted, as UTF-8: it goes to the question's entry while one is shown.
     void type(std::string_view text);
@@ -49,6 +49,7 @@ public:
 private:
     void settle(const OverlayOutcome&);
     void tap_app(Point);
+    void press_way_back();
     bool storage_key(StorageNotice&, Key);
     void choose(StorageChoice);
 

@@ -54,16 +54,26 @@ void DesktopStorage::storage_failed(const StorageProblem& problem)
     show(cannot_save_notice(problem, folder ? std::optional<std::string_view>(*folder) : std::nullopt));
 }
 
+// A card of changes set aside stays until the user dismisses it: storing works again then.
 void DesktopStorage::storage_ok()
 {
     m_system.log("storage ok");
-    m_overlays.set_storage_notice(std::nullopt);
+    if (auto const* shown = m_overlays.storage_notice(); shown && shown->trouble != StorageTrouble::SetAside)
+        m_overlays.set_storage_notice(std::nullopt);
 }
 
 void DesktopStorage::storage_unreadable(std::string_view name, std::string_view reason)
 {
     m_system.log("storage unreadable: " + std::string(name) + ": " + std::string(reason));
     show(unreadable_notice(name, reason));
+}
+
+void DesktopStorage::storage_set_aside(std::string_view name, std::string_view contents)
+{
+    auto const kept = m_rescues.keep(Rescued::SetAside, name, contents);
+    m_system.log("storage set aside: " + kept.value_or("nowhere"));
+    std::string const typed = kept ? as_typed(*kept) : std::string();
+    show(set_aside_notice(name, kept ? std::optional<std::string_view>(typed) : std::nullopt));
 }
 
 // A card of the same kind keeps the keyboard where it was.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backends/desktop/overlays.h"
+#include "backends/posix/rescue.h"
 #include "platform/storage.h"
 #include "platform/system.h"
 
@@ -13,16 +14,18 @@ namespace korvane {
 // storing works again, and told in the debug log.
 class DesktopStorage final : public StorageReport {
 public:
-    DesktopStorage(Overlays& overlays, System& system, const std::string& data_dir)
+    DesktopStorage(Overlays& overlays, System& system, const std::string& data_dir, Rescues& rescues)
         : m_overlays(overlays)
         , m_system(system)
         , m_data_dir(data_dir)
+        , m_rescues(rescues)
     {
     }
 
     void storage_failed(const StorageProblem&) override;
     void storage_ok() override;
     void storage_unreadable(std::string_view name, std::string_view reason) override;
+    void storage_set_aside(std::string_view name, std::string_view contents) override;
 
 private:
     void show(StorageNotice);
@@ -30,6 +33,7 @@ private:
     Overlays& m_overlays;
     System& m_system;
     const std::string& m_data_dir;
+    Rescues& m_rescues;
 };
 
 // Where a rescue file would go now, written as the user would type it (~ for

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "runtime/events.h"
-#include "backends/shared/canvas_layout.h"
+#include "backends/device/canvas_layout.h"
 
 #include <optional>
 

@@ -61,7 +61,7 @@ void CanvasRenderer::draw_overlays(const Overlays& overlays)
                 overlay.entry_fresh ? accent() : ink, overlay.entry);
         }
         if (layout.hint_row && !layout.hint.empty())
-            text(layout.font, canvas_width / 2, layout.hint_row->y, Align::Center, warning_ink, layout.hint);
+            text(layout.font, canvas_width / 2, layout.hint_row->y, Align::Center, layout.hint_warns ? warning_ink : muted, layout.hint);
         for (auto const& button : layout.buttons) {
             Colour const fill_colour = button.primary ? accent() : (advert ? colours::white : key_fill);
             Colour const label_colour = button.primary ? colours::white : ink;

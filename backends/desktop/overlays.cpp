@@ -116,8 +116,8 @@ OverlayLayout layout_overlay(const Overlay& overlay, const TextMeasure& measure)
         y += entry_h;
         layout.hint_row = Rect { left, y + 8, inner_w, line_h };
         TypedWhole const typed = read_typed_whole(overlay.entry);
-        if (typed.refused())
-            layout.hint = not_whole_text;
+        layout.hint = typed_whole_message(typed);
+        layout.hint_warns = typed.refused();
         y += hint_h;
         static constexpr Control keys[12] = { Control::Digit1, Control::Digit2, Control::Digit3, Control::Digit4, Control::Digit5,
             Control::Digit6, Control::Digit7, Control::Digit8, Control::Digit9, Control::Sign, Control::Digit0, Control::Backspace };

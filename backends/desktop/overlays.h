@@ -96,6 +96,8 @@ struct OverlayLayout {
     // that no button moves while the user types.
     std::optional<Rect> hint_row;
     std::string_view hint;
+    // Whether the hint says the entry is wrong, rather than only empty.
+    bool hint_warns { false };
     std::vector<OverlayButton> buttons;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backends/shared/asset_manifest.h"
+#include "backends/assets/asset_manifest.h"
 
 #include <chrono>
 #include <cstdint>

@@ -4,8 +4,11 @@ namespace korvane {
 
 std::vector<StorageChoice> StorageNotice::choices() const
 {
-    if (trouble == StorageTrouble::Unreadable)
-        return { StorageChoice::StartAfresh, StorageChoice::Quit };
+    switch (trouble) {
+    case StorageTrouble::Unreadable: return { StorageChoice::StartAfresh, StorageChoice::Quit };
+    case StorageTrouble::SetAside: return { StorageChoice::Dismiss };
+    case StorageTrouble::CannotSave: break;
+    }
     return { StorageChoice::TryAgain };
 }
 
@@ -15,6 +18,7 @@ std::string_view choice_label(StorageChoice choice)
     case StorageChoice::TryAgain: return "Try again";
     case StorageChoice::StartAfresh: return "Start afresh";
     case StorageChoice::Quit: return "Quit";
+    case StorageChoice::Dismiss: return "OK";
     }
     return {};
 }
@@ -47,6 +51,16 @@ StorageNotice unreadable_notice(std::string_view name, std::string_view reason)
     notice.headline = "Korvane cannot read " + std::string(name) + (why.empty() ? "." : ": " + why + ".");
     notice.note = "Nothing is written over it. Start afresh keeps it under a dated name and begins a new one with "
                   "your changes. Quit keeps your changes in a rescue file.";
+    return notice;
+}
+
+StorageNotice set_aside_notice(std::string_view name, std::optional<std::string_view> kept)
+{
+    StorageNotice notice;
+    notice.trouble = StorageTrouble::SetAside;
+    notice.headline = std::string(name) + " changed outside Korvane, and is kept as it is.";
+    notice.note = "What it holds now is your record. The changes Korvane had not saved yet are "
+        + (kept ? "kept in " + std::string(*kept) + "." : std::string("kept nowhere yet: no folder took them; Korvane tries again as it closes."));
     return notice;
 }
 

@@ -1,4 +1,5 @@
 #include "backends/desktop/window.h"
+#include "backends/desktop/window_options.h"
 
 #include "runtime/number_text.h"
 #include "backends/desktop/canvas_renderer.h"
@@ -9,26 +10,32 @@
 #include "backends/desktop/sound.h"
 #include "backends/desktop/start_ahead.h"
 #include "backends/posix/data_folder.h"
+#include "backends/posix/end_signals.h"
 #include "backends/posix/posix_file_store.h"
 #include "backends/posix/rescue.h"
-#include "backends/shared/command_line.h"
+#include "backends/text_forms/command_line.h"
+#include "backends/posix/settings_file.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <functional>
 #include <future>
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <poll.h>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -39,54 +46,12 @@ namespace {
 // The pixels of a first frame kept, as they are read back and shown.
 constexpr Uint32 first_frame_format = SDL_PIXELFORMAT_RGB888;
 
-struct WindowOptions {
-    std::string data_dir = default_data_dir();
-    std::string assets;
-    int width { 0 };
-    int height { 0 };
-    long long quit_after_frames { 0 };
-    double ad_delay_seconds { 3 };
-    bool report_timing { false };
-};
-
 // Reads the options; a message in `error` when they are wrong.
 std::optional<WindowOptions> parse_options(int argc, char** argv, std::string& error)
 {
     WindowOptions options;
-    auto const read_size = [&](std::string_view value) -> OptionFault {
-        size_t const x = value.find('x');
-        auto w = x == std::string_view::npos ? std::nullopt : read_whole<int>(value.substr(0, x), 64, 10000);
-        auto h = x == std::string_view::npos ? std::nullopt : read_whole<int>(value.substr(x + 1), 100, 10000);
-        if (!w || !h)
-            return "--window-size takes WIDTHxHEIGHT, e.g. 640x1000";
-        options.width = *w;
-        options.height = *h;
-        return std::nullopt;
-    };
-    auto const read_frames = [&](std::string_view value) -> OptionFault {
-        auto n = read_whole<long long>(value, 1, std::numeric_limits<long long>::max());
-        if (!n)
-            return "--quit-after-frames takes a whole number of at least 1";
-        options.quit_after_frames = *n;
-        return std::nullopt;
-    };
-    auto const read_delay = [&](std::string_view value) -> OptionFault {
-        auto seconds = read_real(value);
-        if (!seconds || *seconds < 0 || *seconds > 1e6)
-            return "--ad-delay takes a number of seconds";
-        options.ad_delay_seconds = *seconds;
-        return std::nullopt;
-    };
-    using Takes = CommandLineOption::Takes;
-    CommandLineOption const table[] = {
-        folder_option("--data-dir", options.data_dir),
-        folder_option("--assets", options.assets),
-        { "--window-size", Takes::Value, read_size },
-        { "--quit-after-frames", Takes::Value, read_frames },
-        { "--ad-delay", Takes::Value, read_delay },
-        { "--report-timing", Takes::Nothing, [&](std::string_view) { options.report_timing = true; return OptionFault {}; } },
-    };
-    if (auto fault = parse_command_line(table, std::span(argv, static_cast<size_t>(argc)))) {
+    options.data_dir = default_data_dir();
+    if (auto fault = parse_command_line(window_option_table(options), std::span(argv, static_cast<size_t>(argc)))) {
         error = *fault;
         return std::nullopt;
     }
@@ -261,6 +226,58 @@ std::future<void> keep_first_frame(const FirstFrameCache& cache, std::optional<s
     });
 }
 
+// However long the loop waits for events, an end signal ends the wait: a thread
+// turns the signal's wake-up into SDL_QUIT, which the loop meets as a close.
+class SignalWatch {
+public:
+    SignalWatch()
+    {
+        if (::pipe2(m_stop, O_CLOEXEC) != 0)
+            m_stop[0] = m_stop[1] = -1;
+        m_thread = std::thread([this] { watch(); });
+    }
+    ~SignalWatch()
+    {
+        m_done = true;
+        if (m_stop[1] >= 0)
+            (void)!::write(m_stop[1], "", 1);
+        m_thread.join();
+        for (int fd : m_stop) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    SignalWatch(const SignalWatch&) = delete;
+    SignalWatch& operator=(const SignalWatch&) = delete;
+
+private:
+    // Blocked until a signal or the end: a still window wakes for nothing. Without either pipe
+    // it looks every 100 ms.
+    void watch()
+    {
+        while (!m_done) {
+            pollfd wake[] = { { EndSignals::wake_fd(), POLLIN, 0 }, { m_stop[0], POLLIN, 0 } };
+            ::poll(wake, 2, wake[0].fd >= 0 && wake[1].fd >= 0 ? -1 : 100);
+            if (EndSignals::received()) {
+                SDL_Event quit {};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+                return;
+            }
+        }
+    }
+
+    std::atomic<bool> m_done { false };
+    int m_stop[2] { -1, -1 };
+    std::thread m_thread;
+};
+
+// Ctrl+R: "Reminders: on/off".
+bool is_reminders_switch(const SDL_Event& event)
+{
+    return event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_r && (event.key.keysym.mod & KMOD_CTRL) != 0;
+}
+
 bool is_paste(const SDL_Event& event)
 {
     return event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_v && (event.key.keysym.mod & KMOD_CTRL) != 0;
@@ -334,8 +351,11 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
     size_t reported = 0;
     PresentedFrame presented;
     for (;;) {
-        // Before the first frame nothing is on screen to tap, and the window's own news (shown,
-        // exposed, sized) is met by the next frame: the first comes 0.6 ms sooner without the wait.
+        if (EndSignals::received())
+            return;
+        // Events are read only once the first frame is drawn, so that it waits for none: before it
+        // nothing is on screen to tap, and the window's own news (shown, exposed, sized) is met by
+        // the frame that follows.
         SDL_Event event;
         bool caught_up = false;
         while (frames > 0 && SDL_PollEvent(&event)) {
@@ -345,7 +365,7 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
                 presented.forget();
             auto const at = tap_of(event, video.window);
             auto const key = event.type == SDL_KEYDOWN ? key_of(event.key.keysym) : std::nullopt;
-            if (!at && !key && event.type != SDL_TEXTINPUT && !is_paste(event))
+            if (!at && !key && event.type != SDL_TEXTINPUT && !is_paste(event) && !is_reminders_switch(event))
                 continue;
             if (!caught_up)
                 run_due();
@@ -356,6 +376,8 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
                 session.type(event.text.text);
             else if (is_paste(event))
                 paste(session);
+            else if (is_reminders_switch(event))
+                platform.set_reminders(!platform.reminders_on());
             else
                 session.key(*key);
             run_to = std::max(run_to, ran + input_frames);
@@ -363,6 +385,8 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
 
         if (frames > 0)
             run_due();
+        if (platform.take_open_request())
+            SDL_RaiseWindow(video.window);
         int output_w = 0;
         int output_h = 0;
         SDL_GetRendererOutputSize(video.renderer, &output_w, &output_h);
@@ -416,18 +440,12 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
 
 }
 
-std::string window_synopsis(std::string_view program)
-{
-    return std::string(program)
-        + " [--data-dir DIR] [--assets DIR] [--window-size WxH] [--quit-after-frames N] [--ad-delay SECONDS] [--report-timing]";
-}
-
 int run_window(std::string_view program, int argc, char** argv, std::chrono::steady_clock::time_point started)
 {
     std::string error;
     auto parsed = parse_options(argc, argv, error);
     if (!parsed) {
-        std::cerr << "korvane: " << error << "\nusage: " << window_synopsis(program) << "\n       " << program
+        std::cerr << "korvane: " << error << "\nusage: " << program << ' ' << option_synopsis(window_options()) << "\n       " << program
                   << " --help shows every option\n";
         return 2;
     }
@@ -437,9 +455,33 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
         std::cerr << "korvane: " << made.error().message << '\n';
         return 1;
     }
+    // The choice is the user's, for every data folder; the units are the data folder's.
+    SettingsFile settings(default_config_dir());
+    if (options.reminders) {
+        if (auto kept = settings.set(reminders_setting, *options.reminders ? "on" : "off"); kept.is_error())
+            std::cerr << "korvane: the reminders setting is not kept: " << kept.error().message << '\n';
+        std::cerr << "korvane: Reminders: " << (*options.reminders ? "on" : "off") << '\n';
+    }
+    bool const reminders_on = options.reminders.value_or(settings.flag(reminders_setting, true));
+    ReminderSchedule::Options schedule;
+    schedule.places = places_for(options.data_dir);
+    schedule.log = [](std::string_view line) { std::cerr << "korvane: " << line << '\n'; };
+    // Off takes the units away at once, even while another app has the folder.
+    if (!reminders_on && !schedule.places.config_home.empty())
+        ReminderSchedule(schedule).remove();
+    if (schedule.places.deliverer.empty() || schedule.places.config_home.empty())
+        std::cerr << "korvane: reminders show only while the app runs: no korvane-reminders beside the program\n";
+
     // One app per data folder: a second one says so and stops, touching no file.
+    DbusNotifier notifier;
     DesktopPlatform::Options platform_options;
     platform_options.data_dir = options.data_dir;
+    platform_options.claim_wait = std::chrono::milliseconds(1500);
+    platform_options.notifier = &notifier;
+    platform_options.reminders_on = reminders_on;
+    platform_options.settings_folder = default_config_dir();
+    if (!schedule.places.deliverer.empty() && !schedule.places.config_home.empty())
+        platform_options.schedule = std::move(schedule);
     platform_options.interstitial_delay = std::chrono::milliseconds(static_cast<long long>(options.ad_delay_seconds * 1000));
     DesktopPlatform platform(platform_options);
     auto const& claim = platform.folder_claim();
@@ -454,6 +496,10 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Korvane", sentence.c_str(), nullptr);
         return 1;
     }
+
+    // From here the end signals end the loop as a quit does; SDL leaves them to us.
+    EndSignals const signals;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
     std::string no_display;
     if (!is_set("DISPLAY") && !is_set("WAYLAND_DISPLAY") && !is_set("SDL_VIDEODRIVER"))
@@ -501,6 +547,7 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
         no_display = SDL_GetError();
         return say_no_display();
     }
+    SignalWatch const signal_watch;
     if (kept)
         ahead.emplace(session, canvas, ttf, StartAhead::Libraries::WithScale);
     if (!open_window(video, options, error)) {
@@ -532,8 +579,13 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     };
     run_loop(video, platform, session, canvas, sound, options, started, first_shown, after_first_frame);
     // Changes that never reached the save file outlive the window in a rescue file.
-    session.app().save_file().retry();
-    return rescue_unstored(options.data_dir, SaveFile::default_name, session.app().save_file().unstored_text(), std::cerr);
+    auto& save_file = session.app().save_file();
+    save_file.retry();
+    platform.flush();
+    if (auto* reminders = platform.schedule())
+        reminders->start_waiter();
+    platform.rescues().finish(SaveFile::default_name, save_file.unstored_text(), save_file.unreadable() ? Rescued::Unreadable : Rescued::Unstored);
+    return platform.rescues().exit_status(end_status(EndSignals::received()));
 }
 
 }

@@ -10,7 +10,5 @@ namespace korvane {
 // without the program's name, which `program` gives as the user started it;
 // `started` is when the program began.
 int run_window(std::string_view program, int argc, char** argv, std::chrono::steady_clock::time_point started);
-// "PROGRAM [options]": the window's options, on one line.
-std::string window_synopsis(std::string_view program);
 
 }

@@ -17,11 +17,6 @@ __attribute__((visibility("default"))) int korvane_run_window(const char* progra
     return run_window(program, argc, argv, started);
 }
 
-__attribute__((visibility("default"))) void korvane_window_synopsis(const char* program, std::string* into)
-{
-    *into = window_synopsis(program);
-}
-
 __attribute__((visibility("default"))) int korvane_screenshot(HeadlessSession* session, const std::string* file, const std::string* assets)
 {
     auto canvas = SoftwareCanvas::create(find_assets_folder(*assets));

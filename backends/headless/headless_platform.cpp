@@ -1,5 +1,7 @@
 #include "backends/headless/headless_platform.h"
 
+#include <iostream>
+
 namespace korvane {
 
 HeadlessPlatform::HeadlessPlatform(std::ostream& out, Options options)
@@ -13,7 +15,8 @@ HeadlessPlatform::HeadlessPlatform(std::ostream& out, Options options)
     , m_notifications(out)
     , m_ads(out)
     , m_facebook(out)
-    , m_storage(out)
+    , m_rescues(options.data_dir, options.err ? *options.err : std::cerr)
+    , m_storage(out, m_rescues)
     , m_platform { m_clock, m_files, m_system, m_random, m_dialogs, m_notifications, m_ads, m_facebook, m_storage }
 {
     m_files.set_log([this](std::string_view line) { m_system.log(line); });

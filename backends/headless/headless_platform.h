@@ -5,7 +5,7 @@
 #include "backends/headless/headless_services.h"
 #include "backends/headless/headless_storage.h"
 #include "backends/posix/posix_file_store.h"
-#include "backends/shared/seeded_random.h"
+#include "backends/device/seeded_random.h"
 
 #include <cstdint>
 #include <ostream>
@@ -22,6 +22,8 @@ public:
         LocalTime start;
         OperatingSystem system { OperatingSystem::Other };
         std::uint64_t seed { 0 };
+        // Where rescue files are told of; standard error when not given.
+        std::ostream* err { nullptr };
     };
     // Claims the data folder; the app may start only while the claim is held.
     HeadlessPlatform(std::ostream& out, Options);
@@ -35,6 +37,7 @@ public:
     HeadlessNotifications& notifications() { return m_notifications; }
     HeadlessAds& ads() { return m_ads; }
     HeadlessFacebook& facebook() { return m_facebook; }
+    Rescues& rescues() { return m_rescues; }
 
     // What the driver's commands do.
     void advance_frame() { m_clock.advance_frame(); }
@@ -64,6 +67,7 @@ private:
     HeadlessNotifications m_notifications;
     HeadlessAds m_ads;
     HeadlessFacebook m_facebook;
+    Rescues m_rescues;
     HeadlessStorage m_storage;
     Platform m_platform;
 };

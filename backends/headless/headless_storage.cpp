@@ -11,4 +11,11 @@ void HeadlessStorage::storage_unreadable(std::string_view name, std::string_view
     m_out << "storage unreadable: " << name << ": " << reason << '\n';
 }
 
+void HeadlessStorage::storage_set_aside(std::string_view name, std::string_view contents)
+{
+    // Printed only once the file is there, so that a script that reads the line finds it.
+    if (auto kept = m_rescues.keep(Rescued::SetAside, name, contents))
+        m_out << "storage set aside: " << *kept << '\n';
+}
+
 }

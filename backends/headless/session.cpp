@@ -1,20 +1,26 @@
 #include "backends/headless/session.h"
 
+#include "app/back.h"
 #include "runtime/number_text.h"
 #include "backends/headless/text_format.h"
 #include "backends/posix/data_folder.h"
+#include "backends/posix/end_signals.h"
 #include "backends/posix/rescue.h"
 #include "backends/posix/system_clock.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <poll.h>
 #include <span>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace korvane {
@@ -56,6 +62,62 @@ std::optional<LoginStatus> parse_login_status(std::string_view text)
     return std::nullopt;
 }
 
+// The script's lines, read from a descriptor so that waiting for the next one
+// (on a silent standard input, a pipe, a FIFO) ends as soon as an end signal comes.
+class ScriptLines {
+public:
+    explicit ScriptLines(int fd) : m_fd(fd) { }
+
+    // The next line, as std::getline gives it; false at the end, on an error and once a signal came.
+    bool next(std::string& line)
+    {
+        for (;;) {
+            if (EndSignals::received())
+                return false;
+            if (auto const end = m_buffer.find('\n', m_start); end != std::string::npos) {
+                line.assign(m_buffer, m_start, end - m_start);
+                m_start = end + 1;
+                return true;
+            }
+            m_buffer.erase(0, std::exchange(m_start, 0));
+            if (m_ended) {
+                if (m_buffer.empty())
+                    return false;
+                line = std::exchange(m_buffer, {});
+                return true;
+            }
+            fill();
+            if (m_failed)
+                return false;
+        }
+    }
+    bool failed() const { return m_failed; }
+
+private:
+    void fill()
+    {
+        pollfd waits[2] = { { m_fd, POLLIN, 0 }, { EndSignals::wake_fd(), POLLIN, 0 } };
+        if (::poll(waits, waits[1].fd >= 0 ? 2 : 1, -1) < 0)
+            return; // a signal: the loop looks at the flag
+        if (waits[1].revents != 0)
+            return;
+        char chunk[4096];
+        ssize_t const got = ::read(m_fd, chunk, sizeof chunk);
+        if (got > 0)
+            m_buffer.append(chunk, static_cast<size_t>(got));
+        else if (got == 0)
+            m_ended = true;
+        else if (errno != EINTR && errno != EAGAIN)
+            m_failed = true;
+    }
+
+    int m_fd;
+    std::string m_buffer;
+    size_t m_start { 0 };
+    bool m_ended { false };
+    bool m_failed { false };
+};
+
 // Frames and clock moves are bounded so that a typo cannot hang a script.
 constexpr long long max_frames = 100'000'000;
 constexpr double max_clock_move = 1e10; // seconds, about 317 years
@@ -81,7 +143,7 @@ void HeadlessSession::frame()
 
 void HeadlessSession::run_frames(long long n)
 {
-    for (long long i = 0; i < n && !m_platform.modal_open(); ++i)
+    for (long long i = 0; i < n && !m_platform.modal_open() && !(m_stop && m_stop()); ++i)
         frame();
 }
 
@@ -106,6 +168,7 @@ std::span<const HeadlessSession::Command> HeadlessSession::commands()
         { "answer", 1, 1, &HeadlessSession::answer },
         { "cancel", 0, 0, &HeadlessSession::cancel },
         { "dismiss", 0, 0, &HeadlessSession::dismiss },
+        { "back", 0, 0, &HeadlessSession::back },
         { "deliver", 0, 0, &HeadlessSession::deliver },
         { "clock", 1, 2, &HeadlessSession::clock },
         { "fb", 1, 1, &HeadlessSession::fb },
@@ -211,6 +274,36 @@ HeadlessSession::Outcome HeadlessSession::dismiss(const Call& call)
     return Outcome::Continue;
 }
 
+// The open message box or question first, as the page's Back closes the dialog on top; then
+// what the screen does, told by a line before the tap it makes, if any.
+HeadlessSession::Outcome HeadlessSession::back(const Call& call)
+{
+    if (m_platform.dismiss()) {
+        m_out << "back dismiss\n";
+        return Outcome::Continue;
+    }
+    if (m_platform.open_question()) {
+        m_out << "back cancel\n";
+        answer_question(call, false, 0);
+        return Outcome::Continue;
+    }
+    BackAction const action = back_action(m_app.runtime().draw_list(), m_app.save_file().unstored());
+    switch (action.kind) {
+    case BackAction::Kind::Press:
+        m_out << "back tap " << number_text(action.at.x) << ' ' << number_text(action.at.y) << '\n';
+        m_app.post(TapEvent { action.at });
+        frame();
+        break;
+    case BackAction::Kind::LeaveApp:
+        m_out << "back leave\n";
+        break;
+    case BackAction::Kind::Ask:
+        m_out << "back ask " << quoted(action.question) << (action.unsaved ? " download" : "") << '\n';
+        break;
+    }
+    return Outcome::Continue;
+}
+
 HeadlessSession::Outcome HeadlessSession::deliver(const Call& call)
 {
     auto delivered = m_platform.take_earliest_notification();
@@ -295,68 +388,109 @@ void HeadlessSession::print_targets() { m_out << targets_text(m_app.runtime().dr
 
 void HeadlessSession::print_state() { m_out << state_text(m_app.state()); }
 
-std::string headless_synopsis(std::string_view program)
+std::vector<CommandLineOption> driver_options(DriverSettings& settings)
 {
-    return std::string(program) + " --headless [--data-dir DIR] [--start \"YYYY-MM-DD HH:MM:SS\"] [--ios] [--seed N] [--script FILE]";
+    auto const read_start = [&settings](std::string_view value) -> OptionFault {
+        auto at = parse_time(value);
+        if (!at || !clock_holds(*at))
+            return "--start takes \"YYYY-MM-DD HH:MM:SS\" in the years 1 to 9999";
+        settings.platform.start = *at;
+        return std::nullopt;
+    };
+    auto const read_seed = [&settings](std::string_view value) -> OptionFault {
+        auto seed = read_whole<std::uint64_t>(value);
+        if (!seed)
+            return "--seed takes a whole number";
+        settings.platform.seed = *seed;
+        return std::nullopt;
+    };
+    return {
+        { .name = "--headless", .description = "run without a window, reading the driver's commands", .apply = [](std::string_view) {
+             return OptionFault {};
+         } },
+        folder_option("--data-dir", "keep the record in DIR instead of the user's data folder", settings.data_dir),
+        { .name = "--start",
+            .value = "\"YYYY-MM-DD HH:MM:SS\"",
+            .description = "start the clock at this local time instead of now",
+            .apply = read_start },
+        { .name = "--ios",
+            .description = "report the system as iOS, as an iPhone would, instead of another",
+            .apply = [&settings](std::string_view) {
+                settings.platform.system = OperatingSystem::iOS;
+                return OptionFault {};
+            } },
+        { .name = "--seed", .value = "N", .description = "seed the random picks, so that a run repeats", .apply = read_seed },
+        { .name = "--script",
+            .value = "FILE",
+            .description = "read the commands from FILE instead of the standard input",
+            .apply = [&settings](std::string_view value) {
+                settings.script = value;
+                return OptionFault {};
+            } },
+    };
+}
+
+std::string driver_synopsis(std::span<const CommandLineOption> table)
+{
+    // --headless is what makes this way of starting, not a choice within it.
+    std::vector<CommandLineOption> choices;
+    std::copy_if(table.begin(), table.end(), std::back_inserter(choices), [](auto const& o) { return o.name != "--headless"; });
+    return "--headless " + option_synopsis(choices);
+}
+
+std::vector<CommandLineOption> driver_options(const DriverHooks& hooks)
+{
+    static DriverSettings described;
+    auto table = driver_options(described);
+    table.insert(table.end(), hooks.options.begin(), hooks.options.end());
+    return table;
 }
 
 int run_headless_driver(std::string_view program, int argc, char** argv, std::ostream& out, std::ostream& err, const DriverHooks& hooks)
 {
-    HeadlessPlatform::Options options;
-    options.start = SystemClock().now();
-    options.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    std::string data_dir = default_data_dir();
-    std::string script;
-
-    auto const read_start = [&](std::string_view value) -> OptionFault {
-        auto at = parse_time(value);
-        if (!at || !clock_holds(*at))
-            return "--start takes \"YYYY-MM-DD HH:MM:SS\" in the years 1 to 9999";
-        options.start = *at;
-        return std::nullopt;
-    };
-    auto const read_seed = [&](std::string_view value) -> OptionFault {
-        auto seed = read_whole<std::uint64_t>(value);
-        if (!seed)
-            return "--seed takes a whole number";
-        options.seed = *seed;
-        return std::nullopt;
-    };
-    using Takes = CommandLineOption::Takes;
-    std::vector<CommandLineOption> table {
-        { "--headless", Takes::Nothing, [](std::string_view) { return OptionFault {}; } },
-        { "--ios", Takes::Nothing, [&](std::string_view) { options.system = OperatingSystem::iOS; return OptionFault {}; } },
-        folder_option("--data-dir", data_dir),
-        { "--start", Takes::Value, read_start },
-        { "--seed", Takes::Value, read_seed },
-        { "--script", Takes::Value, [&](std::string_view value) { script = value; return OptionFault {}; } },
-    };
+    DriverSettings settings;
+    settings.platform.start = SystemClock().now();
+    settings.platform.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    settings.data_dir = default_data_dir();
+    auto table = driver_options(settings);
     table.insert(table.end(), hooks.options.begin(), hooks.options.end());
     if (auto fault = parse_command_line(table, std::span(argv, static_cast<size_t>(argc)))) {
-        err << "korvane: " << *fault << '\n' << "usage: " << headless_synopsis(program) << '\n';
+        err << "korvane: " << *fault << '\n' << "usage: " << program << ' ' << driver_synopsis(table) << '\n';
         return 2;
     }
+    auto& options = settings.platform;
+    std::string const& data_dir = settings.data_dir;
+    std::string const& script = settings.script;
 
-    std::ifstream script_file;
+    int script_fd = STDIN_FILENO;
     if (!script.empty()) {
         std::error_code ignored;
         if (std::filesystem::is_directory(script, ignored)) {
             err << "korvane: --script takes a file, and " << script << " is a folder\n";
             return 2;
         }
-        script_file.open(script);
-        if (!script_file) {
+        script_fd = ::open(script.c_str(), O_RDONLY | O_CLOEXEC);
+        if (script_fd < 0) {
             err << "korvane: cannot read script " << script << '\n';
             return 2;
         }
     }
-    std::istream& in = script.empty() ? std::cin : script_file;
+    struct ClosedAtEnd {
+        int fd;
+        ~ClosedAtEnd()
+        {
+            if (fd != STDIN_FILENO)
+                ::close(fd);
+        }
+    } const script_closed { script_fd };
 
     if (auto made = make_folders(data_dir); made.is_error()) {
         err << "korvane: " << made.error().message << '\n';
         return 1;
     }
     options.data_dir = data_dir;
+    options.err = &err;
+    EndSignals const signals;
     // One app per data folder: a second one stops here and touches no file.
     HeadlessSession session(out, options);
     if (auto const& claim = session.platform().folder_claim(); !session.platform().folder_held()) {
@@ -364,20 +498,26 @@ int run_headless_driver(std::string_view program, int argc, char** argv, std::os
         out.flush();
         return 1;
     }
+    session.stop_when([] { return EndSignals::received() != 0; });
     // Changes that never reached the save file outlive the app in a rescue file.
     auto finish = [&](int status) {
-        session.app().save_file().retry();
+        auto& save_file = session.app().save_file();
+        save_file.retry();
         out.flush();
-        int const rescued = rescue_unstored(data_dir, SaveFile::default_name, session.app().save_file().unstored_text(), err);
-        return status != 0 ? status : rescued;
+        auto& rescues = session.platform().rescues();
+        rescues.finish(SaveFile::default_name, save_file.unstored_text(), save_file.unreadable() ? Rescued::Unreadable : Rescued::Unstored);
+        return rescues.exit_status(status);
     };
+    ScriptLines lines(script_fd);
     std::string line;
-    while (std::getline(in, line)) {
+    while (lines.next(line)) {
         if (session.execute(line) == HeadlessSession::Outcome::Quit)
             break;
         out.flush();
     }
-    if (in.bad() && !script.empty()) {
+    if (int const signal = EndSignals::received())
+        return finish(end_status(signal));
+    if (lines.failed() && !script.empty()) {
         out << "error: cannot read script " << script << '\n';
         out.flush();
         return finish(1);

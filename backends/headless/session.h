@@ -2,7 +2,7 @@
 
 #include "app/app.h"
 #include "backends/headless/headless_platform.h"
-#include "backends/shared/command_line.h"
+#include "backends/text_forms/command_line.h"
 
 #include <functional>
 #include <memory>
@@ -25,8 +25,10 @@ public:
     // Runs one command line; a bad one prints "error: ..." and changes nothing.
     Outcome execute(std::string_view line);
 
-    // Runs n frames of the app (none while a modal message box is open).
+    // Runs n frames of the app (none while a modal message box is open), fewer
+    // once `stop` (given to stop_when) says so.
     void run_frames(long long n);
+    void stop_when(std::function<bool()> stop) { m_stop = std::move(stop); }
 
     App& app() { return m_app; }
     HeadlessPlatform& platform() { return m_platform; }
@@ -49,6 +51,8 @@ private:
     Outcome answer(const Call&);
     Outcome cancel(const Call&);
     Outcome dismiss(const Call&);
+    // What the system's Back does on the page, for the screen shown.
+    Outcome back(const Call&);
     Outcome deliver(const Call&);
     Outcome clock(const Call&);
     Outcome fb(const Call&);
@@ -67,6 +71,7 @@ private:
     std::ostream& m_out;
     HeadlessPlatform m_platform;
     App m_app;
+    std::function<bool()> m_stop;
 };
 
 // `korvane --headless [options]`: the arguments without the program's name.
@@ -77,7 +82,17 @@ struct DriverHooks {
 };
 // `program` is the program's name as the user started it, for the usage line.
 int run_headless_driver(std::string_view program, int argc, char** argv, std::ostream& out, std::ostream& err, const DriverHooks& = {});
-// "PROGRAM --headless [options]": the driver's options, on one line.
-std::string headless_synopsis(std::string_view program);
+
+// What the driver's own options set.
+struct DriverSettings {
+    HeadlessPlatform::Options platform;
+    std::string data_dir;
+    std::string script;
+};
+std::vector<CommandLineOption> driver_options(DriverSettings&);
+// The driver's options and the hooks' after them, as --help and the manual describe them; they set nothing that is read.
+std::vector<CommandLineOption> driver_options(const DriverHooks&);
+// "--headless [--data-dir DIR] ...": the usage of a driver's table.
+std::string driver_synopsis(std::span<const CommandLineOption> table);
 
 }

@@ -27,6 +27,14 @@ std::string default_data_dir()
 
 std::string default_cache_dir() { return user_folder("XDG_CACHE_HOME", ".cache"); }
 
+std::string default_config_dir() { return user_folder("XDG_CONFIG_HOME", ".config"); }
+
+std::string user_config_home()
+{
+    std::string const folder = user_folder("XDG_CONFIG_HOME", ".config");
+    return folder.empty() ? folder : folder.substr(0, folder.size() - std::string_view("/korvane").size());
+}
+
 std::string already_running(std::string_view data_dir)
 {
     return "Korvane is already running with the data folder " + std::string(data_dir) + ".";

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <utility>
 
 namespace korvane {
 
@@ -25,6 +26,8 @@ ErrorOr<bool> write_new(const std::string& path, std::string_view contents)
         return written.error();
     return true;
 }
+
+constexpr int names_a_second = 100;
 
 }
 
@@ -45,40 +48,75 @@ ErrorOr<std::string> write_rescue(const std::vector<std::string>& folders, std::
     char when[32];
     std::snprintf(when, sizeof when, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute, now.second);
     std::string const base = std::string(name) + ".rescue-" + when;
+    std::string tried;
     std::string failures;
+    auto const failed = [&](const std::string& folder, const std::string& why) {
+        tried += (tried.empty() ? "" : ", ") + folder;
+        failures += (failures.empty() ? "" : "; ") + why;
+    };
     for (auto const& folder : folders) {
         if (auto made = make_folders(folder); made.is_error()) {
-            failures += (failures.empty() ? "" : "; ") + made.error().message;
+            failed(folder, made.error().message);
             continue;
         }
         // Never over a file: a rescue of the same second, or anything else, keeps its name.
-        for (int n = 1; n <= 100; ++n) {
+        std::optional<std::string> why;
+        for (int n = 1; n <= names_a_second && !why; ++n) {
             auto const path = file_path(folder, n == 1 ? base : base + "-" + std::to_string(n));
             auto written = write_new(path, contents);
-            if (!written.is_error() && written.value())
+            if (written.is_error())
+                why = written.error().message;
+            else if (written.value())
                 return path;
-            if (written.is_error()) {
-                failures += (failures.empty() ? "" : "; ") + written.error().message;
-                break;
-            }
         }
+        failed(folder, why.value_or("every name for a rescue file of this second is taken in " + folder));
     }
-    return Error { failures };
+    return Error { "tried " + tried + ": " + failures };
 }
 
-int rescue_unstored(const std::string& data_dir, std::string_view name, const std::optional<std::string>& unstored, std::ostream& err)
+std::optional<std::string> Rescues::keep(Rescued why, std::string_view name, std::string_view contents)
 {
-    if (!unstored)
-        return 0;
-    auto rescued = write_rescue(rescue_folders(data_dir), name, *unstored, SystemClock().now());
+    m_any = true;
+    std::string const file = file_path(m_data_dir, name);
+    auto rescued = write_rescue(rescue_folders(m_data_dir), name, contents, SystemClock().now());
     if (rescued.is_error()) {
-        err << "korvane: the latest changes to " << file_path(data_dir, name) << " could not be stored, nor kept anywhere else: "
-            << rescued.error().message << '\n';
-        return 1;
+        if (why == Rescued::SetAside) {
+            m_err << "korvane: " << file << " changed while changes to it waited; what it holds now is the record, untouched. "
+                  << "The changes could not be kept anywhere (" << rescued.error().message << ")"
+                  << (m_ending ? ".\n" : "; they are tried again as Korvane ends.\n");
+            if (!m_ending)
+                m_waiting.push_back({ std::string(name), std::string(contents) });
+        } else {
+            m_err << "korvane: the latest changes to " << file << " could not be stored, nor kept anywhere else; "
+                  << rescued.error().message << '\n';
+        }
+        return std::nullopt;
     }
-    err << "korvane: the latest changes to " << file_path(data_dir, name) << " could not be stored; the whole file with them is kept in "
-        << rescued.value() << ". To get them back, copy it over " << name << " with the app closed.\n";
-    return 1;
+    auto const& path = rescued.value();
+    switch (why) {
+    case Rescued::Unstored:
+        m_err << "korvane: the latest changes to " << file << " could not be stored; the whole file with them is kept in " << path
+              << ". To get them back, copy it over " << name << " with the app closed.\n";
+        break;
+    case Rescued::Unreadable:
+        m_err << "korvane: " << file << " could not be read, and is untouched: the record in it is as it was. " << path
+              << " holds the changes made while it could not be read, in a whole file with them.\n";
+        break;
+    case Rescued::SetAside:
+        m_err << "korvane: " << file << " changed while changes to it waited; what it holds now is the record, untouched. " << path
+              << " holds the changes, in the whole file as Korvane held it.\n";
+        break;
+    }
+    return path;
+}
+
+void Rescues::finish(std::string_view name, const std::optional<std::string>& unstored, Rescued why)
+{
+    m_ending = true;
+    for (auto const& set_aside : std::exchange(m_waiting, {}))
+        keep(Rescued::SetAside, set_aside.name, set_aside.contents);
+    if (unstored)
+        keep(why, name, *unstored);
 }
 
 }

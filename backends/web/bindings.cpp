@@ -110,6 +110,23 @@ public:
     }
     void tap(double x, double y) { m_session.tap(x, y); }
     void answer(int id, bool confirmed, double value) { m_session.answer(id, confirmed, value); }
+    // { kind: 'press' | 'leave' | 'ask', question: the Leave card's words, unsaved: whether it
+    // offers the save file's download }; a press has been made.
+    val back()
+    {
+        BackAction const action = m_session.back();
+        val out = val::object();
+        out.set("kind", std::string(action.kind == BackAction::Kind::Press ? "press" : action.kind == BackAction::Kind::LeaveApp ? "leave" : "ask"));
+        out.set("question", std::string(action.question));
+        out.set("unsaved", action.unsaved);
+        return out;
+    }
+    // Frames until the countdown on screen ends, or null.
+    val countdown_frames()
+    {
+        auto const frames = m_session.countdown_frames();
+        return frames ? val(static_cast<double>(*frames)) : val::null();
+    }
     void message_closed(bool modal) { m_session.message_closed(modal ? MessageKind::Modal : MessageKind::Asynchronous); }
     void login_answered(bool allowed) { m_session.login_answered(allowed); }
     void notification_clicked(int id) { m_session.notification_clicked(id); }
@@ -167,13 +184,15 @@ private:
 };
 
 // A field's text checked by the app's rule for a typed whole number:
-// { value: the number, or null; message: what the field says, or "" }.
+// { value: the number, or null; message: what the field says, or ""; refused: whether the text
+// cannot become a whole number as it is }.
 val read_typed_whole_for_page(const std::string& text)
 {
     TypedWhole const typed = read_typed_whole(text);
     val out = val::object();
     out.set("value", typed.whole() ? val(typed.value) : val::null());
-    out.set("message", typed.refused() ? std::string(not_whole_text) : std::string());
+    out.set("message", std::string(typed_whole_message(typed)));
+    out.set("refused", typed.refused());
     return out;
 }
 
@@ -188,6 +207,8 @@ EMSCRIPTEN_BINDINGS(korvane)
         .function("frame", &WebApp::frame)
         .function("tap", &WebApp::tap)
         .function("answer", &WebApp::answer)
+        .function("back", &WebApp::back)
+        .function("countdownFrames", &WebApp::countdown_frames)
         .function("messageClosed", &WebApp::message_closed)
         .function("loginAnswered", &WebApp::login_answered)
         .function("notificationClicked", &WebApp::notification_clicked)

@@ -4,6 +4,8 @@
 
 #include <bit>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 namespace korvane {
 
@@ -12,14 +14,28 @@ namespace {
 template<typename T>
 void put(std::vector<std::uint8_t>& out, T value)
 {
-    std::uint8_t bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    out.insert(out.end(), bytes, bytes + sizeof(T));
+    if constexpr (std::is_same_v<T, bool>) {
+        out.push_back(value ? 1 : 0);
+    } else {
+        std::uint8_t bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        out.insert(out.end(), bytes, bytes + sizeof(T));
+    }
 }
 
-void put_bytes(std::vector<std::uint8_t>& out, std::string_view text)
+// One command as its format declares it: a value of each field's own type, in order, so that a
+// command written otherwise than declared does not build.
+template<auto const& command, typename... Values>
+void put_command(std::vector<std::uint8_t>& out, std::string_view words, Values... values)
 {
-    out.insert(out.end(), text.begin(), text.end());
+    static_assert(sizeof...(Values) == command.fields.size(), "a value for each field");
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        static_assert((std::is_same_v<Values, draw_format::wire_t<command.fields[I].type>> && ...), "each value of its field's type");
+    }(std::index_sequence_for<Values...> {});
+    out.push_back(static_cast<std::uint8_t>(command.kind));
+    (put(out, values), ...);
+    put(out, static_cast<draw_format::wire_t<command.words.type>>(words.size()));
+    out.insert(out.end(), words.begin(), words.end());
 }
 
 }
@@ -31,40 +47,17 @@ void encode_draw_list(const DrawList& list, std::vector<std::uint8_t>& out)
     out.push_back(draw_format::version);
     for (auto const& command : list.commands()) {
         if (command.kind == DrawCommand::Kind::Text) {
-            std::string_view const text = list.text(command);
-            out.push_back(static_cast<std::uint8_t>(draw_format::Kind::Text));
-            out.push_back(static_cast<std::uint8_t>(command.font));
-            out.push_back(command.align == Align::Center ? 0 : 1);
-            out.push_back(command.colour.r);
-            out.push_back(command.colour.g);
-            out.push_back(command.colour.b);
-            put(out, command.x);
-            put(out, command.y);
-            put(out, static_cast<std::uint32_t>(text.size()));
-            put_bytes(out, text);
+            put_command<draw_format::text>(out, list.text(command), static_cast<std::uint8_t>(command.font),
+                draw_format::align_code(command.align), command.colour.r, command.colour.g, command.colour.b, command.x, command.y);
         } else {
-            out.push_back(static_cast<std::uint8_t>(draw_format::Kind::Image));
-            put(out, static_cast<std::int32_t>(command.frame));
-            put(out, command.x);
-            put(out, command.y);
-            std::string_view const name = command.image.text();
-            put(out, static_cast<std::uint16_t>(name.size()));
-            put_bytes(out, name);
+            put_command<draw_format::image>(out, command.image.text(), static_cast<std::int32_t>(command.frame), command.x, command.y);
         }
     }
     for (auto const& target : list.targets()) {
-        out.push_back(static_cast<std::uint8_t>(draw_format::Kind::Target));
-        for (double bound : { target.band.top, target.band.bottom, target.band.left, target.band.right })
-            put(out, bound);
-        out.push_back(target.band.top_bound == Band::Top::Inside ? 1 : 0);
-        out.push_back(target.lock == TargetLock::Held ? 1 : 0);
-        put(out, target.x);
-        put(out, target.y);
         bool const captioned = !target.caption.empty();
-        out.push_back(captioned ? 1 : 0);
-        std::string_view const label = captioned ? target.caption.text() : target.image.text();
-        put(out, static_cast<std::uint16_t>(label.size()));
-        put_bytes(out, label);
+        auto const& band = target.band;
+        put_command<draw_format::target>(out, captioned ? target.caption.text() : target.image.text(), band.top, band.bottom, band.left,
+            band.right, band.top_bound == Band::Top::Inside, target.lock == TargetLock::Held, target.x, target.y, captioned);
     }
 }
 

@@ -1,9 +1,9 @@
 #include "backends/web/page_facts.h"
 
 #include "runtime/number_text.h"
-#include "backends/shared/canvas_layout.h"
-#include "backends/shared/graph_json.h"
-#include "backends/web/draw_format.h"
+#include "backends/device/canvas_layout.h"
+#include "backends/stand_ins/graph_json.h"
+#include "backends/web/page_facts_draw.h"
 #include "backends/web/web_session.h"
 
 #include <fstream>
@@ -53,8 +53,6 @@ public:
     void ask_login(std::string_view) override { }
 };
 
-int kind(draw_format::Kind k) { return static_cast<int>(k); }
-
 ErrorOr<std::string> read_text(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -83,14 +81,12 @@ std::string constants_module()
     for (int const size : fallback_font_sizes)
         sizes += (sizes.empty() ? "" : ", ") + std::to_string(size);
     return "// Written by the web build from the app's C++ declarations (korvane_page_facts).\n"
+           "export const release = " + quoted(KORVANE_VERSION) + ";\n"
            "export const canvasWidth = " + number(canvas_width) + ";\n"
            "export const canvasHeight = " + number(canvas_height) + ";\n"
            "export const bannerTop = " + number(banner_top) + ";\n"
            "export const fallbackFontSizes = Object.freeze([" + sizes + "]);\n"
-           "export const drawFormat = Object.freeze({ version: " + std::to_string(draw_format::version)
-        + ", kinds: Object.freeze({ text: " + std::to_string(kind(draw_format::Kind::Text))
-        + ", image: " + std::to_string(kind(draw_format::Kind::Image))
-        + ", target: " + std::to_string(kind(draw_format::Kind::Target)) + " }) });\n";
+        + draw_format_js();
 }
 
 // The form the page's art code reads: images by name, fonts 0 to 4 (null where

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/dialogs.h"
-#include "backends/shared/stand_in_ads.h"
-#include "backends/shared/stand_in_facebook.h"
+#include "backends/stand_ins/stand_in_ads.h"
+#include "backends/stand_ins/stand_in_facebook.h"
 #include "platform/result.h"
 
 #include <optional>

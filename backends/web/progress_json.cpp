@@ -1,6 +1,6 @@
 #include "backends/web/progress_json.h"
 
-#include "backends/shared/graph_json.h"
+#include "backends/stand_ins/graph_json.h"
 
 namespace korvane {
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "runtime/events.h"
-#include "backends/shared/notification_store.h"
-#include "backends/shared/seeded_random.h"
-#include "backends/shared/stand_in_ads.h"
-#include "backends/shared/stand_in_facebook.h"
+#include "backends/device/notification_store.h"
+#include "backends/device/seeded_random.h"
+#include "backends/stand_ins/stand_in_ads.h"
+#include "backends/stand_ins/stand_in_facebook.h"
 #include "backends/web/web_file_store.h"
 #include "backends/web/web_storage_report.h"
 #include "platform/platform.h"

@@ -2,8 +2,8 @@
 
 #include "backends/web/draw_encoding.h"
 #include "backends/web/progress_json.h"
-#include "backends/shared/canvas_layout.h"
-#include "backends/shared/driver_text.h"
+#include "backends/device/canvas_layout.h"
+#include "backends/text_forms/driver_text.h"
 #include "platform/calendar.h"
 #include "state/save_keys.h"
 #include "state/save_text.h"
@@ -211,6 +211,23 @@ void WebSession::tap(double x, double y)
     if (m_platform.modal_open() || (m_platform.banner_shown() && y >= banner_top))
         return;
     m_app.post(TapEvent { { x, y } });
+}
+
+BackAction WebSession::back()
+{
+    BackAction const action = back_action(m_app.runtime().draw_list(), m_app.save_file().unstored());
+    if (action.kind == BackAction::Kind::Press)
+        tap(action.at.x, action.at.y);
+    return action;
+}
+
+std::optional<std::uint64_t> WebSession::countdown_frames()
+{
+    DrawList const& list = m_app.runtime().draw_list();
+    auto const end = list.countdown_end();
+    if (!end)
+        return std::nullopt;
+    return *end > list.frame_number() ? *end - list.frame_number() : 0;
 }
 
 void WebSession::answer(int question, bool confirmed, double value) { m_app.post(QuestionAnswer { question, confirmed, value }); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app.h"
+#include "app/back.h"
 #include "runtime/draw_list.h"
 #include "runtime/scene_id.h"
 #include "backends/web/page_host.h"
@@ -31,6 +32,11 @@ public:
 
     // A press on the canvas, in canvas units; the banner strip keeps its own.
     void tap(double x, double y);
+    // The system's Back, when no dialog of the page is open: the screen's way back is pressed
+    // here; the page leaves, or asks with the card's words, as the answer says.
+    BackAction back();
+    // How many frames after the last one drawn the countdown on screen ends, while one runs.
+    std::optional<std::uint64_t> countdown_frames();
     void answer(int question, bool confirmed, double value);
     void message_closed(MessageKind kind) { m_platform.dialogs().message_closed(kind); }
     void login_answered(bool allowed) { m_platform.facebook().answer(allowed ? LoginChoice::Allow : LoginChoice::Deny); }

@@ -34,6 +34,12 @@ void WebStorageReport::storage_unreadable(std::string_view name, std::string_vie
     set(StorageState::Unreadable, std::string(name) + ": " + std::string(reason));
 }
 
+void WebStorageReport::storage_set_aside(std::string_view name, std::string_view contents)
+{
+    m_log("storage set aside: " + std::string(name));
+    m_set_aside.assign(contents);
+}
+
 void WebStorageReport::set(StorageState state, std::string reason)
 {
     m_state = state;

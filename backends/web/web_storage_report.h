@@ -19,8 +19,12 @@ public:
     void storage_failed(const StorageProblem&) override;
     void storage_ok() override;
     void storage_unreadable(std::string_view name, std::string_view reason) override;
+    // Kept in memory, the latest over any before it, for the page to offer.
+    void storage_set_aside(std::string_view name, std::string_view contents) override;
 
     StorageState state() const { return m_state; }
+    // The whole file as the app held it when changes waiting on it were last set aside; empty when none were.
+    const std::string& set_aside() const { return m_set_aside; }
     // Tells the page what changed since it was last told.
     void tell(PageHost&);
 
@@ -32,6 +36,7 @@ private:
     std::string m_reason;
     StorageState m_told { StorageState::Stored };
     std::string m_told_reason;
+    std::string m_set_aside;
 };
 
 }

@@ -200,7 +200,7 @@ TEST(ReadWhole, ReadsSignedDigitsWithinTheRange)
     EXPECT_EQ(read_whole<int>(" 12\r", Blanks::Ignored), 12);
 }
 
-TEST(ReadTypedWhole, TakesWholeNumbersAsTypedOrPastedAndRefusesTheRest)
+TEST(ReadTypedWhole, TakesWholeNumbersAsTypedOrPastedAndSaysWhyNotOtherwise)
 {
     struct Case {
         std::string_view text;
@@ -231,6 +231,7 @@ TEST(ReadTypedWhole, TakesWholeNumbersAsTypedOrPastedAndRefusesTheRest)
         { "2147483648", beyond },
         { "-2147483649", beyond },
         { "99999999999999999999999", beyond },
+        { "12345678901234567890", beyond },
         { "٣٠٠٠٠٠٠٠٠٠", beyond },
         { "", unfinished },
         { " \u00A0", unfinished },
@@ -264,6 +265,11 @@ TEST(ReadTypedWhole, TakesWholeNumbersAsTypedOrPastedAndRefusesTheRest)
             EXPECT_EQ(read.value, c.value) << '"' << c.text << '"';
         }
         EXPECT_EQ(read.refused(), c.typed == refused || c.typed == beyond) << '"' << c.text << '"';
+        // What the page's and the window's question say under the field.
+        std::string_view const says = c.typed == whole ? "" : c.typed == beyond ? "That number is too large"
+            : c.typed == unfinished                                           ? "Type a whole number"
+                                                                              : "Whole numbers only";
+        EXPECT_EQ(typed_whole_message(read), says) << '"' << c.text << '"';
     }
 }
 

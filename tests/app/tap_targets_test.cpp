@@ -1,4 +1,5 @@
-#include "backends/shared/driver_text.h"
+#include "backends/text_forms/driver_text.h"
+#include "screen_paths.h"
 #include "support/case_name.h"
 #include "support/test_session.h"
 
@@ -72,14 +73,7 @@ struct ScreenCase {
 
 void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.screen; }
 
-std::string const overview = "frames 15\ntap 320 500\nframes 1\n";
-std::string const set_1 = overview + "tap 320 750\nframes 1\n";
-std::string const rest_1 = set_1 + "frames 15\ntap 320 850\nframes 1\n";
-std::string const feedback = rest_1 + "frames 15\ntap 320 850\nframes 16\ntap 320 850\nframes 16\ntap 320 850\nframes 16\ntap 320 850\nframes 1\n";
-std::string const record_1 = "frames 15\ntap 320 710\nframes 1\n";
-std::string const settings = "frames 15\ntap 320 780\nframes 1\n";
-
-std::string at_code(std::string_view code) { return "[save1]\nFirsttime=0\nCredit=1000\nProgress=" + std::string(code) + "\n"; }
+using namespace paths;
 
 std::vector<ScreenCase> const screens = {
     { "start_control", "", "frames 1\n" },

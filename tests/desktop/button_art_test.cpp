@@ -2,10 +2,8 @@
 
 #include "app/start_control.h"
 #include "backends/desktop/letterbox.h"
+#include "records/older_days_page.h"
 #include "records/record_control.h"
-#include "records/record_control2.h"
-#include "records/record_control3.h"
-#include "records/record_control4.h"
 #include "records/record_page.h"
 #include "records/reset_control.h"
 #include "records/setting_control.h"

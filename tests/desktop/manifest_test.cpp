@@ -1,4 +1,4 @@
-#include "backends/shared/asset_manifest.h"
+#include "backends/assets/asset_manifest.h"
 
 #include <gtest/gtest.h>
 

@@ -116,22 +116,23 @@ TEST(Question, TypedOrPastedTextIsKeptAsItIsAndOnlyAWholeNumberIsTaken)
     struct Case {
         std::string_view typed; // replaces the preset, as typing over a selected entry does
         std::optional<double> confirmed;
-        bool hint; // "Whole numbers only" under the entry
+        std::string_view hint {}; // what the field says under it
     };
+    std::string_view const not_whole = "Whole numbers only";
     Case const cases[] = {
-        { "42", 42, false },
-        { " 42\u00A0", 42, false },
-        { "\u22127", -7, false },
-        { "٤٢", 42, false },
-        { "４２", 42, false },
-        { "10.5", std::nullopt, true },
-        { "9,5", std::nullopt, true },
-        { "1e3", std::nullopt, true },
-        { "1 000", std::nullopt, true },
-        { "٤2", std::nullopt, true },
-        { "2147483648", std::nullopt, true },
-        { "-", std::nullopt, false },
-        { "", 10, false }, // nothing typed: the preset stands
+        { "42", 42 },
+        { " 42\u00A0", 42 },
+        { "\u22127", -7 },
+        { "٤٢", 42 },
+        { "４２", 42 },
+        { "10.5", std::nullopt, not_whole },
+        { "9,5", std::nullopt, not_whole },
+        { "1e3", std::nullopt, not_whole },
+        { "1 000", std::nullopt, not_whole },
+        { "٤2", std::nullopt, not_whole },
+        { "2147483648", std::nullopt, "That number is too large" },
+        { "-", std::nullopt, "Type a whole number" },
+        { "", 10 }, // nothing typed: the preset stands
     };
     PlainMeasure const measure;
     for (auto const& c : cases) {
@@ -152,7 +153,7 @@ TEST(Question, TypedOrPastedTextIsKeptAsItIsAndOnlyAWholeNumberIsTaken)
         EXPECT_EQ(overlays.stack().back().entry, c.typed.empty() ? "10" : c.typed);
 
         auto const layout = layout_overlay(overlays.stack().back(), measure);
-        EXPECT_EQ(layout.hint, c.hint ? "Whole numbers only" : "") << c.typed;
+        EXPECT_EQ(layout.hint, c.hint) << c.typed;
         EXPECT_EQ(ok_button(layout).enabled, c.confirmed.has_value()) << c.typed;
         ASSERT_TRUE(layout.hint_row);
         EXPECT_GE(layout.hint_row->y, layout.entry->bottom()) << "the hint is under the entry";

@@ -78,7 +78,7 @@ TEST_F(Presenting, TheKeyboardsFocusIsPresentedWhenItMovesAndOnlyThen)
     EXPECT_EQ(presented(5), 1) << "the ring shows";
     m_session->key(Key::Tab);
     EXPECT_EQ(presented(5), 1) << "and moves";
-    m_session->key(Key::Escape);
+    m_session->key(Key::Digit, 5); // no overlay takes it
     EXPECT_EQ(presented(5), 0) << "a key that changes nothing";
 
     m_platform->platform().dialogs.show_message(MessageKind::Asynchronous, "Hello");

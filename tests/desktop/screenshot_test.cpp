@@ -55,11 +55,13 @@ TEST(Window, ABadOptionIsNamedWithWhyAndTheUsage)
 {
     std::string const binary = KORVANE_BINARY;
     std::string const window = "usage: " + binary
-        + " [--data-dir DIR] [--assets DIR] [--window-size WxH] [--quit-after-frames N] [--ad-delay SECONDS] [--report-timing]\n"
+        + " [--data-dir DIR] [--assets DIR] [--window-size WxH] [--quit-after-frames N] [--ad-delay SECONDS] [--report-timing]"
+          " [--reminders on|off]\n"
           "       "
         + binary + " --help shows every option\n";
     std::string const headless
-        = "usage: " + binary + " --headless [--data-dir DIR] [--start \"YYYY-MM-DD HH:MM:SS\"] [--ios] [--seed N] [--script FILE]\n";
+        = "usage: " + binary + " --headless [--data-dir DIR] [--start \"YYYY-MM-DD HH:MM:SS\"] [--ios] [--seed N] [--script FILE]"
+          " [--screenshot FILE] [--assets DIR]\n";
     struct Case {
         std::string arguments;
         std::string reason;
@@ -77,6 +79,7 @@ TEST(Window, ABadOptionIsNamedWithWhyAndTheUsage)
              { "--quit-after-frames 0", "--quit-after-frames takes a whole number of at least 1", window },
              { "--ad-delay -1", "--ad-delay takes a number of seconds", window },
              { "--ad-delay 1e7", "--ad-delay takes a number of seconds", window },
+             { "--reminders maybe", "--reminders takes on or off", window },
              { "--headless --screenshot ''", "bad value for --screenshot", headless },
              { "--headless --assets ''", "bad value for --assets", headless },
          }) {

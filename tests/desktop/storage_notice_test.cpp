@@ -161,6 +161,40 @@ TEST_F(StorageCard, StartAfreshKeepsTheUnreadableFileAsItIsAndStoresTheChangesSi
     EXPECT_FALSE(m_session->quit_chosen());
 }
 
+// The unreadable file is replaced by a readable one while the first-run answer waits: it is the
+// record, the answer goes at once to a rescue file, and a card names that file until its OK.
+TEST_F(StorageCard, AFileReadableAgainUnderWaitingChangesNamesTheirRescueFileUntilOk)
+{
+    std::string const data = m_folder.file("data");
+    std::filesystem::create_directories(data);
+    write_file(data + "/savedata.ini", unreadable_file);
+    open(data);
+    answer_first_run();
+    std::string const record = "[save1]\r\nFirsttime=0\r\nProgress=121\r\nCredit=5000\r\n";
+    write_file(data + "/savedata.ini", record);
+    frames(1);
+
+    ASSERT_NE(card(), nullptr);
+    EXPECT_EQ(card()->trouble, StorageTrouble::SetAside);
+    EXPECT_EQ(card()->headline, "savedata.ini changed outside Korvane, and is kept as it is.");
+    std::vector<std::string> rescues;
+    for (auto const& entry : std::filesystem::directory_iterator(data)) {
+        if (entry.path().filename().string().starts_with("savedata.ini.rescue-"))
+            rescues.push_back(entry.path().string());
+    }
+    ASSERT_EQ(rescues.size(), 1u);
+    EXPECT_NE(card()->note.find("kept in " + rescues[0] + "."), std::string::npos) << card()->note;
+    EXPECT_NE(read_file(rescues[0]).find("Firsttime=0"), std::string::npos);
+    EXPECT_EQ(m_session->app().state().credit, 5000) << "the record's balance, read again";
+
+    frames(100);
+    ASSERT_NE(card(), nullptr) << "storing works, and the card stays until the user has seen it";
+    tap_choice(StorageChoice::Dismiss);
+    EXPECT_EQ(card(), nullptr);
+    EXPECT_EQ(read_file(data + "/savedata.ini"), record);
+    EXPECT_TRUE(m_platform->rescues().any()) << "the window then exits with status 1";
+}
+
 TEST_F(StorageCard, TheKeyboardGoesRoundTheCardsButtonsAndTheAppsTargets)
 {
     std::filesystem::create_directories(m_folder.file("data"));

@@ -1,6 +1,7 @@
 // The real window under a virtual X server, clicked with xdotool, against the
 // headless rendering of the same frames.
 #include "desktop_support.h"
+#include "support/case_name.h"
 
 #include "backends/desktop/first_frame_cache.h"
 #include "backends/desktop/letterbox.h"
@@ -65,8 +66,18 @@ public:
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         if (keep_fd >= 0)
             posix_spawn_file_actions_adddup2(&actions, keep_fd, 3);
-        if (posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+        // The end signals as a terminal leaves them, whatever the test runner ignores.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (int number : { SIGTERM, SIGHUP, SIGINT })
+            sigaddset(&defaults, number);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        if (posix_spawnp(&m_pid, args[0], &actions, &attributes, args.data(), envp.data()) != 0)
             m_pid = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Child()
@@ -295,7 +306,7 @@ private:
     {
         char const* lsan = std::getenv("LSAN_OPTIONS");
         extra_env.insert(extra_env.end(), { "DISPLAY=" + m_name, "SDL_AUDIODRIVER=dummy", "XDG_CACHE_HOME=" + m_folder.file("cache"),
-            "LSAN_OPTIONS=suppressions=" KORVANE_LSAN_SUPPRESSIONS + std::string(lsan ? ":" : "") + (lsan ? lsan : "") });
+            "XDG_CONFIG_HOME=" + m_folder.file("config"), "LSAN_OPTIONS=suppressions=" KORVANE_LSAN_SUPPRESSIONS + std::string(lsan ? ":" : "") + (lsan ? lsan : "") });
         argv.insert(argv.begin(), KORVANE_BINARY);
         return std::make_unique<Child>(std::move(argv), std::move(extra_env), log);
     }
@@ -376,7 +387,68 @@ TEST_F(WindowEndToEnd, ClicksIntoTrainingAndBackShowingWhatTheHeadlessRendererDr
     click(320, 850);
     EXPECT_TRUE(matches(headless_rendering(save_file, overview_script + "\ntap 320 850\nframes 2"), "the main menu again"));
 
-    EXPECT_EQ(display.app().stop(SIGTERM, 5s), 0) << read_file(folder.file("korvane.log"));
+    EXPECT_EQ(display.app().stop(SIGTERM, 5s), 128 + SIGTERM) << read_file(folder.file("korvane.log"));
+}
+
+// Escape is the window's Back: on the overview it presses the way back to the main menu; mid-rest
+// there is none, and the rest goes on to the next set as before.
+TEST_F(WindowEndToEnd, EscapeGoesBackFromTheOverviewAndDoesNothingMidRest)
+{
+    TempFolder folder;
+    std::string const save_file = data_on_the_menu(folder);
+
+    VirtualDisplay display(folder);
+    ASSERT_FALSE(display.name().empty()) << read_file(folder.file("xvfb.log"));
+    ASSERT_TRUE(display.open_app({ "--data-dir", folder.file("data"), "--window-size", "640x1000", "--quit-after-frames", "2000",
+                                     "--ad-delay", "3600" },
+        {}, "640x1000"))
+        << display.geometry() << read_file(folder.file("korvane.log"));
+    int const left = display.left;
+    int const top = display.top;
+    std::string const xdotool = display.xdotool();
+    auto matches = [&](const Expected& expected, std::string_view what) {
+        double last = 1;
+        for (auto until = std::chrono::steady_clock::now() + 4s; std::chrono::steady_clock::now() < until;) {
+            if (auto screen = display.screen()) {
+                last = difference(*screen, left, top, *expected.canvas, expected.ignore);
+                if (last < 0.002)
+                    return true;
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        ADD_FAILURE() << what << ": " << last * 100 << "% of the window differs from the headless rendering";
+        return false;
+    };
+    auto click = [&](int x, int y) {
+        std::system((xdotool + "mousemove " + std::to_string(left + x) + " " + std::to_string(top + y) + " click 1").c_str());
+    };
+    auto escape = [&] { std::system((xdotool + "key --window " + display.window() + " Escape").c_str()); };
+    // Past the screen's input lock, with room for a loaded machine.
+    auto past_the_lock = [] { std::this_thread::sleep_for(1500ms); };
+
+    std::string const overview = "frames 16\ntap 320 500\nframes 2";
+    ASSERT_TRUE(matches(headless_rendering(save_file, "frames 16"), "the main menu"));
+    past_the_lock();
+    click(320, 500);
+    ASSERT_TRUE(matches(headless_rendering(save_file, overview), "the workout overview"));
+    escape();
+    EXPECT_TRUE(matches(headless_rendering(save_file, overview + "\ntap 320 850\nframes 2"), "the main menu after Escape"));
+
+    past_the_lock();
+    click(320, 500);
+    ASSERT_TRUE(matches(headless_rendering(save_file, overview), "the workout overview again"));
+    click(320, 750);
+    past_the_lock();
+    click(320, 850);
+    past_the_lock();
+    escape();
+    std::this_thread::sleep_for(500ms);
+    // Continue on the rest leads to set 2; had Escape pressed anything, this tap would be set 2's done.
+    click(320, 850);
+    EXPECT_TRUE(matches(headless_rendering(save_file, overview + "\ntap 320 750\nframes 16\ntap 320 850\nframes 16\ntap 320 850\nframes 2"),
+        "set 2 after Escape mid-rest"));
+
+    EXPECT_EQ(display.app().stop(SIGTERM, 5s), 128 + SIGTERM) << read_file(folder.file("korvane.log"));
 }
 
 // The colour a pixel of the window shows, as 0xRRGGBB; none off the screen.
@@ -464,7 +536,7 @@ TEST_F(WindowEndToEnd, TheNextStartShowsThePictureKeptOfItsFirstFrameUntilItsOwn
     }
     EXPECT_LT(last, 0.002) << "the spoilt picture was drawn over; " << read_file(folder.file("korvane.log"));
     EXPECT_NE(read_file(folder.file("korvane.log")).find(shown_kept), std::string::npos);
-    EXPECT_EQ(display.app().stop(SIGTERM, 5s), 0) << read_file(folder.file("korvane.log"));
+    EXPECT_EQ(display.app().stop(SIGTERM, 5s), 128 + SIGTERM) << read_file(folder.file("korvane.log"));
 }
 
 enum class RingShown { None, Held, Open };
@@ -603,10 +675,20 @@ TEST_F(WindowEndToEnd, ATrainingDayAndALuckyDrawByKeyboardAlone)
         EXPECT_NE(stored.find(line), std::string::npos) << line << " in\n" << stored;
     EXPECT_NE(read_file(folder.file("korvane.log")).find("cannot open https://"), std::string::npos) << "the prize's link";
 
-    EXPECT_EQ(display.app().stop(SIGTERM, 5s), 0) << read_file(folder.file("korvane.log"));
+    EXPECT_EQ(display.app().stop(SIGTERM, 5s), 128 + SIGTERM) << read_file(folder.file("korvane.log"));
 }
 
-TEST_F(WindowEndToEnd, OnAReadOnlyFolderTheCardShowsAndTheChangesAreRescuedAtClose)
+struct EndSignalCase {
+    const char* name;
+    int signal;
+};
+
+void PrintTo(const EndSignalCase& c, std::ostream* out) { *out << c.name; }
+
+class WindowEndSignal : public WindowEndToEnd, public ::testing::WithParamInterface<EndSignalCase> { };
+
+// Each end signal, SIGHUP among them as when the terminal the window was started from closes, ends it as a close does.
+TEST_P(WindowEndSignal, OnAReadOnlyFolderTheCardShowsAndTheChangesAreRescuedAtTheSignal)
 {
     TempFolder folder;
     ReadOnlyFolder data(folder.file("data"), { { "savedata.ini", "[save1]\r\nProgress=111\r\n" } });
@@ -633,7 +715,7 @@ TEST_F(WindowEndToEnd, OnAReadOnlyFolderTheCardShowsAndTheChangesAreRescuedAtClo
     xdotool("key --window " + display.window() + " 1 5 Return");
     ASSERT_TRUE(wait_for(display, [&](const Screen& s) { return !dimmed(s) && card_shown(s); }, 5s)) << "the question goes, the card stays";
 
-    EXPECT_EQ(display.app().stop(SIGTERM, 10s), 1) << read_file(folder.file("korvane.log"));
+    EXPECT_EQ(display.app().stop(GetParam().signal, 10s), 1) << read_file(folder.file("korvane.log"));
     std::string rescued;
     for (auto const& entry : std::filesystem::directory_iterator(folder.file("state") + "/korvane"))
         rescued = read_file(entry.path());
@@ -642,6 +724,9 @@ TEST_F(WindowEndToEnd, OnAReadOnlyFolderTheCardShowsAndTheChangesAreRescuedAtClo
     EXPECT_NE(read_file(folder.file("korvane.log")).find("savedata.ini.rescue-"), std::string::npos) << "where, on stderr";
     EXPECT_EQ(read_file(folder.file("data") + "/savedata.ini"), "[save1]\r\nProgress=111\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowEndToEnd, WindowEndSignal,
+    ::testing::Values(EndSignalCase { "term", SIGTERM }, EndSignalCase { "hup", SIGHUP }, EndSignalCase { "int", SIGINT }), PrintedName {});
 
 }
 }

@@ -5,6 +5,7 @@
 #include "backends/headless/headless_platform.h"
 #include "backends/headless/text_format.h"
 #include "backends/posix/posix_file_store.h"
+#include "platform/storage.h"
 #include "platform/system.h"
 #include "save_workload.h"
 #include "state/save_file.h"
@@ -17,10 +18,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <sstream>
+#include <sys/stat.h>
 #include <vector>
 
 namespace korvane::testing {
@@ -593,13 +596,107 @@ TEST(IoFaults, AFileUnreadableForAMomentIsNeverOverwrittenWithWhatWasWorkedOutOn
         ASSERT_EQ(log.lines.size(), 3u);
         EXPECT_TRUE(contains(log.lines[0], "savedata.ini cannot be read")) << log.lines[0];
         EXPECT_TRUE(contains(log.lines[0], std::strerror(c.error))) << log.lines[0];
-        EXPECT_TRUE(contains(log.lines[2], "dropped: save1/Total=10, save1/Day=1, Date/0=7/3/2026, save1/Credit=1000")) << log.lines[2];
+        EXPECT_TRUE(contains(log.lines[2], "set aside: save1/Total=10, save1/Day=1, Date/0=7/3/2026, save1/Credit=1000")) << log.lines[2];
 
         {
             auto file = save.open();
             file.write_number("save1", "Credit", 6000);
         }
         EXPECT_TRUE(contains(read_file(folder.file("savedata.ini")), "Total=10\nDay=2\nCredit=6000\n"));
+    }
+}
+
+// What the platform is told, as lines; a set-aside file's whole text is kept.
+class RecordingReport final : public StorageReport {
+public:
+    void storage_failed(const StorageProblem& problem) override { told.push_back("failed: " + problem_words(problem)); }
+    void storage_ok() override { told.push_back("ok"); }
+    void storage_unreadable(std::string_view name, std::string_view) override { told.push_back("unreadable: " + std::string(name)); }
+    void storage_set_aside(std::string_view name, std::string_view contents) override
+    {
+        told.push_back("set aside: " + std::string(name));
+        set_aside.emplace_back(contents);
+    }
+
+    std::vector<std::string> told;
+    std::vector<std::string> set_aside;
+};
+
+struct OutsideCase {
+    const char* name;
+    void (*act)(const std::string& path);
+    bool content_changed;
+};
+
+void change_mode(const std::string& path) { ASSERT_EQ(::chmod(path.c_str(), 0444), 0); }
+void touch(const std::string& path)
+{
+    timespec const later[2] = { { 2'000'000'000, 0 }, { 2'000'000'000, 0 } };
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+}
+// The same bytes under a new inode, as a backup put back or an editor's save of an unchanged file.
+void copy_back(const std::string& path)
+{
+    write_file(path + ".copy", read_file(path));
+    std::filesystem::rename(path + ".copy", path);
+}
+void edit_one_digit(const std::string& path)
+{
+    auto text = read_file(path);
+    text.replace(text.find("Day=2"), 5, "Day=7");
+    write_file(path, text);
+}
+// Other bytes under the very size and times the app last saw.
+void edit_keeping_times(const std::string& path)
+{
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    edit_one_digit(path);
+    timespec const times[2] = { before.st_atim, before.st_mtim };
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+void remove_file(const std::string& path) { std::filesystem::remove(path); }
+
+// Between a write that failed and the next try, something outside touches the
+// file. Only a change of its bytes makes it win over the waiting change, which
+// then goes to the platform whole; its mode, times or inode alone change nothing.
+TEST(IoFaults, TheFileWinsOverWaitingChangesOnlyWhenItsContentChanged)
+{
+    for (auto const& c : { OutsideCase { "chmod", change_mode, false }, OutsideCase { "touch", touch, false },
+             OutsideCase { "the same bytes copied back", copy_back, false }, OutsideCase { "one digit edited", edit_one_digit, true },
+             OutsideCase { "edited, its times put back", edit_keeping_times, true }, OutsideCase { "deleted", remove_file, true } }) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        RecordingReport report;
+        rig.save.set_report(&report);
+        rig.io.broken["open savedata.ini.tmp.*"] = EACCES;
+        rig.change(14, 1000);
+        ASSERT_EQ(report.told, (std::vector<std::string> { "failed: the data folder is read-only" }));
+        auto const on_disk = [&] { return std::filesystem::exists(rig.path()) ? std::optional(rig.contents()) : std::nullopt; };
+        c.act(rig.path());
+        auto const outside = on_disk();
+
+        rig.io.broken.clear();
+        { auto file = rig.save.open(); }
+        if (!c.content_changed) {
+            EXPECT_EQ(report.told, (std::vector<std::string> { "failed: the data folder is read-only", "ok" }));
+            auto const stored = parse_save_text(rig.contents());
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->at({ "save1", "Total" }), "14");
+            EXPECT_EQ(stored->at({ "save1", "Credit" }), "1000");
+            EXPECT_EQ(stored->at({ "save1", "Day" }), "2");
+            EXPECT_TRUE(report.set_aside.empty());
+            continue;
+        }
+        EXPECT_EQ(report.told, (std::vector<std::string> { "failed: the data folder is read-only", "set aside: savedata.ini", "ok" }));
+        EXPECT_EQ(on_disk(), outside) << "what the file holds stays";
+        ASSERT_EQ(report.set_aside.size(), 1u);
+        auto const kept = parse_save_text(report.set_aside[0]);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->at({ "save1", "Total" }), "14");
+        EXPECT_EQ(kept->at({ "save1", "Credit" }), "1000");
+        EXPECT_EQ(kept->at({ "save1", "Day" }), "2") << "the file as the app held it, before the outside change";
+        EXPECT_FALSE(rig.save.unstored()) << "nothing waits to be written over the file";
     }
 }
 

@@ -2,6 +2,7 @@
 // mounts, then made read-only or filled up. A whole day is run on it; what the
 // app could not store must outlive it in a rescue file, and the exit status
 // must say so. Mounting needs root: elsewhere the tests are skipped.
+#include "backends/posix/rescue.h"
 #include "save_workload.h"
 #include "support/case_name.h"
 #include "support/temp_folder.h"
@@ -145,6 +146,27 @@ INSTANTIATE_TEST_SUITE_P(RealStorage, RefusingStorage,
     ::testing::Values(RefusingCase { "read_only_mount", make_read_only, "the data folder is read-only" },
         RefusingCase { "full_disk", fill, "the disk is full" }),
     PrintedName {});
+
+// No folder takes the rescue: one is a file, one holds every name a rescue of
+// that second could have, as names planted in /tmp would. The error names them all.
+TEST(RescueFolders, WhenNoneTakesTheRescueEveryFolderTriedIsNamed)
+{
+    TempFolder scratch;
+    write_file(scratch.file("not-a-folder"), "");
+    fs::create_directory(scratch.file("planted"));
+    write_file(scratch.file("planted") + "/savedata.ini.rescue-20260307-093000", "");
+    for (int n = 2; n <= 100; ++n)
+        write_file(scratch.file("planted") + "/savedata.ini.rescue-20260307-093000-" + std::to_string(n), "");
+    LocalTime const now { 2026, 3, 7, 9, 30, 0 };
+
+    auto const rescued = write_rescue({ scratch.file("not-a-folder") + "/korvane", scratch.file("planted") }, "savedata.ini", "[save1]\n", now);
+    ASSERT_TRUE(rescued.is_error());
+    auto const& message = rescued.error().message;
+    EXPECT_TRUE(message.starts_with("tried " + scratch.file("not-a-folder") + "/korvane, " + scratch.file("planted") + ": ")) << message;
+    EXPECT_NE(message.find("every name for a rescue file of this second is taken in " + scratch.file("planted")), std::string::npos) << message;
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.file("planted")), fs::directory_iterator()), 100) << "nothing written over";
+    EXPECT_EQ(rescue_folders("/data").back(), "/tmp") << "the last place tried";
+}
 
 }
 }

@@ -1,4 +1,4 @@
-#include "backends/shared/stand_in_ads.h"
+#include "backends/stand_ins/stand_in_ads.h"
 
 #include <gtest/gtest.h>
 

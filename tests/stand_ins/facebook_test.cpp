@@ -1,4 +1,4 @@
-#include "backends/shared/stand_in_facebook.h"
+#include "backends/stand_ins/stand_in_facebook.h"
 
 #include <gtest/gtest.h>
 

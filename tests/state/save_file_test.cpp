@@ -157,7 +157,7 @@ TEST_F(SaveFileTest, AFileThatCannotBeReadIsKeptAndTheAppRunsOnDefaults)
     ASSERT_FALSE(m_log.lines.empty());
     EXPECT_NE(m_log.lines.front().find("savedata.ini cannot be read"), std::string::npos);
 
-    // Once the file can be read again, what it holds wins over the change made on defaults.
+    // Once the file can be read again, what it holds wins over the change made on defaults, which is set aside.
     std::filesystem::remove(path());
     write("[save1]\nDay=3\n");
     {
@@ -167,7 +167,7 @@ TEST_F(SaveFileTest, AFileThatCannotBeReadIsKeptAndTheAppRunsOnDefaults)
     }
     EXPECT_EQ(contents(), "[save1]\nDay=3\n");
     ASSERT_EQ(m_log.lines.size(), 3u);
-    EXPECT_NE(m_log.lines.back().find("dropped: save1/Total=4"), std::string::npos) << m_log.lines.back();
+    EXPECT_NE(m_log.lines.back().find("set aside: save1/Total=4"), std::string::npos) << m_log.lines.back();
 }
 
 // Fails the rename of one write, as a full or failing disk would.

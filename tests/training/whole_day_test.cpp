@@ -1,7 +1,11 @@
 #include "state/scenes.h"
+#include "support/case_name.h"
 #include "training_scripts.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
 
 namespace korvane::testing {
 namespace {
@@ -29,70 +33,101 @@ void expect_next_workout(const TestApp& app, const LocalTime& recorded)
     EXPECT_NEAR(std::stod(*stored), to_datetime(recorded) + 1, 1e-9);
 }
 
-TEST(TrainingDay, AtTheDefaultCodeFromAFreshStartToTheNextCode)
+struct Day {
+    int answer;
+    bool wait_out_rests;
+    // The completion screen the answer leads to.
+    std::string completion;
+};
+
+struct Stored {
+    std::string section;
+    std::string key;
+    std::optional<std::string> value;
+};
+
+struct WholeDays {
+    std::string name;
+    TestApp::Options options;
+    // Given on the overview before the first day, unless the save file has answered.
+    std::optional<int> first_run_answer;
+    // Each from the main menu; the record page's continue leads from one day to the next.
+    std::vector<Day> days;
+    std::vector<Stored> stored;
+    // Memory keeps the day's code and level until the next overview.
+    Whole code_in_memory;
+    Whole level_in_memory;
+    // Texts of the overview that follows, which shows the new code.
+    std::vector<std::string> next_overview_shows;
+};
+void PrintTo(const WholeDays& c, std::ostream* os) { *os << c.name; }
+
+class TrainingDays : public ::testing::TestWithParam<WholeDays> { };
+
+TEST_P(TrainingDays, AreRecordedAndTheNextOverviewStartsFromTheNewCode)
 {
-    TestApp app;
-    app.run(reach_overview() + "frames 1\nanswer 5");
-    LocalTime const recorded = run_day(app, too_easy, false);
+    auto const& c = GetParam();
+    TestApp app(c.options);
+    if (c.first_run_answer)
+        app.run(reach_overview() + "frames 1\nanswer " + std::to_string(*c.first_run_answer));
+    std::string trail = "reward oControl";
+    LocalTime recorded;
+    for (size_t day = 0; day < c.days.size(); ++day) {
+        if (day > 0)
+            app.run("tap 320 850");
+        recorded = run_day(app, c.days[day].answer, c.days[day].wait_out_rests);
+        trail += " start_control " + day_screens + c.days[day].completion + " record_control";
+    }
 
-    EXPECT_EQ(created(app.output()), "reward oControl start_control " + day_screens + "training_control_5 record_control");
+    EXPECT_EQ(created(app.output()), trail);
     EXPECT_EQ(app.runtime().scene(), scenes::rm_record);
-    EXPECT_EQ(app.stored("save1", "Firsttime"), "0");
-    EXPECT_EQ(app.stored("save1", "Progress"), "121");
-    EXPECT_EQ(app.stored("save1", "Total"), "10");
-    EXPECT_EQ(app.stored("save1", "Day"), "1");
-    EXPECT_EQ(app.stored("Date", "0"), "7/3/2026");
-    EXPECT_EQ(app.stored("Dailytotal", "0"), "10");
-    EXPECT_EQ(app.stored("Date", "1"), std::nullopt);
-    EXPECT_EQ(app.stored("save1", "Credit"), "1000");
+    for (auto const& [section, key, value] : c.stored)
+        EXPECT_EQ(app.stored(section.c_str(), key.c_str()), value) << section << ", " << key;
     expect_next_workout(app, recorded);
+    EXPECT_EQ(app.state().progress, c.code_in_memory);
+    EXPECT_EQ(app.state().level, c.level_in_memory);
 
-    // The record page leads back to the main menu; the next overview shows the new code.
     app.run("tap 320 850\n" + reach_overview() + "frames 1");
     auto const overview = app.screen();
-    EXPECT_NE(overview.find("\"33 %\""), std::string::npos) << overview;
-    EXPECT_NE(overview.find("x=120 y=600 align=center colour=0,0,0 \"6x\""), std::string::npos) << overview;
-    EXPECT_EQ(app.state().progress, 121);
+    for (auto const& text : c.next_overview_shows)
+        EXPECT_NE(overview.find(text), std::string::npos) << text << " in\n" << overview;
+    EXPECT_EQ(app.stored("save1", "Progress"), std::to_string(app.state().progress));
 }
 
-TEST(TrainingDay, AtCode233WithEveryRestRunningOutIntoTheNextLevel)
-{
-    TestApp app(at_code("233", "Total=100\nDay=4\n[Date]\n3=6/3/2026\n[Dailytotal]\n3=66\n"));
-    LocalTime const recorded = run_day(app, too_easy, true);
-
-    EXPECT_EQ(created(app.output()), "reward oControl start_control " + day_screens + "training_control_6 record_control");
-    EXPECT_EQ(app.stored("save1", "Progress"), "313");
-    EXPECT_EQ(app.stored("save1", "Total"), "172");
-    EXPECT_EQ(app.stored("save1", "Day"), "5");
-    EXPECT_EQ(app.stored("Date", "4"), "7/3/2026");
-    EXPECT_EQ(app.stored("Dailytotal", "4"), "72");
-    EXPECT_EQ(app.stored("Date", "3"), "6/3/2026");
-    EXPECT_EQ(app.stored("Dailytotal", "3"), "66");
-    EXPECT_EQ(app.stored("save1", "Credit"), "1000");
-    expect_next_workout(app, recorded);
-    // Memory keeps the day's code and level until the next overview.
-    EXPECT_EQ(app.state().progress, 233);
-    EXPECT_EQ(app.state().level, 2);
-}
-
-TEST(TrainingDay, TwoDaysOnOneCalendarDayAreTwoEntriesWithTheSameDate)
-{
-    TestApp app({ .start = "2026-03-07 22:00:00" });
-    app.run(reach_overview() + "frames 1\nanswer 12");
-    run_day(app, just_right, false);
-    app.run("tap 320 850"); // the record page's continue, back to the main menu
-    LocalTime const second = run_day(app, just_right, false);
-
-    EXPECT_EQ(app.stored("save1", "Day"), "2");
-    EXPECT_EQ(app.stored("Date", "0"), "7/3/2026");
-    EXPECT_EQ(app.stored("Date", "1"), "7/3/2026");
-    EXPECT_EQ(app.stored("Dailytotal", "0"), "21");
-    EXPECT_EQ(app.stored("Dailytotal", "1"), "21");
-    EXPECT_EQ(app.stored("save1", "Total"), "42");
-    EXPECT_EQ(app.stored("save1", "Progress"), "112");
-    expect_next_workout(app, second);
-    EXPECT_EQ(app.stored("save1", "Credit"), "2000");
-}
+INSTANTIATE_TEST_SUITE_P(TrainingDay, TrainingDays,
+    ::testing::Values(
+        WholeDays {
+            .name = "AtTheDefaultCodeFromAFreshStartToTheNextCode",
+            .first_run_answer = 5,
+            .days = { { too_easy, false, "training_control_5" } },
+            .stored = { { "save1", "Firsttime", "0" }, { "save1", "Progress", "121" }, { "save1", "Total", "10" },
+                { "save1", "Day", "1" }, { "Date", "0", "7/3/2026" }, { "Dailytotal", "0", "10" }, { "Date", "1", std::nullopt },
+                { "save1", "Credit", "1000" } },
+            .code_in_memory = 111,
+            .level_in_memory = 1,
+            .next_overview_shows = { "\"33 %\"", "x=120 y=600 align=center colour=0,0,0 \"6x\"" },
+        },
+        WholeDays {
+            .name = "AtCode233WithEveryRestRunningOutIntoTheNextLevel",
+            .options = at_code("233", "Total=100\nDay=4\n[Date]\n3=6/3/2026\n[Dailytotal]\n3=66\n"),
+            .days = { { too_easy, true, "training_control_6" } },
+            .stored = { { "save1", "Progress", "313" }, { "save1", "Total", "172" }, { "save1", "Day", "5" },
+                { "Date", "4", "7/3/2026" }, { "Dailytotal", "4", "72" }, { "Date", "3", "6/3/2026" }, { "Dailytotal", "3", "66" },
+                { "save1", "Credit", "1000" } },
+            .code_in_memory = 233,
+            .level_in_memory = 2,
+        },
+        WholeDays {
+            .name = "TwoDaysOnOneCalendarDayAreTwoEntriesWithTheSameDate",
+            .options = { .start = "2026-03-07 22:00:00" },
+            .first_run_answer = 12,
+            .days = { { just_right, false, "training_control_5" }, { just_right, false, "training_control_5" } },
+            .stored = { { "save1", "Day", "2" }, { "Date", "0", "7/3/2026" }, { "Date", "1", "7/3/2026" }, { "Dailytotal", "0", "21" },
+                { "Dailytotal", "1", "21" }, { "save1", "Total", "42" }, { "save1", "Progress", "112" }, { "save1", "Credit", "2000" } },
+            .code_in_memory = 112,
+            .level_in_memory = 1,
+        }),
+    PrintedName {});
 
 // The next training day is the day after the one recorded, however close to
 // midnight: the record page shows the calendar day of the stored datetime.

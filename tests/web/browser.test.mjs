@@ -156,9 +156,19 @@ describe('the app in the browser', { skip: skip ?? false, timeout: 120_000 }, ()
             assert.equal(manifest.orientation, 'PORTRAIT');
             assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
 
-            const icons = JSON.parse(fs.readFileSync(path.join(siteDir, 'manifest.webmanifest'), 'utf8')).icons;
+            const members = JSON.parse(fs.readFileSync(path.join(siteDir, 'manifest.webmanifest'), 'utf8'));
+            const { icons, screenshots, shortcuts } = members;
+            assert.equal(members.lang, 'en');
+            assert.match(members.description, /plank/);
+            assert.deepEqual(members.categories, ['health', 'fitness']);
+            assert.deepEqual(shortcuts.map((shortcut) => [shortcut.name, shortcut.url]), [['Progress', './?view=progress']]);
+            assert.ok(screenshots.some((shot) => shot.form_factor === 'narrow'), 'a narrow screenshot');
+            assert.deepEqual(manifest.screenshots?.map((shot) => new URL(shot.image?.url ?? shot.image?.src ?? shot.url ?? shot.src).pathname),
+                screenshots.map((shot) => `/${shot.src}`), `the browser reads the screenshots: ${JSON.stringify(manifest.screenshots)}`);
             assert.ok(icons.some((icon) => icon.purpose === 'maskable'), 'a maskable icon');
-            for (const icon of icons.filter((i) => i.type === 'image/png')) {
+            const touchIcon = await app.page.evaluate(() => document.querySelector('link[rel="apple-touch-icon"]')?.getAttribute('href'));
+            assert.ok(icons.some((icon) => icon.src === touchIcon), `the apple-touch-icon ${touchIcon} is one of the icons`);
+            for (const icon of [...icons, ...screenshots].filter((i) => i.type === 'image/png')) {
                 const size = await app.page.evaluate(async (src) => {
                     const bitmap = await createImageBitmap(await (await fetch(src)).blob());
                     return `${bitmap.width}x${bitmap.height}`;

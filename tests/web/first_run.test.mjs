@@ -81,14 +81,24 @@ describe('the first-run question', { skip: skip ?? false, timeout: 120_000 }, ()
         assert.equal(stored(await app.saveFile(), 'save1', 'Firsttime'), undefined);
     });
 
-    test('keeps a typed or pasted "10.5" as it is, says so and keeps OK disabled', async () => {
+    test('keeps what is typed or pasted as it is, says what stops OK and keeps it disabled', async () => {
         const ok = question().getByRole('button', { name: 'OK' });
-        for (const [how, enter] of [['typed', (text) => field().pressSequentially(text)], ['pasted', paste]]) {
-            await field().fill('');
-            await enter('10.5');
-            assert.equal(await field().inputValue(), '10.5', how);
-            assert.deepEqual(await said(), { hint: 'Whole numbers only', invalid: 'true' }, how);
-            assert.ok(await ok.isDisabled(), how);
+        // The words are the app's own number rule's, as the desktop's question says them.
+        const rows = [
+            ['10.5', { hint: 'Whole numbers only', invalid: 'true' }],
+            ['2147483648', { hint: 'That number is too large', invalid: 'true' }],
+            ['12345678901234567890', { hint: 'That number is too large', invalid: 'true' }],
+            ['', { hint: 'Type a whole number', invalid: 'false' }],
+        ];
+        for (const [text, says] of rows) {
+            for (const [how, enter] of [['typed', (typed) => field().pressSequentially(typed)], ['pasted', paste]]) {
+                await field().fill('');
+                if (text)
+                    await enter(text);
+                assert.equal(await field().inputValue(), text, how);
+                assert.deepEqual(await said(), says, `"${text}" ${how}`);
+                assert.ok(await ok.isDisabled(), `"${text}" ${how}`);
+            }
         }
         await field().fill('12');
         assert.deepEqual(await said(), { hint: '', invalid: 'false' });

@@ -1,6 +1,8 @@
-// The app as a phone's user judges it: the system's Back keeps the workout, the app uses the whole
-// screen from its first paint, and a phone turned on its side waits behind a notice.
+// The app as a phone's user judges it: the system's Back goes where each screen's own way back goes
+// and keeps the workout, the app uses the whole screen from its first paint, and a phone turned on
+// its side waits behind a notice that counts the rest down.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import zlib from 'node:zlib';
 import { describe, test } from 'node:test';
 import { App, phone, prepareContext, siteAndBrowser, stored, whyNoChromium } from './support.mjs';
@@ -13,8 +15,12 @@ const menu = { training: 500, record: 710 };
 const overview = { startToday: 750, mainMenu: 850 };
 const bottomButton = 850;
 const wallPost = 750;
-const leaveQuestion = 'Leave Korvane? The sets you have finished are kept.';
+const leaveCard = /^Leave Korvane\?/;
+const firstSetQuestion = 'Leave Korvane?';
+const setsKeptQuestion = 'Leave Korvane? The sets you have finished are kept. Today\'s workout starts again from the first exercise.';
+const unsavedQuestion = 'Leave Korvane? Some changes are not saved yet.';
 const uprightNotice = 'Turn your phone upright to train.';
+const small = { ...phone, viewport: { width: 360, height: 640 } };
 
 const back = (app) => app.page.evaluate(() => history.back());
 const frameNumber = (app) => app.page.evaluate(() => window.korvane.frame());
@@ -111,7 +117,7 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
             assert.equal(await dialog.count(), 0, `${dismiss}: Back closed it`);
             assert.equal(page.url(), site.server.url, dismiss);
             assert.deepEqual(await page.evaluate(() => history.state), { korvane: true }, `${dismiss}: the page's entry is taken again`);
-            assert.equal(await page.getByText(leaveQuestion).count(), 0, dismiss);
+            assert.equal(await page.getByRole('dialog', { name: leaveCard }).count(), 0, dismiss);
             await after();
         }
         await page.context().close();
@@ -140,7 +146,7 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
 
         await back(app);
         await app.wait(100);
-        const card = page.getByRole('dialog', { name: leaveQuestion });
+        const card = page.getByRole('dialog', { name: setsKeptQuestion, exact: true });
         assert.equal(await card.count(), 1);
         // A tap on the rest's continue, which would end it early, lands on the card's backdrop.
         const at = await page.evaluate(() => window.korvane.canvasToClient(320, 850));
@@ -161,6 +167,125 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
         await leftTheApp(app);
     });
 
+    // The app opened on a record already past the first-run question, with credit for a draw.
+    async function openOnRecord(options = small) {
+        const context = await site.browser.newContext(options);
+        await prepareContext(context, { clock: '2026-03-07T09:30:00' });
+        const page = await context.newPage();
+        await page.goto(`${site.server.url}build-manifest.json`);
+        await page.evaluate(() => localStorage.setItem('korvane/savedata.ini', '[save1]\nProgress=111\nFirsttime=0\nCredit=1000\n'));
+        const app = await App.open(context, site.server.url, { page });
+        await app.pause();
+        await app.wait(3_500); // the advert that comes 3 s after the start, closed
+        await app.closeAdvert();
+        return app;
+    }
+
+    test('Back at 360 x 640 goes where each screen\'s own way back goes, and asks only where leaving loses the day', async () => {
+        const app = await openOnRecord();
+        const { page } = app;
+        const card = page.getByRole('dialog', { name: leaveCard });
+        const backTo = async (scene, where) => {
+            await back(app);
+            assert.equal(await app.waitForScene(scene), scene, where);
+            assert.equal(await card.count(), 0, `${where}: no card`);
+            assert.equal(page.url(), site.server.url, where);
+        };
+        const asks = async (question, where) => {
+            await back(app);
+            await card.waitFor();
+            assert.equal(await card.getAttribute('aria-labelledby').then((id) => page.locator(`[id="${id}"]`).innerText()), question, where);
+            await card.getByRole('button', { name: 'Stay' }).tap();
+            await app.wait(100);
+        };
+
+        for (const [y, scene, where] of [[500, 'rm_training', 'the overview'], [780, 'rm_setting', 'Settings'], [570, 'rm_prize', 'the lucky draw'], [710, 'rm_record', 'record page 1']]) {
+            await app.tapAfterLock(320, y);
+            assert.equal(await app.waitForScene(scene), scene, where);
+            await app.wait(600); // past a record page's lock
+            await backTo('rm_start', where);
+        }
+        // A record page under its lock: Back only clicks, as a tap does then; past it, Continue.
+        await app.tapAfterLock(320, menu.record);
+        await app.tapAfterLock(510, 630); // page 2
+        await back(app);
+        await app.wait(100);
+        assert.equal(await app.scene(), 'rm_record', 'Back under the lock');
+        await app.wait(600);
+        await backTo('rm_start', 'record page 2');
+        // The reset confirmation's answer that keeps the record, which restarts the app.
+        await app.tapAfterLock(320, 780);
+        await app.tap(320, 750);
+        await app.wait(600);
+        await backTo('rm_start', 'the reset confirmation');
+        assert.equal(stored(await app.saveFile(), 'save1', 'Credit'), '1000', 'the record is kept');
+
+        // A training day: the first set asks plainly, the guide's done leads back to the set, and
+        // once a set is done every screen of the day asks with what is kept; the completion plainly.
+        await app.tapAfterLock(320, menu.training);
+        await app.tap(320, overview.startToday);
+        await asks(firstSetQuestion, 'the first set');
+        await app.tapAfterLock(320, wallPost); // the guide
+        await app.wait(600);
+        await back(app);
+        await app.wait(100);
+        assert.equal(await app.pleaseComplete(), 4, 'the guide\'s done: the set again');
+        await app.tapAfterLock(320, bottomButton);
+        assert.equal(await app.restSeconds(), 60);
+        await asks(setsKeptQuestion, 'the rest');
+        await app.tapAfterLock(320, bottomButton); // continue
+        await asks(setsKeptQuestion, 'the second set');
+        for (let step = 0; step < 3; ++step)
+            await app.tapAfterLock(320, bottomButton); // done, continue, done
+        await app.wait(600);
+        await asks(setsKeptQuestion, 'the feedback');
+        await app.tap(320, bottomButton); // too easy
+        await app.wait(600);
+        await asks(firstSetQuestion, 'the completion');
+        await app.tapAfterLock(320, bottomButton);
+        assert.equal(await app.waitForScene('rm_record'), 'rm_record');
+        const offer = page.getByRole('dialog').filter({ hasText: 'Turn on reminders?' });
+        if (await offer.count() > 0)
+            await offer.getByRole('button', { name: 'Not now' }).tap();
+        await app.wait(600);
+        await backTo('rm_start', 'the record after the day');
+
+        // The prize reveal asks, plainly.
+        await app.tapAfterLock(320, 570);
+        await app.tap(320, 700);
+        await asks(firstSetQuestion, 'the prize reveal');
+        assert.equal(await app.scene(), 'rm_prize');
+        await page.context().close();
+    });
+
+    test('with changes not stored, the Leave card says so and offers their download', async () => {
+        const app = await openOnRecord();
+        const { page } = app;
+        await page.evaluate(() => {
+            const chunk = 'x'.repeat(1 << 20);
+            for (let size = 1 << 20, n = 0; size >= 1; size = Math.floor(size / 2)) {
+                for (;; ++n) {
+                    try {
+                        localStorage.setItem(`filler-${n}`, chunk.slice(0, size));
+                    } catch {
+                        break;
+                    }
+                }
+            }
+        });
+        await app.tapAfterLock(320, menu.training);
+        await app.tap(320, overview.startToday);
+        await app.tapAfterLock(320, bottomButton); // set 1 done, its reps not stored
+        await back(app);
+        const card = page.getByRole('dialog', { name: unsavedQuestion, exact: true });
+        await card.waitFor();
+        assert.deepEqual(await card.getByRole('button').allInnerTexts(), ['Stay', 'Download save file', 'Leave']);
+        const [download] = await Promise.all([page.waitForEvent('download'), card.getByRole('button', { name: 'Download save file' }).tap()]);
+        assert.equal(download.suggestedFilename(), 'savedata.ini');
+        assert.equal(stored(fs.readFileSync(await download.path(), 'utf8'), 'save1', 'Total'), '4', 'the set\'s reps are in the download');
+        await page.context().close();
+    });
+
     test('the page\'s cards hold the focus: Tab goes round their buttons, Escape lets go only where it is safe', async () => {
         const app = await openApp();
         const { page } = app;
@@ -170,11 +295,11 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
         });
         const cases = [
             {
-                card: page.getByRole('dialog', { name: leaveQuestion }),
+                card: page.getByRole('dialog', { name: firstSetQuestion, exact: true }),
                 open: async () => {
                     await app.tapAfterLock(320, menu.training);
-                    await back(app); // the question, as Cancel
-                    await app.wait(100);
+                    await app.answerFitness('5');
+                    await app.tap(320, overview.startToday);
                     await back(app);
                     await app.wait(100);
                 },
@@ -247,6 +372,39 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
         ]);
         assert.deepEqual(themes.map((colour) => colour.toLowerCase()), ['#ffffff', '#ffffff']);
         await context.close();
+    });
+
+    test('on its side mid-rest, the notice counts the rest down by the clock, as the screen shows it upright', async () => {
+        const app = await openOnRecord();
+        const { page } = app;
+        await app.tapAfterLock(320, menu.training);
+        await app.tap(320, overview.startToday);
+        await app.tapAfterLock(320, bottomButton); // done: the 60 s rest starts
+        await app.wait(4_400);
+        assert.equal(await app.restSeconds(), 56);
+        const notice = page.getByRole('dialog', { name: uprightNotice });
+        const left = notice.locator('.upright-countdown');
+        const turn = async (sideways) => {
+            await page.setViewportSize(sideways ? { width: 640, height: 360 } : { width: 360, height: 640 });
+            await notice.waitFor({ state: sideways ? 'visible' : 'detached' });
+        };
+        await turn(true);
+        assert.equal(await left.innerText(), 'The rest goes on: 56 seconds left');
+        for (const [wait, seconds] of [[1_000, 55], [10_000, 45], [30_000, 15]]) {
+            await app.wait(wait);
+            assert.equal(await left.innerText(), `The rest goes on: ${seconds} seconds left`, `${seconds} s left`);
+        }
+        await turn(false);
+        await app.wait(50);
+        assert.equal(await app.restSeconds(), 15, 'upright, the screen shows what the notice said');
+
+        await turn(true);
+        await app.wait(16_000);
+        assert.equal(await left.innerText(), 'Rest over: turn your phone upright to go on');
+        await turn(false);
+        await app.wait(100);
+        assert.equal(await app.pleaseComplete(), 3, 'upright, the next set');
+        await page.context().close();
     });
 
     test('a phone on its side waits behind a notice and catches up upright; tablets and desktops do not', async () => {

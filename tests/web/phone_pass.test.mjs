@@ -1,5 +1,5 @@
-// A whole training day by touch on two sizes of phone, as its user lives it: Back pressed on every
-// kind of screen and Stay chosen, the phone turned on its side mid-rest, reminders turned on from
+// A whole training day by touch on two sizes of phone, as its user lives it: Back pressed on the
+// day's screens and Stay chosen, Back from the record to the main menu, the phone turned on its side mid-rest, reminders turned on from
 // the record's card, and the next day's reminder shown with the page closed, then paid once.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
@@ -15,7 +15,8 @@ if (skip)
 const menu = { training: 500 };
 const overview = { startToday: 750 };
 const bottomButton = 850; // done, continue, too easy
-const leaveQuestion = 'Leave Korvane? The sets you have finished are kept.';
+const firstSetQuestion = 'Leave Korvane?';
+const setsKeptQuestion = 'Leave Korvane? The sets you have finished are kept. Today\'s workout starts again from the first exercise.';
 const uprightNotice = 'Turn your phone upright to train.';
 
 const phones = [
@@ -47,10 +48,12 @@ describe('a day on a phone, by touch', { skip: skip ?? false, timeout: 240_000 }
         await page.goto('about:blank');
         const app = await App.open(context, site.server.url, { page });
         await app.pause();
-        const card = page.getByRole('dialog', { name: leaveQuestion });
+        const cardOf = (question) => page.getByRole('dialog', { name: question, exact: true });
+        const card = cardOf(setsKeptQuestion);
 
         // Back, then Stay: the card came, the app took no tap behind it, and the screen is as it was.
-        const backThenStay = async (where) => {
+        const backThenStay = async (where, question) => {
+            const card = cardOf(question);
             const before = await app.texts();
             await page.evaluate(() => history.back());
             await card.waitFor(); // Back reaches the page as a task of its own
@@ -67,12 +70,10 @@ describe('a day on a phone, by touch', { skip: skip ?? false, timeout: 240_000 }
         await app.tapAfterLock(320, menu.training);
         await app.answerFitness('5');
         assert.equal(stored(await app.saveFile(), 'save1', 'Progress'), '111');
-        await app.wait(600);
-        await backThenStay('the overview');
         await app.tap(320, overview.startToday);
         assert.equal(await app.pleaseComplete(), 4);
         await app.wait(600);
-        await backThenStay('a set');
+        await backThenStay('a set', firstSetQuestion);
 
         // The first rest: Back on it, and it counts on behind the card.
         await app.tap(320, bottomButton);
@@ -107,7 +108,7 @@ describe('a day on a phone, by touch', { skip: skip ?? false, timeout: 240_000 }
         await app.tapAfterLock(320, bottomButton); // the last set done: the feedback
         assert.equal(stored(await app.saveFile(), 'save1', 'Day'), '1');
         await app.wait(600);
-        await backThenStay('the feedback');
+        await backThenStay('the feedback', setsKeptQuestion);
         await app.tap(320, bottomButton); // too easy
         await app.tapAfterLock(320, bottomButton); // the completion screen's continue
         assert.equal(await app.waitForScene('rm_record'), 'rm_record');
@@ -120,9 +121,9 @@ describe('a day on a phone, by touch', { skip: skip ?? false, timeout: 240_000 }
         await app.wait(100);
         assert.equal(await offer.count(), 0);
         await app.wait(600);
-        await backThenStay('the record');
-        await app.tap(320, bottomButton); // continue, to the main menu
+        await page.evaluate(() => history.back()); // the record's continue, to the main menu
         assert.equal(await app.waitForScene('rm_start'), 'rm_start');
+        assert.equal(await card.count(), 0);
 
         // Back on a dialog closes it, here the Progress view, and the app stays.
         await page.getByRole('button', { name: 'Menu', exact: true }).tap();
@@ -132,7 +133,7 @@ describe('a day on a phone, by touch', { skip: skip ?? false, timeout: 240_000 }
         await page.evaluate(() => history.back());
         await progress.waitFor({ state: 'detached' });
         await app.wait(100);
-        assert.equal(await card.count(), 0);
+        assert.equal(await page.getByRole('dialog', { name: /^Leave Korvane/ }).count(), 0);
         assert.equal(page.url(), site.server.url);
 
         // The page closed, and a reminder due: the worker's wake-up shows it, and the next open pays

@@ -77,6 +77,12 @@ describe('the Progress view', { skip: skip ?? false, timeout: 120_000 }, () => {
             svg.getAttribute('viewBox') === `0 0 ${svg.getAttribute('width')} ${svg.getAttribute('height')}`)), 'one unit a CSS pixel: sharp at any ratio');
         assert.ok(await chartAtNewest(dialog), 'the newest day in view');
         assert.equal(await dialog.locator('.progress-peak').textContent(), '99');
+        // A value axis of round ticks up to the best day, and each bar named by its date and reps.
+        assert.deepEqual(await dialog.locator('.progress-tick').allTextContents(), ['0', '20', '40', '60', '80']);
+        const bars = await dialog.locator('[role="img"]').evaluateAll((marks) => marks.map((mark) => mark.getAttribute('aria-label')));
+        assert.deepEqual(bars, entries.map(([, reps], i) => `${dates[i]}: ${reps} ${reps === 1 ? 'rep' : 'reps'}`));
+        assert.equal(await dialog.locator('.progress-date[aria-hidden="true"]').count(), await dialog.locator('.progress-date').count(),
+            'the dates under the bars are not read twice');
 
         const frame = await page.evaluate(() => window.korvane.frame());
         await page.waitForTimeout(300);
@@ -131,10 +137,33 @@ describe('the Progress view', { skip: skip ?? false, timeout: 120_000 }, () => {
         const box = await dialog.boundingBox();
         assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.width <= 360 && box.y + box.height <= 640, JSON.stringify(box));
         assert.ok(await chartAtNewest(dialog));
+        // A sideways swipe past the oldest bar stays in the chart: no Back reaches the page.
+        await app.page.evaluate(() => {
+            window.backs = 0;
+            window.addEventListener('popstate', () => ++window.backs);
+        });
+        const chart = await dialog.locator('.progress-chart').boundingBox();
+        const [x, y] = [Math.round(chart.x + chart.width / 2), Math.round(chart.y + chart.height / 2)];
+        const cdp = await context.newCDPSession(app.page);
+        // A finger drawn 750 px to the right, twice the chart's width past its oldest day, then a touchpad's swipe.
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: x - 150, y }] });
+        for (let i = 1; i <= 30; ++i)
+            await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: x - 150 + i * 25, y }] });
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+        await app.page.mouse.move(x, y);
+        await app.page.mouse.wheel(-2_000, 0);
+        await app.page.waitForTimeout(300);
+        assert.equal(await dialog.locator('.progress-chart').evaluate((box) => box.scrollLeft), 0, 'the swipe scrolled to the oldest day');
+        assert.equal(await app.page.evaluate(() => window.backs), 0, 'a Back reached the page');
+        assert.equal(await dialog.count(), 1, 'the view stays');
+
+        // With the table open the view is long; Close stays at the top while it scrolls.
+        await dialog.getByText('Every day as a table').tap();
+        await dialog.getByRole('table').waitFor();
+        await dialog.evaluate((view) => { view.scrollTop = view.scrollHeight; });
         const close = dialog.getByRole('button', { name: 'Close' });
-        await close.scrollIntoViewIfNeeded();
         const button = await close.boundingBox();
-        assert.ok(button.height >= 44 && button.y + button.height <= 640, JSON.stringify(button));
+        assert.ok(button.height >= 44 && button.y >= 0 && button.y + button.height <= 160, `Close at the top: ${JSON.stringify(button)}`);
         await close.tap();
         assert.equal(await dialog.count(), 0);
         await context.close();
@@ -156,9 +185,9 @@ describe('the Progress view', { skip: skip ?? false, timeout: 120_000 }, () => {
         assert.equal(await dialog.locator('tbody tr').count(), 10_000);
         assert.ok(await chartAtNewest(dialog));
         const oldest = dialog.locator('svg').first();
-        assert.equal(await oldest.locator('path').count(), 0, 'the oldest days are drawn once they near the view');
+        assert.equal(await oldest.locator('rect').count(), 0, 'the oldest days are drawn once they near the view');
         await dialog.locator('.progress-chart').evaluate((chart) => { chart.scrollLeft = 0; });
-        await oldest.locator('path').waitFor({ state: 'attached' });
+        await oldest.locator('rect').first().waitFor({ state: 'attached' });
         assert.equal(await oldest.locator('.progress-date').first().textContent(), dates[(long.length - 1) % 7], 'dates every seventh day from the newest');
         await context.close();
     });

@@ -12,7 +12,8 @@ const skip = await whyNoChromium();
 if (skip)
     console.log(`web tests skipped: ${skip}`);
 
-const note = 'Reminders show while Korvane is open, and when you open it again. Install Korvane to get them when it is closed.';
+// Its first words: what follows them is the way this browser installs the app (install.test.mjs).
+const note = 'Reminders show while Korvane is open, and when you open it again.';
 
 // `body` on `context`, closed after it whatever it does.
 async function closedAfter(context, body) {

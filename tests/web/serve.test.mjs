@@ -101,6 +101,17 @@ describe('the built site', () => {
         }
     });
 
+    test('the build says its release, the project\'s version, beside its hash, and ships the notices', () => {
+        const cmake = fs.readFileSync(new URL('../../CMakeLists.txt', import.meta.url), 'utf8');
+        const release = cmake.match(/^project\(korvane VERSION ([0-9.]+)/m)[1];
+        assert.equal(manifest.release, release);
+        assert.match(manifest.version, /^[0-9a-f]{16}$/);
+        assert.ok(manifest.files.includes('notices.txt'));
+        const notices = fs.readFileSync(path.join(siteDir, 'notices.txt'), 'utf8');
+        for (const component of ['Korvane', '{fmt}', 'fast_float', 'Emscripten', 'musl', 'libc++', 'dlmalloc', 'Lato', 'TERMS AND CONDITIONS FOR USE'])
+            assert.ok(notices.includes(component), component);
+    });
+
     test('the page\'s scripts, the module\'s glue among them, run no code made from strings', () => {
         const glue = fs.readFileSync(path.join(siteDir, 'page.js'), 'utf8');
         assert.match(glue, /instantiateWasm/, 'the glue is in page.js');

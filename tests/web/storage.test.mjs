@@ -226,7 +226,7 @@ describe('storing that fails, and the record kept', { skip: skip ?? false, timeo
         }
     });
 
-    test('a file edited from outside while the app runs wins over the next write, and the dropped changes are logged', async () => {
+    test('a file edited from outside while the app runs wins over the next write, and the changes set aside are logged', async () => {
         const { page, logs } = await newPage();
         const app = await App.open(context, site.server.url, { page });
         const first = await storedText(page);
@@ -236,7 +236,7 @@ describe('storing that fails, and the record kept', { skip: skip ?? false, timeo
 
         await answerFirstQuestion(app);
         assert.equal(await storedText(page), edited, 'the edit is kept');
-        assert.ok(logs.some((line) => /changes were dropped/.test(line) && /Firsttime=0/.test(line)), logs.join('\n'));
+        assert.ok(logs.some((line) => /changes were set aside/.test(line) && /Firsttime=0/.test(line)), logs.join('\n'));
         assert.ok(!await page.locator('[data-notice="storage"]').isVisible(), 'nothing to rescue');
 
         await page.reload();

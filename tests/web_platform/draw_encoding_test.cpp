@@ -1,84 +1,81 @@
 #include "backends/web/draw_encoding.h"
-#include "backends/web/draw_format.h"
+#include "backends/web/page_facts.h"
+
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace korvane::testing {
 namespace {
 
-// Reads the bytes as the page's decoder does (backends/web/page/renderer.js).
-class Reader {
-public:
-    explicit Reader(const std::vector<std::uint8_t>& bytes) : m_bytes(bytes) { }
-    template<typename T>
-    T next()
-    {
-        T value;
-        std::memcpy(&value, m_bytes.data() + m_at, sizeof(T));
-        m_at += sizeof(T);
-        return value;
-    }
-    std::string text(std::size_t length)
-    {
-        std::string out(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_at), m_bytes.begin() + static_cast<std::ptrdiff_t>(m_at + length));
-        m_at += length;
-        return out;
-    }
-    bool done() const { return m_at == m_bytes.size(); }
-
-private:
-    const std::vector<std::uint8_t>& m_bytes;
-    std::size_t m_at { 0 };
+struct Output {
+    int status;
+    std::string out;
 };
 
-TEST(DrawEncoding, StartsWithItsVersionAndCarriesEachTargetAfterTheCommands)
+Output run(const std::string& command)
 {
+    Output result { -1, {} };
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            result.out.append(buffer, n);
+        result.status = ::pclose(pipe);
+    }
+    return result;
+}
+
+// The page's own decoder (renderer.js) beside the constants the web build writes, in Node: each
+// command it reads back as a line of JSON, infinities as strings, as JSON has none.
+Output decode_in_page(const std::vector<std::uint8_t>& bytes, const TempFolder& folder)
+{
+    std::filesystem::copy_file(KORVANE_PAGE_DIR "/renderer.js", folder.file("renderer.js"));
+    write_file(folder.file("constants.js"), constants_module());
+    write_file(folder.file("package.json"), "{ \"type\": \"module\" }\n");
+    write_file(folder.file("list.bin"), std::string(bytes.begin(), bytes.end()));
+    write_file(folder.file("decode.js"),
+        "import fs from 'node:fs';\n"
+        "import { decodeDrawList } from './renderer.js';\n"
+        "const finite = (key, value) => (typeof value === 'number' && !Number.isFinite(value) ? String(value) : value);\n"
+        "for (const command of decodeDrawList(new Uint8Array(fs.readFileSync(process.argv[2]))))\n"
+        "    console.log(JSON.stringify(command, finite));\n");
+    return run("node '" + folder.file("decode.js") + "' '" + folder.file("list.bin") + "' 2>&1");
+}
+
+// The encoder and the page's decoder go by one declaration of the layout: a list of every
+// kind, in each of its forms, reads back on the page as it was drawn.
+TEST(DrawEncoding, ThePagesDecoderReadsBackEveryKindAsEncoded)
+{
+    if (std::system("command -v node >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no node to run the page's decoder in";
     DrawList list;
     list.clear(7);
-    list.add_text(2, 320, 700, Align::Center, colours::violet, "Tap !");
+    list.add_text(4, 12.5, -3.25, Align::Left, { 1, 2, 3 }, "F\xC3\xBCnf \xC3\x97\n2");
+    list.add_text(0, 320, 700, Align::Center, colours::violet, "");
+    list.add_image("spr_walk", animated_frame, 100.75, 2e6);
+    list.add_image("spr_continue", 2, 320, 850);
     list.add_target({ Band::everywhere(), {}, "Tap !", 320, 700, TargetLock::Open });
-    list.add_image("spr_continue", 0, 320, 850);
     list.add_target({ { 645, 675, -Band::unbounded, 370 }, "spr_continue", {}, 320, 850, TargetLock::Held });
     std::vector<std::uint8_t> bytes;
     encode_draw_list(list, bytes);
 
-    Reader read(bytes);
-    EXPECT_EQ(read.next<std::uint8_t>(), draw_format::version);
-    EXPECT_EQ(read.next<std::uint8_t>(), static_cast<std::uint8_t>(draw_format::Kind::Text));
-    read.text(5 + 16);
-    EXPECT_EQ(read.text(read.next<std::uint32_t>()), "Tap !");
-    EXPECT_EQ(read.next<std::uint8_t>(), static_cast<std::uint8_t>(draw_format::Kind::Image));
-    read.text(4 + 16);
-    EXPECT_EQ(read.text(read.next<std::uint16_t>()), "spr_continue");
-
-    struct Expected {
-        double top, bottom, left, right;
-        std::uint8_t top_inside, held;
-        double x, y;
-        std::uint8_t captioned;
-        std::string label;
-    };
-    double const inf = Band::unbounded;
-    for (auto const& expected : { Expected { -inf, inf, -inf, inf, 1, 0, 320, 700, 1, "Tap !" },
-             Expected { 645, 675, -inf, 370, 0, 1, 320, 850, 0, "spr_continue" } }) {
-        SCOPED_TRACE(expected.label);
-        EXPECT_EQ(read.next<std::uint8_t>(), static_cast<std::uint8_t>(draw_format::Kind::Target));
-        EXPECT_EQ(read.next<double>(), expected.top);
-        EXPECT_EQ(read.next<double>(), expected.bottom);
-        EXPECT_EQ(read.next<double>(), expected.left);
-        EXPECT_EQ(read.next<double>(), expected.right);
-        EXPECT_EQ(read.next<std::uint8_t>(), expected.top_inside);
-        EXPECT_EQ(read.next<std::uint8_t>(), expected.held);
-        EXPECT_EQ(read.next<double>(), expected.x);
-        EXPECT_EQ(read.next<double>(), expected.y);
-        EXPECT_EQ(read.next<std::uint8_t>(), expected.captioned);
-        EXPECT_EQ(read.text(read.next<std::uint16_t>()), expected.label);
-    }
-    EXPECT_TRUE(read.done());
+    TempFolder folder;
+    Output const decoded = decode_in_page(bytes, folder);
+    ASSERT_EQ(decoded.status, 0) << decoded.out;
+    EXPECT_EQ(decoded.out,
+        "{\"kind\":\"text\",\"font\":4,\"x\":12.5,\"y\":-3.25,\"align\":\"left\",\"colour\":[1,2,3],\"text\":\"F\xC3\xBCnf \xC3\x97\\n2\"}\n"
+        "{\"kind\":\"text\",\"font\":0,\"x\":320,\"y\":700,\"align\":\"center\",\"colour\":[128,0,255],\"text\":\"\"}\n"
+        "{\"kind\":\"image\",\"name\":\"spr_walk\",\"frame\":-1,\"x\":100.75,\"y\":2000000}\n"
+        "{\"kind\":\"image\",\"name\":\"spr_continue\",\"frame\":2,\"x\":320,\"y\":850}\n"
+        "{\"kind\":\"target\",\"band\":{\"top\":\"-Infinity\",\"bottom\":\"Infinity\",\"left\":\"-Infinity\",\"right\":\"Infinity\","
+        "\"topInside\":true},\"held\":false,\"x\":320,\"y\":700,\"caption\":\"Tap !\"}\n"
+        "{\"kind\":\"target\",\"band\":{\"top\":645,\"bottom\":675,\"left\":\"-Infinity\",\"right\":370,\"topInside\":false},"
+        "\"held\":true,\"x\":320,\"y\":850,\"image\":\"spr_continue\"}\n");
 }
 
 // A frame that offers its targets differently is a different frame to the page.

@@ -1,6 +1,6 @@
 #include "web_platform/fake_page.h"
 
-#include "backends/shared/graph_json.h"
+#include "backends/stand_ins/graph_json.h"
 
 #include <gtest/gtest.h>
 

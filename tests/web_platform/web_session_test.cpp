@@ -1,3 +1,4 @@
+#include "app/back.h"
 #include "support/recording_system.h"
 #include "support/temp_folder.h"
 #include "support/test_session.h"
@@ -208,6 +209,57 @@ TEST(WebSession, RestoresOnlyASaveFileTheAppWrote)
     EXPECT_EQ(page.storage.at(save_key), other);
     web.launch(start + 1000);
     EXPECT_NE(web.session().state().find("credit=4000\n"), std::string::npos);
+}
+
+}
+}
+
+namespace korvane::testing {
+namespace {
+
+// The countdown the page shows while it runs no frames: the rest ends in the frame it says, at
+// every point of the rest; and Back presses the way back itself, as a tap there.
+TEST(WebSession, TheRestsCountdownEndsInTheFrameItSaysAndBackPressesTheWayBack)
+{
+    FakePage page;
+    WebRun web(page, start);
+    web.frames(20);
+    web.tap(320, 500); // the training
+    web.answer(25);
+    EXPECT_EQ(web.session().countdown_frames(), std::nullopt) << "the overview counts nothing down";
+    web.tap(320, 750); // start today
+    web.frames(20);
+    web.tap(320, 850); // done: the rest
+    for (int into : { 0, 1, 29, 30, 31, 700 }) {
+        SCOPED_TRACE(into);
+        FakePage again;
+        WebRun rest(again, start);
+        rest.frames(20);
+        rest.tap(320, 500);
+        rest.answer(25);
+        rest.tap(320, 750);
+        rest.frames(20);
+        rest.tap(320, 850);
+        rest.frames(into);
+        auto const left = rest.session().countdown_frames();
+        ASSERT_TRUE(left.has_value());
+        rest.frames(static_cast<int>(*left) - 1);
+        EXPECT_NE(rest.session().screen().find("Now Rest For"), std::string::npos) << "the rest ended early";
+        rest.frames(1);
+        EXPECT_NE(rest.session().screen().find("Please Complete"), std::string::npos) << "the rest ended late";
+    }
+
+    BackAction const asked = web.session().back();
+    EXPECT_EQ(asked.kind, BackAction::Kind::Ask);
+    EXPECT_EQ(asked.question, leave_question::sets_kept);
+    web.frames(20);
+    web.tap(320, 850); // continue
+    web.frames(20);
+    web.tap(320, 750); // the guide
+    web.frames(20);
+    EXPECT_EQ(web.session().back().kind, BackAction::Kind::Press);
+    web.frames(1);
+    EXPECT_NE(web.session().screen().find("Please Complete"), std::string::npos) << "the guide's done leads back to the set";
 }
 
 }

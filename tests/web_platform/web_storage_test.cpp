@@ -42,7 +42,7 @@ TEST(WebStorage, ARefusedWriteIsToldByKindOnceKeptWholeForTheRescueAndStoredByTh
     }
 }
 
-TEST(WebStorage, AFileEditedFromOutsideWinsOverTheNextWriteWithTheDroppedChangesLogged)
+TEST(WebStorage, AFileEditedFromOutsideWinsOverTheNextWriteWithTheChangesSetAside)
 {
     FakePage page;
     WebRun web(page, start);
@@ -58,8 +58,11 @@ TEST(WebStorage, AFileEditedFromOutsideWinsOverTheNextWriteWithTheDroppedChanges
     EXPECT_EQ(page.storage.at(save_key), edited);
     EXPECT_EQ(web.save_text(), edited);
     bool const logged = std::any_of(page.logs.begin(), page.logs.end(),
-        [](auto const& line) { return line.find("changes were dropped") != std::string::npos && line.find("save1/Firsttime=0") != std::string::npos; });
+        [](auto const& line) { return line.find("changes were set aside") != std::string::npos && line.find("save1/Firsttime=0") != std::string::npos; });
     EXPECT_TRUE(logged);
+    auto const& set_aside = web.session().platform().storage_report().set_aside();
+    EXPECT_NE(set_aside.find("Firsttime=0"), std::string::npos) << "the changes are kept for the page: " << set_aside;
+    EXPECT_EQ(set_aside.find("Credit=4000"), std::string::npos) << "as the app held the file, before the edit";
     EXPECT_TRUE(page.storage_shown.empty()) << "a failure put right in its own frame is never shown";
 }
 

@@ -9,7 +9,7 @@ import { Host, notificationsKey } from './host.js';
 import { boxToClient, fitCanvas, onCanvas, toCanvas, toClient } from './layout.js';
 import { blocked, insecure, refusal, showRefusal, showStop, startModule, takeLock } from './loading.js';
 import { setUpMenu } from './menu.js';
-import { FramePacer } from './pacer.js';
+import { FramePacer, framesPerSecond } from './pacer.js';
 import { offerReminders } from './reminder_card.js';
 import { setUpRescue } from './rescue.js';
 import { Reminders, Sound, WakeLock, siteDataBlocked } from './services.js';
@@ -169,7 +169,7 @@ async function main() {
     const pacer = new FramePacer({ step, held: () => host.held(), view, wake, paused: () => sideways });
     // Whatever reaches the app from outside wakes it: the frames due run first, then the frames
     // that take it run at once.
-    for (const name of ['tap', 'answer', 'messageClosed', 'loginAnswered', 'notificationClicked']) {
+    for (const name of ['tap', 'back', 'answer', 'messageClosed', 'loginAnswered', 'notificationClicked']) {
         const deliver = app[name].bind(app);
         app[name] = (...args) => {
             pacer.input();
@@ -181,6 +181,10 @@ async function main() {
         sideways = upright.sideways();
         pacer.draw();
         pacer.resume();
+    };
+    upright.countdown = () => {
+        const frames = app.countdownFrames();
+        return frames === null ? null : Math.max(0, Math.ceil((frames - pacer.behind()) / framesPerSecond));
     };
     view.picturesLoaded = () => pacer.redraw();
     host.addEventListener('banner', () => view.invalidate());
@@ -245,7 +249,7 @@ async function main() {
     // (fetched at the start, it held a page still downloading its files 7 ms in Chromium).
     inNextTask(() => {
         setUpMenu({ app, reminders });
-        keepBack(() => host.showing);
+        keepBack({ app, wake: () => pacer.wake() });
         setUpRescue({ app, host });
         offerReminders({ host, reminders });
         reminders.start(pending).catch(() => {});

@@ -1,9 +1,12 @@
 // The system's Back (a gesture, a button, history.back()) comes to the page first: the page keeps
 // one history entry of its own above the one it was opened on, and takes it again after each Back.
-// Back dismisses an open dialog as its own cancel does, leaves from the main menu, and anywhere
-// else asks first.
+// Back dismisses an open dialog as its own cancel does and closes the menu; otherwise the app
+// says what it does on the screen shown (WebApp.back(), the same rule as the desktop's Escape and
+// the driver's `back`): it presses the screen's way back itself, or the page leaves, or asks first
+// with the app's words.
 import { askToLeave } from './cards.js';
 import { dismissTop } from './dialogs.js';
+import { download } from './menu.js';
 
 const marker = 'korvane';
 const onOwnEntry = () => history.state?.[marker] === true;
@@ -22,8 +25,8 @@ function leave(steps) {
     history.go(-steps);
 }
 
-// `showing()` names what the app shows ('menu': its main menu).
-export function keepBack(showing) {
+// `app` is the running WebApp; `wake()` has the frames answer the press Back made.
+export function keepBack({ app, wake }) {
     const menu = document.getElementById('menu');
     const menuButton = document.getElementById('menu-button');
     takeEntry();
@@ -32,15 +35,23 @@ export function keepBack(showing) {
             return;
         if (dismissTop()) {
             takeEntry();
-        } else if (!menu.hidden) {
+            return;
+        }
+        if (!menu.hidden) {
             menuButton.click();
             takeEntry();
-        } else if (showing() === 'menu') {
-            leave(1);
-        } else {
-            takeEntry();
-            askToLeave(() => leave(2));
+            return;
         }
+        const { kind, question, unsaved } = app.back();
+        if (kind === 'leave') {
+            leave(1);
+            return;
+        }
+        takeEntry();
+        if (kind === 'press')
+            wake();
+        else
+            askToLeave({ question, leave: () => leave(2), save: unsaved ? () => download('savedata.ini', app.rescueText()) : null });
     });
     document.addEventListener('pointerdown', takeEntry, { capture: true });
     window.addEventListener('pageshow', takeEntry);

@@ -86,8 +86,8 @@ export function showMessage(text, closed) {
 }
 
 // The integer question; `answered(confirmed, value)` runs once. `read(text)` is the app's rule for a
-// typed whole number, { value, message }: the field keeps what was typed, says what is wrong with it
-// and confirms only the number the rule reads.
+// typed whole number, { value, message, refused }: the field keeps what was typed, says what stops
+// OK (nothing typed yet, or what is wrong with it) and confirms only the number the rule reads.
 export function askInteger(prompt, preset, read, answered) {
     const { id, body } = titled(prompt);
     const hintId = `${id}-hint`;
@@ -102,9 +102,9 @@ export function askInteger(prompt, preset, read, answered) {
     const form = element('form', { method: 'dialog' }, [body, input, hint, element('div', { class: 'buttons' }, [cancel, ok])]);
     const dialog = element('dialog', { class: 'panel', 'aria-labelledby': id }, [form]);
     const update = () => {
-        const { value, message } = read(input.value);
+        const { value, message, refused } = read(input.value);
         hint.textContent = message;
-        input.setAttribute('aria-invalid', message ? 'true' : 'false');
+        input.setAttribute('aria-invalid', refused ? 'true' : 'false');
         ok.disabled = value === null;
     };
     let settled = false;

@@ -1,8 +1,10 @@
 // The page's menu, outside the app's canvas: the save file out and back in
 // (a restore asked first and undoable), the outbox of wall posts, the
-// reminders' permission and their setting.
+// reminders' permission and their setting, installing, and About.
+import { showAbout } from './about.js';
 import { askChoice, showPanel } from './dialogs.js';
 import { element } from './dom.js';
+import { install, iosHow } from './install.js';
 import { showProgress } from './progress.js';
 
 export function download(name, text) {
@@ -85,6 +87,20 @@ function outboxContent(text) {
     return [list];
 }
 
+const remindersOpenOnly = 'Reminders show while Korvane is open, and when you open it again.';
+// How to get them with the app closed, by the way this browser installs it.
+const closedWay = {
+    offered: ' Install Korvane from this menu to get them when it is closed.',
+    ios: ` To get them when it is closed, add Korvane to your Home Screen: ${iosHow}.`,
+};
+
+function installKorvane() {
+    if (install.way() === 'ios')
+        showPanel('Install Korvane', [element('p', { textContent: `${iosHow}.` })]);
+    else
+        install.ask().catch(() => {});
+}
+
 export function setUpMenu({ app, reminders }) {
     const button = document.getElementById('menu-button');
     const menu = document.getElementById('menu');
@@ -94,6 +110,7 @@ export function setUpMenu({ app, reminders }) {
     const remindersSetting = document.getElementById('menu-reminders-setting');
     const remindersState = document.getElementById('menu-reminders-state');
     const remindersNote = document.getElementById('menu-reminders-note');
+    const installItem = document.getElementById('menu-install');
     const showReminders = () => {
         // Asked for first; once the browser allows them, they can be turned off and on.
         remindersItem.hidden = reminders.permission() !== 'default';
@@ -101,8 +118,12 @@ export function setUpMenu({ app, reminders }) {
         remindersState.textContent = `Reminders: ${reminders.enabled() ? 'on' : 'off'}`;
         // Said only once the browser has answered: where it refused to wake the worker.
         remindersNote.hidden = reminders.closedDelivery() !== false;
+        const way = install.way();
+        installItem.hidden = way !== 'offered' && way !== 'ios';
+        remindersNote.textContent = `${remindersOpenOnly}${closedWay[way] ?? ''}`;
     };
     reminders.addEventListener('change', showReminders);
+    install.addEventListener('change', showReminders);
     showReminders();
 
     const items = () => [...menu.querySelectorAll('[role="menuitem"]')].filter((item) => !item.hidden);
@@ -140,6 +161,8 @@ export function setUpMenu({ app, reminders }) {
         progress: () => showProgress(app, button),
         reminders: () => reminders.ask().catch(() => {}),
         'reminders-setting': () => reminders.setEnabled(!reminders.enabled()),
+        install: installKorvane,
+        about: () => showAbout(),
     };
     for (const item of menu.querySelectorAll('[data-action]')) {
         item.addEventListener('click', () => {
@@ -147,6 +170,10 @@ export function setUpMenu({ app, reminders }) {
             actions[item.dataset.action]();
         });
     }
+
+    // The installed app's shortcut to the Progress view.
+    if (new URLSearchParams(location.search).get('view') === 'progress')
+        showProgress(app, button);
 
     picker.addEventListener('change', async () => {
         const file = picker.files?.[0];

@@ -5,7 +5,8 @@
 // draw run in animation frames. Input runs the frames that take it at once, in the next animation
 // frame, and their slots are skipped, so that the frames keep their phase on the clock.
 
-const framePeriod = 1000 / 30;
+export const framesPerSecond = 30;
+const framePeriod = 1000 / framesPerSecond;
 // A frame may run this much before its time, so that the display's refresh nearest to it runs it.
 const frameSlack = 4;
 // After the page was hidden, the frames it missed run at once, up to this many (10 minutes).
@@ -69,6 +70,11 @@ export class FramePacer {
             ++this.ran;
         }
         return true;
+    }
+
+    // The frames due by the clock and not run yet, as while paused, hidden or asleep.
+    behind() {
+        return Math.max(0, Math.floor((performance.now() - this.anchor + frameSlack) / framePeriod) - this.ran);
     }
 
     draw() { this.view.draw(); }
@@ -163,6 +169,9 @@ export class FramePacer {
         this.cancel();
         this.toAnimationFrame();
     }
+
+    // Input from outside the app's own (Back): as input().
+    wake() { this.input(); }
 
     // The frames due run now, for one who asks how far the app is; it sleeps on as it would.
     catchUp() {

@@ -22,31 +22,78 @@ const dateOf = (date) => date || 'No date';
 
 let nextView = 1;
 
-// One part's bars as one path, but the best day's, which stands out in the record's own colour.
-function drawPart(svg, days, first, best, most) {
+// The value axis's ticks: 0 and round steps (1, 2 or 5 times a power of ten), the largest step that
+// still gives three above 0 up to `most`.
+export function roundTicks(most) {
+    let step = 1;
+    outer: for (let power = 1; ; power *= 10) {
+        for (const n of [1, 2, 5]) {
+            if (n * power * 3 > most)
+                break outer;
+            step = n * power;
+        }
+    }
+    const ticks = [];
+    for (let value = 0; value <= most; value += step)
+        ticks.push(value);
+    return ticks;
+}
+
+const tickY = (value, most) => baseline - Math.round(value / most * plot);
+
+// One part's bars, each named by its date and reps for a screen reader; the best day's stands out
+// in the record's own colour. The dates under the bars are for the eye: the bars say them.
+function drawPart(svg, days, first, best, most, ticks) {
     const last = Math.min(first + partDays, days.length);
     const barHeight = (reps) => Math.max(1, Math.round(reps / most * plot));
-    let bars = '';
-    const marks = [svgElement('line', { x1: 0, y1: baseline + 0.5, x2: (last - first) * step, y2: baseline + 0.5, class: 'progress-axis' })];
+    const width = (last - first) * step;
+    const marks = ticks.slice(1).map((value) =>
+        svgElement('line', { x1: 0, y1: tickY(value, most) + 0.5, x2: width, y2: tickY(value, most) + 0.5, class: 'progress-grid' }));
+    marks.push(svgElement('line', { x1: 0, y1: baseline + 0.5, x2: width, y2: baseline + 0.5, class: 'progress-axis' }));
     for (let at = first; at < last; ++at) {
         const [, date, reps] = days[at];
         const x = (at - first) * step + 2;
+        const name = `${dateOf(date)}: ${counted(reps, 'rep', 'reps')}`;
         if (at === best) {
-            marks.push(svgElement('rect', { x, y: top, width: bar, height: plot, class: 'progress-best' }),
-                svgElement('text', { x: x + bar / 2, y: top - 8, class: 'progress-peak' }, [String(reps)]));
-        } else if (reps > 0) {
-            bars += `M${x} ${baseline - barHeight(reps)}h${bar}V${baseline}h-${bar}z`;
+            marks.push(svgElement('rect', { x, y: top, width: bar, height: plot, class: 'progress-best', role: 'img', 'aria-label': name }),
+                svgElement('text', { x: x + bar / 2, y: top - 8, class: 'progress-peak', 'aria-hidden': 'true' }, [String(reps)]));
+        } else {
+            const height = barHeight(reps);
+            marks.push(svgElement('rect', {
+                x, y: baseline - height, width: bar, height, class: reps > 0 ? 'progress-bar' : 'progress-bar none', role: 'img', 'aria-label': name,
+            }));
         }
         if ((days.length - 1 - at) % labelEvery === 0)
-            marks.push(svgElement('text', { x: x + bar / 2, y: baseline + 20, class: 'progress-date' }, [dateOf(date)]));
+            marks.push(svgElement('text', { x: x + bar / 2, y: baseline + 20, class: 'progress-date', 'aria-hidden': 'true' }, [dateOf(date)]));
     }
-    svg.append(svgElement('path', { d: bars, class: 'progress-bar' }), ...marks);
+    svg.append(...marks);
 }
 
-// The chart in its scrolling box. `show()`, once the box is in the page, brings the newest day
-// into view, drawn; `stop()` ends the drawing of parts as they come near.
+// The reps of the ticks, beside the chart and outside its scroll, so that they stay in sight.
+function valueAxis(ticks, most) {
+    const width = 40;
+    const marks = ticks.map((value) => svgElement('text', { x: width - 6, y: tickY(value, most) + 4, class: 'progress-tick' }, [String(value)]));
+    return svgElement('svg', { class: 'progress-values', width, height, viewBox: `0 0 ${width} ${height}`, 'aria-hidden': 'true' }, marks);
+}
+
+// A sideways swipe or a touchpad's past either end of the chart stays in it: it never reaches the
+// page, where the browser would take it for Back.
+function keepSwipes(box) {
+    box.addEventListener('wheel', (event) => {
+        if (Math.abs(event.deltaX) <= Math.abs(event.deltaY))
+            return;
+        const atStart = box.scrollLeft <= 0 && event.deltaX < 0;
+        const atEnd = box.scrollLeft + box.clientWidth >= box.scrollWidth - 1 && event.deltaX > 0;
+        if (atStart || atEnd)
+            event.preventDefault();
+    }, { passive: false });
+}
+
+// The chart in its scrolling box, its value axis beside it. `show()`, once the box is in the page,
+// brings the newest day into view, drawn; `stop()` ends the drawing of parts as they come near.
 function barChart(days, best) {
-    const most = best === null ? 1 : days[best][2];
+    const most = best === null ? 1 : Math.max(1, days[best][2]);
+    const ticks = roundTicks(most);
     const parts = [];
     for (let first = 0; first < days.length; first += partDays) {
         const width = Math.min(partDays, days.length - first) * step;
@@ -56,16 +103,17 @@ function barChart(days, best) {
     }
     const draw = (svg) => {
         if (!svg.firstChild)
-            drawPart(svg, days, Number(svg.dataset.first), best, most);
+            drawPart(svg, days, Number(svg.dataset.first), best, most, ticks);
     };
     const row = element('div', {
-        class: 'progress-bars', role: 'img',
+        class: 'progress-bars', role: 'group',
         'aria-label': `Repetitions of ${counted(days.length, 'training day', 'training days')}, oldest first`,
     }, parts);
     const box = element('div', { class: 'progress-chart', tabindex: '0', role: 'region', 'aria-label': 'Chart of repetitions by day' }, [row]);
+    keepSwipes(box);
     let watch = null;
     return {
-        box,
+        box: element('div', { class: 'progress-plot' }, [box, valueAxis(ticks, most)]),
         show() {
             box.scrollLeft = box.scrollWidth;
             // The newest parts at once, so that the first frame shows them; the others as they near.
@@ -139,7 +187,8 @@ export function showProgress(app, returnTo) {
     const record = JSON.parse(app.progress());
     const id = `progress-heading-${nextView++}`;
     const close = element('button', { type: 'button', class: 'primary', textContent: 'Close' });
-    const content = [element('h2', { id, textContent: 'Progress' }), figureList(record)];
+    // The heading and Close stay at the top of the view while it scrolls, the table open or not.
+    const content = [element('div', { class: 'progress-head' }, [element('h2', { id, textContent: 'Progress' }), close]), figureList(record)];
     let chart = null;
     if (record.days.length === 0) {
         content.push(element('p', { class: 'progress-empty', textContent: 'No training days yet. Each day you train shows here as a bar.' }));
@@ -147,7 +196,6 @@ export function showProgress(app, returnTo) {
         chart = barChart(record.days, record.best);
         content.push(chart.box, tableSection(record.days));
     }
-    content.push(element('div', { class: 'buttons' }, [close]));
     const dialog = element('dialog', { class: 'panel page-panel progress', role: 'dialog', 'aria-modal': 'true', 'aria-labelledby': id }, content);
 
     const done = () => {

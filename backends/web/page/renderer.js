@@ -18,8 +18,42 @@ export function animationFrame(frameNumber, fps, count) {
     return count <= 1 ? 0 : Math.floor(frameNumber * fps / 30) % count;
 }
 
-// The encoded draw list's layout comes from the app's own declaration (draw_format.h).
-const { version: drawFormatVersion, kinds } = drawFormat;
+// The encoded draw list's layout comes from the app's own declaration (draw_format.h): each
+// kind's fields, of their types at their offsets from the kind's byte, then its words.
+const { version: drawFormatVersion, aligns, commands: layouts } = drawFormat;
+const readers = {
+    u8: (view, at) => view.getUint8(at),
+    u16: (view, at) => view.getUint16(at, true),
+    u32: (view, at) => view.getUint32(at, true),
+    i32: (view, at) => view.getInt32(at, true),
+    f64: (view, at) => view.getFloat64(at, true),
+    flag: (view, at) => view.getUint8(at) === 1,
+};
+// Each kind's command as the page's own, from its fields (`field.x(view, at)` reads the x of the
+// command at `at`) and its words.
+const shapes = {
+    text: (field, view, at, text) => ({
+        kind: 'text', font: field.font(view, at), x: field.x(view, at), y: field.y(view, at), align: aligns[field.align(view, at)],
+        colour: [field.red(view, at), field.green(view, at), field.blue(view, at)], text,
+    }),
+    image: (field, view, at, name) => ({ kind: 'image', name, frame: field.frame(view, at), x: field.x(view, at), y: field.y(view, at) }),
+    target: (field, view, at, label) => ({
+        kind: 'target',
+        band: { top: field.top(view, at), bottom: field.bottom(view, at), left: field.left(view, at), right: field.right(view, at), topInside: field.topInside(view, at) },
+        held: field.held(view, at), x: field.x(view, at), y: field.y(view, at), ...(field.captioned(view, at) ? { caption: label } : { image: label }),
+    }),
+};
+// By each kind's byte, one reader a field, made once.
+const kinds = layouts.map((layout) => {
+    if (!layout)
+        return null;
+    const reader = ({ type, at: offset }) => {
+        const read = readers[type];
+        return (view, at) => read(view, at + offset);
+    };
+    const field = Object.fromEntries(layout.fields.map((f) => [f.name, reader(f)]));
+    return { shape: shapes[layout.name], field, length: reader(layout.words), start: layout.start };
+});
 let refusedVersion = null;
 
 // The encoded draw list as plain objects: the commands in order, then the frame's tap targets
@@ -40,39 +74,13 @@ export function decodeDrawList(bytes) {
     }
     let at = 1;
     while (at < bytes.byteLength) {
-        const kind = view.getUint8(at);
-        if (kind === kinds.text) {
-            const font = view.getUint8(at + 1);
-            const align = view.getUint8(at + 2) === 0 ? 'center' : 'left';
-            const colour = [view.getUint8(at + 3), view.getUint8(at + 4), view.getUint8(at + 5)];
-            const x = view.getFloat64(at + 6, true);
-            const y = view.getFloat64(at + 14, true);
-            const length = view.getUint32(at + 22, true);
-            const text = decoder.decode(bytes.subarray(at + 26, at + 26 + length));
-            commands.push({ kind: 'text', font, x, y, align, colour, text });
-            at += 26 + length;
-        } else if (kind === kinds.image) {
-            const frame = view.getInt32(at + 1, true);
-            const x = view.getFloat64(at + 5, true);
-            const y = view.getFloat64(at + 13, true);
-            const length = view.getUint16(at + 21, true);
-            const name = decoder.decode(bytes.subarray(at + 23, at + 23 + length));
-            commands.push({ kind: 'image', name, frame, x, y });
-            at += 23 + length;
-        } else if (kind === kinds.target) {
-            const [top, bottom, left, right] = [0, 1, 2, 3].map((i) => view.getFloat64(at + 1 + 8 * i, true));
-            const band = { top, bottom, left, right, topInside: view.getUint8(at + 33) === 1 };
-            const held = view.getUint8(at + 34) === 1;
-            const x = view.getFloat64(at + 35, true);
-            const y = view.getFloat64(at + 43, true);
-            const captioned = view.getUint8(at + 51) === 1;
-            const length = view.getUint16(at + 52, true);
-            const label = decoder.decode(bytes.subarray(at + 54, at + 54 + length));
-            commands.push({ kind: 'target', band, held, x, y, ...(captioned ? { caption: label } : { image: label }) });
-            at += 54 + length;
-        } else {
-            throw new Error(`Korvane: the draw list holds a command of unknown kind ${kind} at byte ${at}`);
-        }
+        const kind = kinds[view.getUint8(at)];
+        if (!kind)
+            throw new Error(`Korvane: the draw list holds a command of unknown kind ${view.getUint8(at)} at byte ${at}`);
+        const words = at + kind.start;
+        const length = kind.length(view, at);
+        commands.push(kind.shape(kind.field, view, at, decoder.decode(bytes.subarray(words, words + length))));
+        at = words + length;
     }
     return commands;
 }
