@@ -1,7 +1,6 @@
 #include "backends/headless_screenshot.h"
 
-#include "backends/desktop/overlays.h"
-#include "backends/desktop/software_canvas.h"
+#include "backends/window_module.h"
 
 #include <iostream>
 
@@ -33,23 +32,13 @@ int HeadlessScreenshot::render(HeadlessSession& session)
 {
     if (m_file.empty())
         return 0;
-    auto canvas = SoftwareCanvas::create(find_assets_folder(m_assets));
-    if (canvas.is_error()) {
-        std::cerr << "korvane: " << canvas.error().message << '\n';
+    std::string error;
+    auto const module = WindowModule::open(error);
+    if (!module) {
+        std::cerr << "korvane: no screenshot: the window's part cannot be opened: " << error << '\n';
         return 1;
     }
-    // The question and the message boxes still open show as the window would show them.
-    Overlays overlays;
-    if (auto const* question = session.platform().open_question())
-        overlays.push_question(question->id, question->prompt, question->preset);
-    for (auto const& message : session.platform().dialogs().open_messages())
-        overlays.push_message(message.kind, message.text);
-    canvas.value()->render(session.app().runtime().draw_list(), session.platform().ads().banner_added(), &overlays);
-    if (auto saved = canvas.value()->save_png(m_file); saved.is_error()) {
-        std::cerr << "korvane: " << saved.error().message << '\n';
-        return 1;
-    }
-    return 0;
+    return module->screenshot(session, m_file, m_assets);
 }
 
 }

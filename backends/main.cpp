@@ -4,7 +4,7 @@
 
 #ifdef KORVANE_DESKTOP
 #include "backends/headless_screenshot.h"
-#include "backends/desktop/window.h"
+#include "backends/window_module.h"
 #endif
 
 #include <chrono>
@@ -45,7 +45,15 @@ int main(int argc, char** argv)
         korvane::HeadlessScreenshot screenshot;
         return korvane::run_headless_driver(program, argc - 1, argv + 1, std::cout, std::cerr, screenshot.hooks());
     }
-    return korvane::run_window(program, argc - 1, argv + 1, started);
+    // Only a window maps SDL2 and the libraries it brings.
+    std::string error;
+    auto const module = korvane::WindowModule::open(error);
+    if (!module) {
+        std::cerr << "korvane: the window's part cannot be opened (" << error << "); run it headless: " << program
+                  << " --headless [--script FILE]\n";
+        return 1;
+    }
+    return module->run_window(program, argc - 1, argv + 1, started);
 #else
     (void)started;
     if (!headless) {

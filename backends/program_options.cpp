@@ -4,7 +4,7 @@
 #include "backends/headless/session.h"
 
 #ifdef KORVANE_DESKTOP
-#include "backends/desktop/window.h"
+#include "backends/desktop/window_options.h"
 #include "backends/headless_screenshot.h"
 #endif
 

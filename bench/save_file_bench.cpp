@@ -100,18 +100,25 @@ void changing_access_small_file(::benchmark::State& state)
     state.SetLabel("35 days stored");
 }
 
-// The file as the app parses it on a launch or after it changed: read, then read as INI text.
-void parse(::benchmark::State& state)
+// The file as the app parses it on a launch or after it changed: read, then read as INI text,
+// the days' keys left in their lines until a section is first read. Beside it, the same with
+// every key made and indexed, as a parse that does not wait would.
+void parse_with(::benchmark::State& state, bool index_all)
 {
     RecordFolder record;
     for (auto _ : state) {
         auto contents = record.files.read(SaveFile::default_name);
         IniDocument document;
         document.load(std::move(*contents.value()));
+        if (index_all)
+            document.index_all();
         ::benchmark::DoNotOptimize(document.keys().data());
     }
     state.SetLabel(std::to_string(recorded_days) + " days stored");
 }
+
+void parse(::benchmark::State& state) { parse_with(state, false); }
+void parse_indexed(::benchmark::State& state) { parse_with(state, true); }
 
 void parse_by_simpleini(::benchmark::State& state)
 {
@@ -189,6 +196,7 @@ BENCHMARK(raw_durable_write_floor)->Unit(::benchmark::kMillisecond)->Repetitions
 BENCHMARK(file_text)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(file_text_by_simpleini)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(parse)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
+BENCHMARK(parse_indexed)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(parse_by_simpleini)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 BENCHMARK(read_and_split_floor)->Unit(::benchmark::kMillisecond)->Repetitions(repetitions)->ReportAggregatesOnly(true);
 
@@ -202,9 +210,11 @@ int main(int argc, char** argv)
         double const parsed = reporter.median_ns("parse");
         double const parsed_before = reporter.median_ns("parse_by_simpleini");
         double const split = reporter.median_ns("read_and_split_floor");
+        double const indexed = reporter.median_ns("parse_indexed");
         if (parsed > 0 && split > 0)
-            std::printf("\nParse, %d days stored: median %.3f ms, read and split %.3f ms, %.1fx (target: at most 5x); SimpleIni %.3f ms\n",
-                recorded_days, parsed / 1e6, split / 1e6, parsed / split, parsed_before / 1e6);
+            std::printf("\nParse, %d days stored: median %.3f ms, read and split %.3f ms, %.1fx (target: at most 5x); SimpleIni %.3f ms\n"
+                        "Parse with every key made and indexed: median %.3f ms, %.1fx read and split\n",
+                recorded_days, parsed / 1e6, split / 1e6, parsed / split, parsed_before / 1e6, indexed / 1e6, indexed / split);
         double const access = reporter.median_ns("changing_access");
         double const raw = reporter.median_ns("raw_durable_write_floor");
         double const text = reporter.median_ns("file_text");

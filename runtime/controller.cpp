@@ -5,12 +5,22 @@
 
 namespace korvane {
 
-Platform& Controller::platform() { return m_runtime->platform(); }
+Platform& Controller::platform() const { return m_runtime->platform(); }
 
 void Controller::set_alarm(int alarm, int frames)
 {
     m_alarm_frame[alarm] = frames > 0 ? m_runtime->frame_number() + static_cast<std::uint64_t>(frames) : 0;
 }
+
+std::uint64_t Controller::alarm_frame() const
+{
+    auto const [first, second] = m_alarm_frame;
+    if (first == 0 || second == 0)
+        return first | second;
+    return first < second ? first : second;
+}
+
+std::uint64_t Controller::wake_frame() const { return alarm_frame(); }
 
 std::uint64_t Controller::frames_to_alarm(int alarm) const
 {

@@ -31,9 +31,18 @@ public:
     virtual void on_question_answer(const QuestionAnswer&) { }
     virtual void on_notification(const NotificationDelivered&) { }
 
+    // The next frame in which this controller may change what the app shows, stores or asks:
+    // its earliest alarm, or none (0). One whose alarm only polls a status that cannot change
+    // until the platform says so (an answer, a reply) answers none while it waits. Its step is
+    // no wake-up: a step runs in every frame, and the frames a platform slept through run at once
+    // when it wakes.
+    virtual std::uint64_t wake_frame() const;
+
 protected:
     Runtime& runtime() { return *m_runtime; }
-    Platform& platform();
+    // The earliest armed alarm's frame, or 0.
+    std::uint64_t alarm_frame() const;
+    Platform& platform() const;
 
     // Fires in the frame `frames` after the current one; 0 or less disarms it.
     void set_alarm(int alarm, int frames);

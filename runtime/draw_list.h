@@ -2,6 +2,7 @@
 
 #include "runtime/band.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -169,6 +170,12 @@ public:
     }
     // The frame that drew this list, for the pace of animated images.
     std::uint64_t frame_number() const { return m_frame_number; }
+    // Whether it draws an image that moves on with the frames.
+    bool animated() const
+    {
+        return std::any_of(m_commands.begin(), m_commands.end(),
+            [](const DrawCommand& command) { return command.kind == DrawCommand::Kind::Image && command.frame == animated_frame; });
+    }
     // Whether the two lists draw the same and take taps in the same places, whichever frames drew
     // them.
     bool same_drawing(const DrawList& other) const

@@ -109,6 +109,22 @@ void Runtime::run_frame()
     sweep();
 }
 
+std::uint64_t Runtime::next_wake_frame() const
+{
+    std::uint64_t const next = m_frame + 1;
+    if (!m_events.empty() || m_draw_list.animated())
+        return next;
+    std::uint64_t wake = no_wake;
+    for (auto const& entry : m_controllers) {
+        if (!entry.controller->m_alive)
+            continue;
+        std::uint64_t const frame = entry.controller->wake_frame();
+        if (frame != 0)
+            wake = std::min(wake, std::max(frame, next));
+    }
+    return wake;
+}
+
 void Runtime::dispatch(const InputEvent& event)
 {
     size_t const n = m_controllers.size();

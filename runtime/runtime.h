@@ -65,6 +65,13 @@ public:
     void post(InputEvent);
     void run_frame();
 
+    // The next frame that may change what the app shows, stores or asks: the next one while
+    // input waits or the last frame drew an animated image, else the earliest controller's wake
+    // frame (an alarm, mostly); `no_wake` when nothing will until input comes. The frames before
+    // it only step, and a platform may sleep through them and run them at once when it wakes.
+    static constexpr std::uint64_t no_wake = UINT64_MAX;
+    std::uint64_t next_wake_frame() const;
+
     // Creation runs the controller's creation handler at once.
     template<typename T, typename... Args>
     T& create(Args&&... args)

@@ -31,6 +31,11 @@ void WallPost::on_alarm(int alarm)
         check_status();
 }
 
+std::uint64_t WallPost::wake_frame() const
+{
+    return platform().facebook.login_status() == LoginStatus::Pending ? 0 : alarm_frame();
+}
+
 void WallPost::check_status()
 {
     LoginStatus const status = platform().facebook.login_status();

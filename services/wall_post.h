@@ -18,6 +18,9 @@ public:
     void on_create() final;
     void on_end() final;
     void on_alarm(int alarm) final;
+    // While the login waits for the user's answer its status cannot change: the answer, which
+    // wakes the app, is what changes it.
+    std::uint64_t wake_frame() const final;
 
 protected:
     // The message's words before "I have done a total of ...".

@@ -1,6 +1,7 @@
 #include "state/ini_document.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 #include <limits>
@@ -53,6 +54,33 @@ bool is_comment(char c) { return c == ';' || c == '#'; }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 void skip_newline(char*& at) { at += (at[0] == '\r' && at[1] == '\n') ? 2 : 1; }
+
+// The first byte from `at` that ends the line or the text (CR, LF or NUL), or with `equals` also
+// '=': eight bytes at a time while they lie before `end`, the text's last byte, itself a NUL. Most
+// of a save file is its days' short lines, and this scan was most of reading them.
+char* line_stop(char* at, const char* end, bool equals)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101ull;
+        for (; end - at >= 8; at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, at, 8);
+            // The top bit of each byte equal to c; only the lowest is sure, and the lowest is what is wanted.
+            auto const equal_to = [word](char c) {
+                std::uint64_t const other = word ^ (static_cast<unsigned char>(c) * ones);
+                return (other - ones) & ~other & (0x80 * ones);
+            };
+            std::uint64_t found = equal_to('\0') | equal_to('\n') | equal_to('\r');
+            if (equals)
+                found |= equal_to('=');
+            if (found)
+                return at + (std::countr_zero(found) >> 3);
+        }
+    }
+    while (*at && !is_newline(*at) && !(equals && *at == '='))
+        ++at;
+    return at;
+}
 
 // Eight bytes at a time with 'A' to 'Z' made lower case: names are short,
 // and a hash a byte at a time would be most of a read's work.
@@ -150,6 +178,7 @@ public:
     explicit Reader(IniDocument& document)
         : m_document(document)
         , m_begin(document.m_text.data())
+        , m_end(document.m_text.data() + document.m_text.size())
     {
     }
 
@@ -260,8 +289,7 @@ private:
                 return true;
             }
             char* const key = at;
-            while (*at && *at != '=' && !is_newline(*at))
-                ++at;
+            at = line_stop(at, m_end, true);
             if (*at != '=')
                 continue;
             if (at == key) {
@@ -291,8 +319,7 @@ private:
                 ++at;
             plain = plain && value == at;
             value = at;
-            while (*at && !is_newline(*at))
-                ++at;
+            at = line_stop(at, m_end, false);
             char* const line_end = at;
             trail = at;
             if (*at)
@@ -394,6 +421,7 @@ private:
 
     IniDocument& m_document;
     char* const m_begin;
+    const char* const m_end;
     const char* m_section_name { nullptr }; // none before the first section line: the nameless section
     std::uint32_t m_section { none };
     // The last key of the section a key was last read in, while its keys wait for the index.

@@ -4,8 +4,8 @@
 //   korvane_bare_window [--window-size WxH] [--stay]
 //
 // It says when its frame is on screen, in the app's --report-timing words, and
-// exits; with --stay it then idles as the app's loop does on a still screen
-// (events polled 30 times a second, nothing presented) until it is closed.
+// exits; with --stay it then waits for events, blocked in SDL_WaitEvent, until
+// it is closed: what a still screen needs, and the floor of the app's own.
 #include <SDL.h>
 
 #include <chrono>
@@ -35,13 +35,10 @@ void report_first_frame(std::chrono::steady_clock::time_point started)
 
 void idle_until_closed()
 {
-    for (;;) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT)
-                return;
-        }
-        SDL_Delay(1000 / 30);
+    SDL_Event event;
+    while (SDL_WaitEvent(&event)) {
+        if (event.type == SDL_QUIT)
+            return;
     }
 }
 

@@ -5,7 +5,7 @@
 # while it shows a static screen and the main menu (whose emblem is animated),
 # and peak memory while it shows the record page of 10,000 training days. Each figure is set beside its floor
 # in the same run: a bare SDL2 window with the app's hints (korvane_bare_window,
-# built beside the app). Uses the display it finds, or a virtual one (Xvfb).
+# built beside the app), which blocks on its events once its frame is shown. Uses the display it finds, or a virtual one (Xvfb).
 # Each window is found by the id of its own process.
 set -euo pipefail
 binary=$(realpath "$1")
@@ -54,13 +54,18 @@ app_window() {
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1 >/dev/null; }
 # Nanoseconds on a CPU, all the process's threads together.
 cpu_ns() { cat /proc/"$app"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
-# The share of a core the app takes over the next $1 seconds, in percent.
+# Times the process's threads were put on a CPU, all together (each wake-up is one).
+wakeups() { cat /proc/"$app"/task/*/schedstat | awk '{ sum += $3 } END { printf "%.0f", sum }'; }
+# The share of a core the app takes over the next $1 seconds, in percent, and its wake-ups a second.
 cpu_share() {
-    local before after
+    local before after woke_before woke_after
     before=$(cpu_ns)
+    woke_before=$(wakeups)
     sleep "$1"
     after=$(cpu_ns)
-    awk -v a="$before" -v b="$after" -v s="$1" 'BEGIN { printf "%.2f", (b - a) / (s * 1e9) * 100 }'
+    woke_after=$(wakeups)
+    awk -v a="$before" -v b="$after" -v w="$woke_before" -v x="$woke_after" -v s="$1" \
+        'BEGIN { printf "%.3f %% (%.1f wake-ups a second)", (b - a) / (s * 1e9) * 100, (x - w) / s }'
 }
 stop_app() {
     kill "$app" 2>/dev/null || true
@@ -123,11 +128,11 @@ printf '[save1]\r\nFirsttime=0\r\nProgress=111\r\n' >"$work/idle/savedata.ini"
 launch "$work/idle"
 window=$(app_window)
 sleep 2
-echo "Share of a core over $seconds s (the process, all threads; the bare window idling at the app's pace: $bare_share %):"
-echo "  main menu:                  $(cpu_share "$seconds") %"
+echo "Share of a core over $seconds s (the process, all threads; a bare window blocking on its events: $bare_share):"
+echo "  main menu:                  $(cpu_share "$seconds")"
 click "$window" 320 780
 sleep 2
-echo "  settings screen (static):   $(cpu_share "$seconds") %"
+echo "  settings screen (static):   $(cpu_share "$seconds") (targets: at most 0.05 % and 2 wake-ups a second)"
 stop_app
 
 mkdir -p "$work/record"

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -40,10 +41,12 @@ std::string find_on_path(std::string_view name)
 namespace {
 SystemClock system_clock;
 
-std::chrono::microseconds steady_now()
+std::chrono::microseconds since_epoch(std::chrono::steady_clock::time_point at)
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    return std::chrono::duration_cast<std::chrono::microseconds>(at.time_since_epoch());
 }
+
+std::chrono::microseconds steady_now() { return since_epoch(std::chrono::steady_clock::now()); }
 }
 
 OperatingSystem DesktopSystem::operating_system() const
@@ -107,7 +110,7 @@ DesktopPlatform::DesktopPlatform(Options options)
     , m_clock(options.clock ? *options.clock : system_clock)
     , m_random(options.seed)
     , m_notifications(m_files, [this](std::string_view line) { m_system.log(line); })
-    , m_ads(m_views, steady_now, options.interstitial_delay)
+    , m_ads(m_views, [this] { return m_frame_time ? since_epoch(*m_frame_time) : steady_now(); }, options.interstitial_delay)
     , m_facebook(m_files, m_views, [this](std::string_view line) { m_system.log(line); })
     , m_platform { m_clock, m_files, m_system, m_random, m_dialogs, m_notifications, m_ads, m_facebook, m_storage, m_cues }
     , m_notifier(options.notifier)
@@ -168,6 +171,19 @@ bool DesktopPlatform::take_open_request()
         return answer != NotificationAnswer::None;
     });
     return opened;
+}
+
+std::optional<std::chrono::microseconds> DesktopPlatform::until_service_change()
+{
+    std::optional<std::chrono::microseconds> wait = m_ads.ready_in();
+    if (auto due = m_notifications.next_due_us()) {
+        auto const until = std::chrono::microseconds(std::max<std::int64_t>(0, *due - to_microseconds(m_clock.now())));
+        wait = std::min(wait.value_or(until), until);
+    }
+    // A notification shown waits for the user's click, asked once a second rather than every frame.
+    if (!m_shown.empty())
+        wait = std::min(wait.value_or(std::chrono::seconds(1)), std::chrono::microseconds(std::chrono::seconds(1)));
+    return wait;
 }
 
 std::vector<InputEvent> DesktopPlatform::take_due_notifications()

@@ -141,6 +141,13 @@ public:
     // Writes what changed (the pending notifications) to disk, and the units
     // that show them with the app closed.
     void flush();
+    // The steady clock's time of the frame about to run, which the advert stand-in reads: a frame
+    // run late, after the window slept, reads the time of its slot, so that the advert's
+    // readiness is first read in the frame it would be had the window not slept. Until set, now.
+    void set_frame_time(std::chrono::steady_clock::time_point at) { m_frame_time = at; }
+    // How long until a service's status may change: the advert ready, a notification due, a
+    // shown one's click asked for again.
+    std::optional<std::chrono::microseconds> until_service_change();
     ReminderSchedule* schedule() { return m_schedule ? &*m_schedule : nullptr; }
 
 private:
@@ -160,6 +167,7 @@ private:
     PosixFileStore m_files;
     ErrorOr<FolderClaim> m_claim;
     Clock& m_clock;
+    std::optional<std::chrono::steady_clock::time_point> m_frame_time;
     SeededRandom m_random;
     Overlays m_overlays;
     OverlayViews m_views { m_overlays };

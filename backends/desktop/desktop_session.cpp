@@ -35,6 +35,20 @@ void DesktopSession::frame()
     m_platform.flush();
 }
 
+std::optional<std::uint64_t> DesktopSession::frames_to_wake()
+{
+    if (m_ripple || m_platform.overlays().notice())
+        return 1;
+    // A modal message holds the app's frames until the user closes it.
+    if (m_platform.overlays().modal_open())
+        return std::nullopt;
+    auto const& runtime = m_app.runtime();
+    auto const wake = runtime.next_wake_frame();
+    if (wake == Runtime::no_wake)
+        return std::nullopt;
+    return wake - runtime.frame_number();
+}
+
 void DesktopSession::tap(Point at, const TextMeasure& measure)
 {
     if (!m_platform.overlays().empty()) {

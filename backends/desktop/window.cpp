@@ -1,4 +1,5 @@
 #include "backends/desktop/window.h"
+#include "backends/desktop/window_options.h"
 
 #include "runtime/number_text.h"
 #include "backends/desktop/canvas_renderer.h"
@@ -18,10 +19,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -43,85 +47,11 @@ namespace {
 // The pixels of a first frame kept, as they are read back and shown.
 constexpr Uint32 first_frame_format = SDL_PIXELFORMAT_RGB888;
 
-struct WindowOptions {
-    std::string data_dir = default_data_dir();
-    std::string assets;
-    int width { 0 };
-    int height { 0 };
-    long long quit_after_frames { 0 };
-    double ad_delay_seconds { 3 };
-    bool report_timing { false };
-    std::optional<CoachSetting> coach;
-    std::optional<bool> reminders; // as given, to be kept
-};
-
-std::vector<CommandLineOption> window_option_table(WindowOptions& options)
-{
-    auto const read_size = [&options](std::string_view value) -> OptionFault {
-        size_t const x = value.find('x');
-        auto w = x == std::string_view::npos ? std::nullopt : read_whole<int>(value.substr(0, x), 64, 10000);
-        auto h = x == std::string_view::npos ? std::nullopt : read_whole<int>(value.substr(x + 1), 100, 10000);
-        if (!w || !h)
-            return "--window-size takes WIDTHxHEIGHT, e.g. 640x1000";
-        options.width = *w;
-        options.height = *h;
-        return std::nullopt;
-    };
-    auto const read_frames = [&options](std::string_view value) -> OptionFault {
-        auto n = read_whole<long long>(value, 1, std::numeric_limits<long long>::max());
-        if (!n)
-            return "--quit-after-frames takes a whole number of at least 1";
-        options.quit_after_frames = *n;
-        return std::nullopt;
-    };
-    auto const read_delay = [&options](std::string_view value) -> OptionFault {
-        auto seconds = read_real(value);
-        if (!seconds || *seconds < 0 || *seconds > 1e6)
-            return "--ad-delay takes a number of seconds";
-        options.ad_delay_seconds = *seconds;
-        return std::nullopt;
-    };
-    auto const read_coach = [&options](std::string_view value) -> OptionFault {
-        options.coach = coach_setting_from(value);
-        if (!options.coach)
-            return "--coach takes voice, chime or off";
-        return std::nullopt;
-    };
-    return {
-        folder_option("--data-dir", "keep the record in DIR instead of the user's data folder", options.data_dir),
-        folder_option("--assets", "load the art from DIR instead of the installed art", options.assets),
-        { .name = "--window-size", .value = "WxH", .description = "open the window W by H pixels instead of fitting the screen", .apply = read_size },
-        { .name = "--quit-after-frames", .value = "N", .description = "close the window after N frames", .apply = read_frames },
-        { .name = "--ad-delay",
-            .value = "SECONDS",
-            .description = "let the stand-in full-screen advert take SECONDS to load (default 3)",
-            .apply = read_delay },
-        { .name = "--report-timing",
-            .description = "print how long the start took, once the first frame is shown",
-            .apply = [&options](std::string_view) {
-                options.report_timing = true;
-                return OptionFault {};
-            } },
-        { .name = "--reminders",
-            .value = "on|off",
-            .description = "keep reminders on or off; off removes the data folder's reminder timer and autostart entry",
-            .apply = [&options](std::string_view value) -> OptionFault {
-                if (value != "on" && value != "off")
-                    return "--reminders takes on or off";
-                options.reminders = value == "on";
-                return std::nullopt;
-            } },
-        { .name = "--coach",
-            .value = "voice|chime|off",
-            .description = "keep the coach's cues as voice and chime, the chime only, or off",
-            .apply = read_coach },
-    };
-}
-
 // Reads the options; a message in `error` when they are wrong.
 std::optional<WindowOptions> parse_options(int argc, char** argv, std::string& error)
 {
     WindowOptions options;
+    options.data_dir = default_data_dir();
     if (auto fault = parse_command_line(window_option_table(options), std::span(argv, static_cast<size_t>(argc)))) {
         error = *fault;
         return std::nullopt;
@@ -316,21 +246,34 @@ std::future<void> keep_first_frame(const FirstFrameCache& cache, std::optional<s
 // turns the signal's wake-up into SDL_QUIT, which the loop meets as a close.
 class SignalWatch {
 public:
-    SignalWatch() : m_thread([this] { watch(); }) { }
+    SignalWatch()
+    {
+        if (::pipe2(m_stop, O_CLOEXEC) != 0)
+            m_stop[0] = m_stop[1] = -1;
+        m_thread = std::thread([this] { watch(); });
+    }
     ~SignalWatch()
     {
         m_done = true;
+        if (m_stop[1] >= 0)
+            (void)!::write(m_stop[1], "", 1);
         m_thread.join();
+        for (int fd : m_stop) {
+            if (fd >= 0)
+                ::close(fd);
+        }
     }
     SignalWatch(const SignalWatch&) = delete;
     SignalWatch& operator=(const SignalWatch&) = delete;
 
 private:
+    // Blocked until a signal or the end: a still window wakes for nothing. Without either pipe
+    // it looks every 100 ms.
     void watch()
     {
         while (!m_done) {
-            pollfd wake { EndSignals::wake_fd(), POLLIN, 0 };
-            ::poll(&wake, wake.fd >= 0 ? 1 : 0, 100);
+            pollfd wake[] = { { EndSignals::wake_fd(), POLLIN, 0 }, { m_stop[0], POLLIN, 0 } };
+            ::poll(wake, 2, wake[0].fd >= 0 && wake[1].fd >= 0 ? -1 : 100);
             if (EndSignals::received()) {
                 SDL_Event quit {};
                 quit.type = SDL_QUIT;
@@ -341,6 +284,7 @@ private:
     }
 
     std::atomic<bool> m_done { false };
+    int m_stop[2] { -1, -1 };
     std::thread m_thread;
 };
 
@@ -371,32 +315,78 @@ bool loses_contents(const SDL_Event& event)
     return event.type == SDL_WINDOWEVENT || event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET;
 }
 
-// The frame loop: input, the app's frame, drawing what changed, then sleep to the next frame's deadline.
+// Waits for the window's next event, or until `wake`; with no wake, for the next event alone.
+void wait_for_event(std::optional<std::chrono::steady_clock::time_point> wake)
+{
+    if (!wake) {
+        SDL_WaitEvent(nullptr);
+        return;
+    }
+    auto const now = std::chrono::steady_clock::now();
+    if (*wake <= now)
+        return;
+    // Rounded up: a wake a moment early finds its frame not yet due and waits again.
+    auto const wait = std::chrono::ceil<std::chrono::milliseconds>(*wake - now);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::int64_t>(wait.count(), std::numeric_limits<int>::max())));
+}
+
+// The frame loop. Frames follow the clock: the k-th frame after the first has its slot at the
+// first frame's time + k / 30 s. The window sleeps, blocked on its events, until the next frame
+// that may change what it shows or a service's change (DesktopSession::frames_to_wake,
+// DesktopPlatform::until_service_change); when it wakes, the frames in between run at once, each
+// told its slot's time, and only the last is drawn. Input first runs the frames already due, so
+// that it reaches the frame it came in; then that frame, and the next one, which draws the screen
+// it led to, run at once, and their slots are skipped, so that the frames keep their phase.
 // The app's first frame has run already: the loop draws it first, over a picture kept of it if one is shown.
-void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, CanvasRenderer& canvas, const WindowOptions& options,
-    std::chrono::steady_clock::time_point started, FirstShown first_shown, const std::function<void(const WindowFrame&)>& after_first_frame)
+void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, CanvasRenderer& canvas, SoundPlayer& sound,
+    const WindowOptions& options, std::chrono::steady_clock::time_point started, FirstShown first_shown,
+    const std::function<void(const WindowFrame&)>& after_first_frame)
 {
     using clock = std::chrono::steady_clock;
     auto const period = std::chrono::nanoseconds(1'000'000'000 / 30);
-    auto deadline = clock::now();
+    // After a long sleep or stall the frames missed run at once, up to this many (10 minutes).
+    constexpr long long max_catch_up = 30 * 60 * 10;
+    constexpr long long input_frames = 2;
     // Loading stops this long before the next frame is due: no piece takes longer.
     auto const load_margin = std::chrono::milliseconds(8);
+    auto anchor = clock::now();
+    auto const slot = [&](long long frame) { return clock::time_point(anchor + frame * period); };
+    long long ran = 0; // frames run since the first
+    long long run_to = 0; // the frame input asked to run by, ahead of the clock
     long long frames = 0;
+    auto const run_due = [&] {
+        auto const now = clock::now();
+        long long const on_clock = (now - anchor) / period;
+        if (on_clock - ran > max_catch_up)
+            ran = on_clock - max_catch_up;
+        for (long long const last = std::max(on_clock, run_to); ran < last; ++ran, ++frames) {
+            platform.set_frame_time(ran < on_clock ? slot(ran + 1) : now);
+            session.frame();
+        }
+    };
     size_t reported = 0;
     PresentedFrame presented;
     for (;;) {
         if (EndSignals::received())
             return;
-        SDL_Event event;
         // Events are read only once the first frame is drawn, so that it waits for none: before it
         // nothing is on screen to tap, and the window's own news (shown, exposed, sized) is met by
         // the frame that follows.
+        SDL_Event event;
+        bool caught_up = false;
         while (frames > 0 && SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT)
                 return;
             if (loses_contents(event))
                 presented.forget();
-            if (auto at = tap_of(event, video.window))
+            auto const at = tap_of(event, video.window);
+            auto const key = event.type == SDL_KEYDOWN ? key_of(event.key.keysym) : std::nullopt;
+            if (!at && !key && event.type != SDL_TEXTINPUT && !is_paste(event) && !is_reminders_switch(event))
+                continue;
+            if (!caught_up)
+                run_due();
+            caught_up = true;
+            if (at)
                 session.tap(*at, canvas);
             else if (event.type == SDL_TEXTINPUT)
                 session.type(event.text.text);
@@ -404,12 +394,13 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
                 paste(session);
             else if (is_reminders_switch(event))
                 platform.set_reminders(!platform.reminders_on());
-            else if (auto key = event.type == SDL_KEYDOWN ? key_of(event.key.keysym) : std::nullopt)
+            else
                 session.key(*key);
+            run_to = std::max(run_to, ran + input_frames);
         }
 
         if (frames > 0)
-            session.frame();
+            run_due();
         if (platform.take_open_request())
             SDL_RaiseWindow(video.window);
         int output_w = 0;
@@ -426,7 +417,9 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
             SDL_RenderPresent(video.renderer);
         }
 
-        if (++frames == 1) {
+        if (frames == 0) {
+            frames = 1;
+            anchor = clock::now();
             if (options.report_timing && first_shown == FirstShown::Drawn)
                 report_first_frame(started, first_shown);
             after_first_frame(shown);
@@ -435,26 +428,32 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
             return;
 
         // What the screens shown have not needed yet comes in while the frame's time lasts.
-        deadline += period;
-        while (clock::now() + load_margin < deadline && canvas.load_pending()) { }
+        while (clock::now() + load_margin < slot(ran + 1) && canvas.load_pending()) { }
         for (; reported < canvas.problems().size(); ++reported)
             std::cerr << "korvane: " << canvas.problems()[reported] << '\n';
 
-        // After a stall (a window being dragged, a slow disk), start the pace afresh.
-        auto const now = clock::now();
-        if (deadline > now)
-            SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count()));
-        else if (now - deadline > 4 * period)
-            deadline = now;
+        // A run that quits after a count of frames runs every one, as does loading.
+        std::optional<clock::time_point> wake;
+        if (canvas.load_pending() || options.quit_after_frames > 0 || run_to > ran) {
+            wake = slot(ran + 1);
+        } else {
+            if (auto const next = session.frames_to_wake())
+                wake = slot(ran + static_cast<long long>(*next));
+            // A service's change is read by the first frame whose slot is at or after it.
+            if (auto const until = platform.until_service_change()) {
+                auto const change = clock::now() + *until;
+                long long const frame = std::max<long long>(ran + 1, (change - anchor + period - std::chrono::nanoseconds(1)) / period);
+                wake = std::min(wake.value_or(clock::time_point::max()), slot(frame));
+            }
+        }
+        // The sound device closes a second after the last sound, and the wait wakes for it.
+        sound.close_if_quiet();
+        if (auto const quiet = sound.quiet_at())
+            wake = std::min(wake.value_or(clock::time_point::max()), *quiet);
+        wait_for_event(wake);
     }
 }
 
-}
-
-std::vector<CommandLineOption> window_options()
-{
-    static WindowOptions described;
-    return window_option_table(described);
 }
 
 int run_window(std::string_view program, int argc, char** argv, std::chrono::steady_clock::time_point started)
@@ -602,7 +601,7 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
         if (sound.open(canvas.manifest(), assets))
             sound.load_folder(find_voice_folder(assets));
     };
-    run_loop(video, platform, session, canvas, options, started, first_shown, after_first_frame);
+    run_loop(video, platform, session, canvas, sound, options, started, first_shown, after_first_frame);
     // Changes that never reached the save file outlive the window in a rescue file.
     auto& save_file = session.app().save_file();
     save_file.retry();

@@ -172,6 +172,16 @@ void NotificationStore::cancel(int id)
         changed();
 }
 
+std::optional<std::int64_t> NotificationStore::next_due_us() const
+{
+    std::optional<std::int64_t> next;
+    for (auto const& [id, notification] : m_pending) {
+        if (!next || notification.fire_at_us < *next)
+            next = notification.fire_at_us;
+    }
+    return next;
+}
+
 std::vector<NotificationStore::Notification> NotificationStore::take_due(const LocalTime& now)
 {
     std::vector<Notification> due;

@@ -45,6 +45,8 @@ public:
     // In the order of their numbers.
     std::vector<Notification> notifications() const;
 
+    // When the earliest pending one comes due (microseconds since 30 December 1899), if any.
+    std::optional<std::int64_t> next_due_us() const;
     // Takes every notification due at `now` off the list, earliest first.
     std::vector<Notification> take_due(const LocalTime& now);
 

@@ -127,11 +127,13 @@ void run_in_order(const std::vector<std::vector<std::string>>& commands)
         // Only fork, exec, wait and exit from here on: the parent may have threads.
         if (::fork() == 0) {
             ::setsid(); // not ended with the app's terminal
-            // Nothing of the app's own is kept open but its error output.
+            // Nothing of the app's own is kept open, its error output neither: a waiter that
+            // outlives the app would hold the terminal or the pipe that started the app.
             int const nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
             if (nothing >= 0) {
                 ::dup2(nothing, 0);
                 ::dup2(nothing, 1);
+                ::dup2(nothing, 2);
             }
             ::close_range(3, ~0U, 0);
             for (auto& argv : argvs) {

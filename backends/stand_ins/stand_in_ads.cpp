@@ -1,5 +1,7 @@
 #include "backends/stand_ins/stand_in_ads.h"
 
+#include <algorithm>
+
 namespace korvane {
 
 StandInAds::StandInAds(AdvertView& view, Now now, std::chrono::microseconds interstitial_delay)
@@ -17,6 +19,13 @@ void StandInAds::add_banner()
 }
 
 void StandInAds::load_interstitial() { m_ready_at = m_now() + m_delay; }
+
+std::optional<std::chrono::microseconds> StandInAds::ready_in() const
+{
+    if (!m_ready_at)
+        return std::nullopt;
+    return std::max(*m_ready_at - m_now(), std::chrono::microseconds(0));
+}
 
 bool StandInAds::interstitial_ready() { return m_ready_at && m_now() >= *m_ready_at; }
 

@@ -31,6 +31,9 @@ public:
     void add_banner() override;
     void load_interstitial() override;
     bool interstitial_ready() override;
+    // How long until the loaded interstitial is ready, as the next reading will see it: when its
+    // status changes, for a platform that sleeps between frames. None while none is loading.
+    std::optional<std::chrono::microseconds> ready_in() const;
     // Shows the placeholder only once it is ready; each load shows once.
     void show_interstitial() override;
 

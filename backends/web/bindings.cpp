@@ -9,6 +9,8 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <limits>
+
 namespace korvane {
 
 namespace {
@@ -162,6 +164,14 @@ public:
     void show_due_notifications(double epoch_ms, int zone) { m_session.show_due_notifications(epoch_ms, zone); }
 
     bool modal_open() const { return m_session.modal_open(); }
+    // Frames until the next one with work, and milliseconds until a service's status may change:
+    // Infinity for none.
+    double frames_to_wake()
+    {
+        auto const frames = m_session.frames_to_wake();
+        return frames ? static_cast<double>(*frames) : std::numeric_limits<double>::infinity();
+    }
+    double ms_to_service_change() { return m_session.ms_to_service_change().value_or(std::numeric_limits<double>::infinity()); }
     double draw_version() const { return static_cast<double>(m_session.draw_version()); }
     // A view into the app's memory: read it before calling the app again.
     val draw_bytes() const
@@ -250,6 +260,8 @@ EMSCRIPTEN_BINDINGS(korvane)
         .function(web_app::notification_clicked, &WebApp::notification_clicked)
         .function(web_app::show_due_notifications, &WebApp::show_due_notifications)
         .function(web_app::modal_open, &WebApp::modal_open)
+        .function(web_app::frames_to_wake, &WebApp::frames_to_wake)
+        .function(web_app::ms_to_service_change, &WebApp::ms_to_service_change)
         .function(web_app::draw_version, &WebApp::draw_version)
         .function(web_app::draw_bytes, &WebApp::draw_bytes)
         .function(web_app::frame_number, &WebApp::frame_number)

@@ -58,6 +58,8 @@ inline constexpr char login_answered[] = "loginAnswered";
 inline constexpr char notification_clicked[] = "notificationClicked";
 inline constexpr char show_due_notifications[] = "showDueNotifications";
 inline constexpr char modal_open[] = "modalOpen";
+inline constexpr char frames_to_wake[] = "framesToWake";
+inline constexpr char ms_to_service_change[] = "msToServiceChange";
 inline constexpr char draw_version[] = "drawVersion";
 inline constexpr char draw_bytes[] = "drawBytes";
 inline constexpr char frame_number[] = "frameNumber";
@@ -81,10 +83,10 @@ inline constexpr char can_redo_restore[] = "canRedoRestore";
 inline constexpr char outbox[] = "outbox";
 inline constexpr char progress[] = "progress";
 }
-inline constexpr std::array<const char*, 33> app_methods { web_app::start, web_app::frame, web_app::tap, web_app::answer,
+inline constexpr std::array<const char*, 35> app_methods { web_app::start, web_app::frame, web_app::tap, web_app::answer,
     web_app::back, web_app::countdown_frames,
     web_app::message_closed, web_app::login_answered, web_app::notification_clicked, web_app::show_due_notifications,
-    web_app::modal_open, web_app::draw_version, web_app::draw_bytes, web_app::frame_number, web_app::scene, web_app::screen,
+    web_app::modal_open, web_app::frames_to_wake, web_app::ms_to_service_change, web_app::draw_version, web_app::draw_bytes, web_app::frame_number, web_app::scene, web_app::screen,
     web_app::state, web_app::save_text, web_app::prepare_reads, web_app::rescue_text, web_app::retry_storage,
     web_app::reminders_copy_refused, web_app::reminders_copy_ok,
     web_app::restore_limit, web_app::offer_restore, web_app::restore, web_app::undo_restore, web_app::can_undo_restore,

@@ -4,11 +4,13 @@
 #include "backends/web/progress_json.h"
 #include "backends/device/canvas_layout.h"
 #include "backends/text_forms/driver_text.h"
+#include "platform/calendar.h"
 #include "state/save_keys.h"
 #include "state/save_text.h"
 #include "state/scenes.h"
 #include "runtime/number_text.h"
 
+#include <algorithm>
 #include <map>
 
 namespace korvane {
@@ -141,6 +143,29 @@ bool WebSession::frame(double epoch_ms, int zone_offset_minutes)
     bool const changed = take_drawing();
     tell_showing();
     return changed;
+}
+
+std::optional<std::uint64_t> WebSession::frames_to_wake()
+{
+    auto const& runtime = m_app.runtime();
+    auto const wake = runtime.next_wake_frame();
+    if (wake == Runtime::no_wake)
+        return std::nullopt;
+    return wake - runtime.frame_number();
+}
+
+std::optional<double> WebSession::ms_to_service_change()
+{
+    std::optional<double> wait;
+    if (auto ready = m_platform.ads().ready_in())
+        wait = static_cast<double>(ready->count()) / 1000;
+    if (auto due = m_platform.notification_store().next_due_us()) {
+        double const until = static_cast<double>(*due - to_microseconds(m_platform.platform().clock.now())) / 1000;
+        wait = std::min(wait.value_or(until), until);
+    }
+    if (wait)
+        wait = std::max(*wait, 0.0);
+    return wait;
 }
 
 void WebSession::tell_showing()

@@ -44,6 +44,11 @@ public:
     void show_due_notifications(double epoch_ms, int zone_offset_minutes);
 
     bool modal_open() const { return m_platform.modal_open(); }
+    // How long the page may sleep after the last frame: the frames until the next one with work
+    // (see Runtime::next_wake_frame), and the milliseconds until a service's status may change
+    // (the advert ready, a reminder due); none when nothing will until input comes.
+    std::optional<std::uint64_t> frames_to_wake();
+    std::optional<double> ms_to_service_change();
     // The last frame's draw list, encoded (see draw_encoding.h), and a count
     // that moves on each time it changes.
     std::span<const std::uint8_t> draw_bytes() const { return m_drawn; }

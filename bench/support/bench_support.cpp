@@ -91,14 +91,25 @@ void MedianReporter::ReportRuns(const std::vector<Run>& runs)
 {
     ConsoleReporter::ReportRuns(runs);
     for (auto const& run : runs) {
+        auto name = run.run_name.function_name;
+        if (!run.run_name.args.empty())
+            name += "/" + run.run_name.args;
+        double const ns = run.GetAdjustedRealTime() * 1e9 / ::benchmark::GetTimeUnitMultiplier(run.time_unit);
         if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        {
-            auto name = run.run_name.function_name;
-            if (!run.run_name.args.empty())
-                name += "/" + run.run_name.args;
-            m_medians[name] = run.GetAdjustedRealTime() * 1e9 / ::benchmark::GetTimeUnitMultiplier(run.time_unit);
+            m_medians[name] = ns;
+        else if (run.run_type == Run::RT_Iteration) {
+            Repetition repetition { ns, {} };
+            for (auto const& [counter, value] : run.counters)
+                repetition.counters[counter] = value.value;
+            m_runs[name].push_back(std::move(repetition));
         }
     }
+}
+
+std::vector<MedianReporter::Repetition> MedianReporter::runs(const std::string& name) const
+{
+    auto found = m_runs.find(name);
+    return found == m_runs.end() ? std::vector<Repetition>() : found->second;
 }
 
 double MedianReporter::median_ns(const std::string& name) const

@@ -41,9 +41,21 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override;
     // The median in nanoseconds of the benchmark with this name, or 0 when it did not run.
     double median_ns(const std::string& name) const;
+    // Each repetition's time (its real time a iteration, in nanoseconds) and counters.
+    struct Repetition {
+        double ns { 0 };
+        std::map<std::string, double> counters;
+        double counter(const std::string& name) const
+        {
+            auto found = counters.find(name);
+            return found == counters.end() ? 0.0 : found->second;
+        }
+    };
+    std::vector<Repetition> runs(const std::string& name) const;
 
 private:
     std::map<std::string, double> m_medians;
+    std::map<std::string, std::vector<Repetition>> m_runs;
 };
 
 // Runs the benchmarks the command line selects, then calls `summary` with the medians.

@@ -1,7 +1,8 @@
 // The web app's speed and size figures, measured in headless Chromium on this machine, with the
 // site served by Caddy as make serve serves it (compressed), on port PORT or a free one.
-// Usage: PORT=8080 node tools/web/bench.mjs [start record static access progress] (all when none
+// Usage: PORT=8080 node tools/web/bench.mjs [start record static tap access progress] (all when none
 // is named; make bench-web builds the site first and runs them all).
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -46,13 +47,24 @@ const frameTimer = () => {
     window.frameTimes = [];
     window.firstFrameAt = null;
     const frame = window.requestAnimationFrame.bind(window);
+    // From a press to the end of the animation frame that drew a new screen, its pixels forced.
+    window.pressTimes = [];
+    let press = null;
+    let drew = false;
+    window.addEventListener('pointerdown', (event) => { press = { at: event.timeStamp, scene: window.korvane?.scene() }; }, true);
     window.requestAnimationFrame = (callback) => frame((time) => {
         const start = performance.now();
         window.frameStart = start;
+        drew = false;
         callback(time);
         const canvas = document.querySelector('canvas');
         canvas?.getContext('2d')?.getImageData(0, 0, 1, 1);
-        window.frameTimes.push([start, performance.now() - start]);
+        const end = performance.now();
+        window.frameTimes.push([start, end - start]);
+        if (press && drew && window.korvane.scene() !== press.scene) {
+            window.pressTimes.push(end - press.at);
+            press = null;
+        }
     });
     let app;
     Object.defineProperty(window, 'korvane', {
@@ -60,20 +72,24 @@ const frameTimer = () => {
         get: () => app,
         set: (value) => {
             app = value;
-            value.ready.then(() => { window.firstFrameAt = performance.now(); }, () => {});
+            value.events.addEventListener('drawn', () => { drew = true; });
+            // The first picture's pixels forced as the floor page forces its own.
+            value.ready.then(() => {
+                document.getElementById('canvas')?.getContext('2d')?.getImageData(0, 0, 1, 1);
+                window.firstFrameAt = performance.now();
+            }, () => {});
         },
     });
 };
 
-// The floors, served by Caddy as the site is but apart from it: a page that fills a canvas of the
-// app's size in its first frame, and nothing else.
+// The floor, served by Caddy as the site is but apart from it: one file that fills a canvas of the
+// app's size in its first frame and forces its pixels with a one-pixel read, as the app's mark
+// forces the app's (frameTimer), and nothing else.
 function floorSite() {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvane-floor-'));
-    fs.writeFileSync(path.join(dir, 'index.html'), '<!doctype html><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">'
-        + '<meta http-equiv="Content-Security-Policy" content="default-src \'self\'">'
-        + '<link rel="stylesheet" href="floor.css"><main id="stage"><canvas id="canvas"></canvas></main><script type="module" src="floor.js"></script>\n');
-    fs.writeFileSync(path.join(dir, 'floor.css'), 'html, body { margin: 0; height: 100%; } #stage { height: calc(100% - 56px); margin-top: 56px; }\n');
-    fs.writeFileSync(path.join(dir, 'floor.js'), `const canvas = document.getElementById('canvas');
+    const style = 'html, body { margin: 0; height: 100%; } #stage { height: calc(100% - 56px); margin-top: 56px; }';
+    const script = `
+const canvas = document.getElementById('canvas');
 const box = document.getElementById('stage').getBoundingClientRect();
 const fit = Math.min(box.width / 640, box.height / 1000);
 canvas.width = Math.floor(640 * fit * devicePixelRatio);
@@ -84,7 +100,12 @@ ctx.fillStyle = '#fff';
 ctx.fillRect(0, 0, canvas.width, canvas.height);
 ctx.getImageData(0, 0, 1, 1);
 window.firstFrameAt = performance.now();
-`);
+`;
+    // Its policy as strict as the site's: the inline parts allowed by their hashes.
+    const hash = (text) => `'sha256-${crypto.createHash('sha256').update(text).digest('base64')}'`;
+    fs.writeFileSync(path.join(dir, 'index.html'), '<!doctype html><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">'
+        + `<meta http-equiv="Content-Security-Policy" content="default-src 'self'; script-src ${hash(script)}; style-src ${hash(style)}">`
+        + `<style>${style}</style><main id="stage"><canvas id="canvas"></canvas></main><script>${script}</script>\n`);
     return dir;
 }
 
@@ -104,39 +125,31 @@ async function floorLoads(browser, floor) {
     return { cold: median(cold), warm: median(warm) };
 }
 
-// A blank fill of the app's canvas at DPR 3, flushed as the frame timer flushes the app's: in a
+// A blank fill of the app's own canvas, flushed as the frame timer flushes the app's frames: in a
 // frame after the same pause as a revisit's tap, through the same read of the canvas, and in 40
-// frames back to back, as measured before. After a pause the machine's caches hold none of the
-// canvas and little of its code, and every frame that takes a tap comes after one.
-async function blankFill(browser, size) {
-    const context = await browser.newContext(phone);
-    const page = await context.newPage();
-    await page.setContent('<canvas></canvas>');
-    const backToBack = await page.evaluate(async ([width, height]) => {
-        const canvas = document.querySelector('canvas');
-        canvas.width = width;
-        canvas.height = height;
+// frames back to back. After a pause the machine's caches hold none of the canvas and little of
+// its code, and every frame that takes a tap comes after one.
+async function blankFill(page) {
+    const backToBack = await page.evaluate(async () => {
+        const canvas = document.getElementById('canvas');
         window.fill = (i) => {
             const start = performance.now();
             const ctx = canvas.getContext('2d', { alpha: false });
             ctx.fillStyle = i % 2 ? '#fff' : '#fefefe';
-            ctx.fillRect(0, 0, width, height);
-            document.querySelector('canvas')?.getContext('2d')?.getImageData(0, 0, 1, 1);
+            ctx.fillRect(0, 0, canvas.width, canvas.height);
+            ctx.getImageData(0, 0, 1, 1);
             return performance.now() - start;
         };
         const took = [];
-        for (let i = 0; i < 40; ++i) {
-            await new Promise((resolve) => requestAnimationFrame(resolve));
-            took.push(window.fill(i));
-        }
+        for (let i = 0; i < 40; ++i)
+            took.push(await new Promise((resolve) => requestAnimationFrame(() => resolve(window.fill(i)))));
         return took;
-    }, size);
+    });
     const paused = [];
     for (let i = 0; i < 15; ++i) {
         await page.waitForTimeout(600);
         paused.push(await page.evaluate((i) => new Promise((resolve) => requestAnimationFrame(() => resolve(window.fill(i)))), i));
     }
-    await context.close();
     return { paused: typical(paused), backToBack: typical(backToBack) };
 }
 
@@ -204,6 +217,7 @@ async function recordPage(browser, server) {
     const frames = [];
     const firstVisits = [];
     let size;
+    let fill;
     for (let load = 0; load < 5; ++load) {
         const { context, app } = await withDays(browser, server, 10_000, frameTimer);
         for (let i = 0; i < (load === 0 ? 15 : 1); ++i) {
@@ -215,9 +229,12 @@ async function recordPage(browser, server) {
             await app.tapAfterLock(320, 850); // continue
         }
         size ??= await app.page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+        // The floor, on the same canvas in the same page, once its revisits are done.
+        if (load === 0)
+            fill = await blankFill(app.page);
         await context.close();
     }
-    return { recordFrame: typical(frames), recordFrameMax: Math.max(...frames), firstVisit: median(firstVisits), size };
+    return { recordFrame: typical(frames), recordFrameMax: Math.max(...frames), firstVisit: median(firstVisits), size, fill };
 }
 
 // A screen that does not change: the main thread's busy share over 10 s on the record page, with
@@ -239,9 +256,34 @@ async function staticScreen(browser, server) {
     await app.wait(3_500);
     await app.closeAdvert();
     await app.tapAfterLock(320, 710);
-    await app.wait(1000);
+    // The page's idle warm-up (the fonts, the art baked ahead) done first.
+    await app.wait(5000);
     const share = await busyShare(context, page);
     await context.close();
+
+    // The rest's countdown, which changes once a second.
+    const resting = await withDays(browser, server, 10_000);
+    await resting.app.wait(3_500);
+    await resting.app.closeAdvert();
+    await resting.app.tapAfterLock(320, 500); // training
+    await resting.app.tapAfterLock(320, 750); // start today
+    await resting.app.tapAfterLock(320, 850); // done: the rest, of 60 s
+    // The new screens' idle work (their art baked ahead) done first, as on the record page.
+    await resting.app.wait(4000);
+    if (await resting.app.scene() !== 'rm_training' || !(await resting.app.texts()).includes('Now Rest For'))
+        throw new Error('the rest did not start');
+    share.rest = (await busyShare(resting.context, resting.page)).all;
+    await resting.context.close();
+
+    const ticking = await browser.newContext(phone);
+    const second = await ticking.newPage();
+    await second.setContent('<p>a timer each second</p>');
+    await second.evaluate(() => {
+        const tick = () => setTimeout(tick, 1000);
+        tick();
+    });
+    share.oneSecond = (await busyShare(ticking, second)).all;
+    await ticking.close();
 
     const empty = await browser.newContext(phone);
     const blank = await empty.newPage();
@@ -259,6 +301,50 @@ async function staticScreen(browser, server) {
     share.idle = (await busyShare(still, idle)).all;
     await still.close();
     return share;
+}
+
+// From a press on the menu's Record to the end of the animation frame that drew the record page,
+// then Continue back to the menu: the median of 15 presses each way, each after a pause. Beside
+// it, a page with a canvas of the same size that fills it in the animation frame after a press.
+async function tapToScreen(browser, server) {
+    const { context, page, app } = await withDays(browser, server, 35, frameTimer);
+    await app.wait(3_500);
+    await app.closeAdvert();
+    for (let i = 0; i < 15; ++i) {
+        await app.tapAfterLock(320, 710); // record
+        await app.tapAfterLock(320, 850); // continue
+    }
+    const times = await page.evaluate(() => window.pressTimes);
+    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    await context.close();
+    if (times.length < 20)
+        throw new Error(`only ${times.length} of 30 presses were seen to draw a new screen`);
+
+    const bare = await browser.newContext(phone);
+    const floorPage = await bare.newPage();
+    await floorPage.setContent('<canvas id="canvas" style="width: 100%"></canvas>');
+    await floorPage.evaluate(([width, height]) => {
+        const canvas = document.getElementById('canvas');
+        canvas.width = width;
+        canvas.height = height;
+        const ctx = canvas.getContext('2d', { alpha: false });
+        window.pressTimes = [];
+        let shade = 0;
+        canvas.addEventListener('pointerdown', (event) => requestAnimationFrame(() => {
+            ctx.fillStyle = ++shade % 2 ? '#fff' : '#fefefe';
+            ctx.fillRect(0, 0, width, height);
+            ctx.getImageData(0, 0, 1, 1);
+            window.pressTimes.push(performance.now() - event.timeStamp);
+        }));
+    }, size);
+    for (let i = 0; i < 30; ++i) {
+        await floorPage.waitForTimeout(600);
+        await floorPage.touchscreen.tap(100, 100);
+    }
+    await floorPage.waitForTimeout(200);
+    const floorTimes = await floorPage.evaluate(() => window.pressTimes);
+    await bare.close();
+    return { times, floorTimes };
 }
 
 async function changingAccess(browser, server) {
@@ -338,10 +424,10 @@ try {
         },
         record: async () => {
             const record = await recordPage(browser, server);
-            const fill = await blankFill(browser, record.size);
+            const { fill } = record;
             return [
                 ['Record page, 10,000 days: app frame plus drawing at DPR 3 (typical / max of 14 revisits)', `${ms(record.recordFrame)} / ${ms(record.recordFrameMax)}`, 'under 4 ms'],
-                [`  against a blank fill of the ${record.size.join(' x ')} canvas and its flush after the same pause, ${ms(fill.paused)}`, times(record.recordFrame, fill.paused), 'at most 2.5x'],
+                [`  against a blank fill of the app's ${record.size.join(' x ')} canvas and its flush after the same pause, ${ms(fill.paused)}`, times(record.recordFrame, fill.paused), 'at most 2.5x'],
                 [`  its first visit (median of 5 loads), ${ms(record.firstVisit)}, against the same fill`, times(record.firstVisit, fill.paused), 'at most 6x'],
                 [`  the same fill in frames back to back, ${ms(fill.backToBack)}, for comparison`, times(record.recordFrame, fill.backToBack), ''],
             ];
@@ -351,8 +437,18 @@ try {
             return [
                 ['A screen that does not change (record page): main-thread share over 10 s', percent(staticShare.all), 'at most 0.5 %'],
                 ['  of which JavaScript and WebAssembly', percent(staticShare.script), ''],
-                [`  against an idle page, ${percent(staticShare.idle)}`, times(staticShare.all, Math.max(staticShare.idle, 1e-6)), ''],
+                [`  against an idle page, ${percent(staticShare.idle)}`, times(staticShare.all, Math.max(staticShare.idle, 1e-6)), 'at most 3x'],
                 ['  a blank page that only asks for animation frames, for comparison', percent(staticShare.framesOnly), ''],
+                ['The rest screen (its countdown changes once a second): main-thread share over 10 s', percent(staticShare.rest), ''],
+                [`  against a page with a one-second timer, ${percent(staticShare.oneSecond)}`, times(staticShare.rest, Math.max(staticShare.oneSecond, 1e-6)), 'at most 3x'],
+            ];
+        },
+        tap: async () => {
+            const { times: taken, floorTimes } = await tapToScreen(browser, server);
+            const range = (values) => `${ms(Math.min(...values))} / ${ms(median(values))} / ${ms(Math.max(...values))}`;
+            return [
+                [`A press to the frame that drew the new screen (record page and back, min / median / max of ${taken.length})`, range(taken), ''],
+                [`  against a page that fills its canvas in the next animation frame, ${range(floorTimes)}`, times(median(taken), median(floorTimes)), 'at most 1.5x'],
             ];
         },
         access: async () => {
@@ -379,6 +475,7 @@ try {
         rows.push(...await parts[name]());
     for (const [what, figure, target] of rows)
         console.log(`${what.padEnd(92)} ${figure.padStart(20)}  ${target}`);
+    console.log(`Load average: ${os.loadavg().map((load) => load.toFixed(2)).join(' ')}`);
 } finally {
     await browser.close();
     await server.close();

@@ -1,7 +1,7 @@
 // Korvane in a browser page: loads the app's module and art, runs its frames at 30 a second on the
-// clock (pacer.js), draws what changed (view.js), and turns presses into taps; then sets up the page
-// around the canvas. `korvane` is the running app for the tests, as window.korvane: the page's own
-// parts are handed what they use.
+// clock, sleeping while nothing changes (pacer.js), draws what changed (view.js), and turns presses
+// into taps; then sets up the page around the canvas. `korvane` is the running app for the tests, as
+// window.korvane: the page's own parts are handed what they use.
 import './contract.js';
 import { setUpAccess, targetsOf } from './access.js';
 import { loadArt } from './art.js';
@@ -94,7 +94,6 @@ function listen({ app, pacer, view, canvas, stage, sound }) {
         if (!event.isPrimary || (event.pointerType === 'mouse' && event.button !== 0))
             return;
         event.preventDefault();
-        pacer.wake();
         sound.unlock();
         const at = toCanvas(canvas, event.clientX, event.clientY);
         if (!onCanvas(at))
@@ -114,7 +113,10 @@ function listen({ app, pacer, view, canvas, stage, sound }) {
             app.notificationClicked(Number(event.data.id));
     });
 
-    const layout = () => view.layout();
+    const layout = () => {
+        view.layout();
+        pacer.redraw();
+    };
     new ResizeObserver(layout).observe(stage);
     window.addEventListener('resize', layout);
 }
@@ -205,8 +207,23 @@ async function main() {
     // screen as much as the app's own frame.
     const upright = new UprightWatch();
     let sideways = upright.sideways();
-    const step = () => view.stepped(app.frame(Date.now(), zone()));
-    const pacer = new FramePacer({ step, held: () => host.held(), view, paused: () => sideways });
+    // The zone is asked once a wake, not once a frame.
+    let frameZone = zone();
+    const step = (time) => view.stepped(app.frame(time, frameZone));
+    const wake = () => {
+        frameZone = zone();
+        return { frames: app.framesToWake(), ms: app.msToServiceChange() };
+    };
+    const pacer = new FramePacer({ step, held: () => host.held(), view, wake, paused: () => sideways });
+    // Whatever reaches the app from outside wakes it: the frames due run first, then the frames
+    // that take it run at once.
+    for (const name of ['tap', 'back', 'answer', 'messageClosed', 'loginAnswered', 'notificationClicked']) {
+        const deliver = app[name].bind(app);
+        app[name] = (...args) => {
+            pacer.input();
+            return deliver(...args);
+        };
+    }
     // The turned canvas is drawn at once, as the paused app runs no frame to draw it.
     upright.changed = () => {
         sideways = upright.sideways();
@@ -217,26 +234,30 @@ async function main() {
         const frames = app.countdownFrames();
         return frames === null ? null : Math.max(0, Math.ceil((frames - pacer.behind()) / framesPerSecond));
     };
-    view.picturesLoaded = () => pacer.wake();
+    view.picturesLoaded = () => pacer.redraw();
     host.addEventListener('banner', () => view.invalidate());
-    host.addEventListener('modal-closed', () => pacer.restart());
+    host.addEventListener('modal-closed', () => {
+        pacer.restart();
+        pacer.redraw();
+    });
     listen({ app, pacer, view, canvas, stage, sound });
 
     // What the page's accessible layer reads of the screen and does to it.
     const screen = {
         manifest: imagesOf(art.manifest),
         drawList: () => view.commands(),
-        tap: (x, y) => {
-            pacer.wake();
-            app.tap(x, y);
-        },
+        tap: (x, y) => app.tap(x, y),
         // From the canvas's box as the last layout read it: no layout is forced.
         laidOutToClient: (x, y) => boxToClient(view.box, x, y),
     };
     Object.assign(korvane, {
         coach,
         manifest: screen.manifest,
-        frame: () => app.frameNumber(),
+        // The frames a sleeping page has not run yet are run first: the count is the clock's.
+        frame: () => {
+            pacer.catchUp();
+            return app.frameNumber();
+        },
         scene: () => app.scene(),
         commands: () => view.commands().map((command) => ({ ...command, colour: command.colour && [...command.colour] })),
         // What the frame offers to tap, each with its label, as the accessible layer offers it.

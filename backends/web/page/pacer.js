@@ -1,7 +1,9 @@
-// Frames follow the clock: the n-th frame since the anchor runs at anchor + n / 30 s. They run in
-// animation frames, one a frame rather than one a display refresh: the page sleeps until the next
-// frame is nearly due. Once the picture has stood still for a second, the frames run on the timer
-// alone and an animation frame is asked for only when there is something to draw.
+// Frames follow the clock: the n-th frame since the anchor runs at anchor + n / 30 s, and is told
+// that time. The page sleeps until the next frame with work (`wake()`: an alarm due, an animated
+// image, a service whose status may change), or until input; when it wakes it runs the frames in
+// between at once, each with its own time, as after the page was hidden. Frames with something to
+// draw run in animation frames. Input runs the frames that take it at once, in the next animation
+// frame, and their slots are skipped, so that the frames keep their phase on the clock.
 
 export const framesPerSecond = 30;
 const framePeriod = 1000 / framesPerSecond;
@@ -9,27 +11,31 @@ const framePeriod = 1000 / framesPerSecond;
 const frameSlack = 4;
 // After the page was hidden, the frames it missed run at once, up to this many (10 minutes).
 const maxCatchUp = 30 * 60 * 10;
-// Frames without a change to the picture before the page goes over to the timer.
-const quietFrames = 30;
+// The frames input runs ahead of the clock: the one that takes it, and the one after, which draws
+// the screen it led to (a screen changes at the end of the frame that asks for it).
+const inputFrames = 2;
 
 const shownNow = () => document.visibilityState !== 'hidden';
 
 export class FramePacer {
-    // `step()` runs one frame; while `held()` (a modal message is open) no frame runs and the
-    // clock starts again from its end. `view` draws (`draw()`, true when it drew) and tells
-    // whether there is anything new to draw (`changed()`). While `paused()`, no frame runs, as
-    // while the page is hidden, and the missed ones run at `resume()`, as they do when the page
-    // shows again.
-    constructor({ step, held, view, paused = () => false }) {
+    // `step(time)` runs one frame at `time` (ms since 1970); while `held()` (a modal message is
+    // open) no frame runs and the clock starts again from its end. `view` draws (`draw()`, true
+    // when it drew) and tells whether there is anything new to draw (`changed()`). `wake()` says
+    // how long the app may sleep after the last frame: { frames, ms }, Infinity for none. While
+    // `paused()`, no frame runs, as while the page is hidden, and the missed ones run at
+    // `resume()`, as they do when the page shows again.
+    constructor({ step, held, view, wake, paused = () => false }) {
         this.step = step;
         this.held = held;
         this.view = view;
+        this.wake = wake;
         this.paused = paused;
         this.anchor = performance.now();
         this.ran = 0;
-        this.quiet = 0;
-        this.scheduled = false;
-        this.idleTimer = null;
+        // The frame input asked to run by, ahead of the clock.
+        this.runTo = 0;
+        this.animationFrame = null;
+        this.timer = null;
         // Whether the page shows, kept as it changes rather than asked every frame.
         this.visible = shownNow();
         document.addEventListener('visibilitychange', () => {
@@ -42,46 +48,46 @@ export class FramePacer {
     restart() {
         this.anchor = performance.now();
         this.ran = 0;
+        this.runTo = 0;
     }
 
+    // Runs the frames whose time has come, each told the time of its slot, however late it runs,
+    // so that a service's change is first read in the same frame whether the page slept or not;
+    // then those input asked for, told the time now. False when held.
     runDue() {
-        let due = Math.floor((performance.now() - this.anchor + frameSlack) / framePeriod) - this.ran;
-        if (due <= 0)
-            return;
-        if (due > maxCatchUp) {
-            this.ran += due - maxCatchUp;
-            due = maxCatchUp;
-        }
-        for (let i = 0; i < due; ++i) {
+        const now = performance.now();
+        const onClock = Math.floor((now - this.anchor + frameSlack) / framePeriod);
+        if (onClock - this.ran > maxCatchUp)
+            this.ran = onClock - maxCatchUp;
+        const last = Math.max(onClock, this.runTo);
+        while (this.ran < last) {
             if (this.held()) {
                 this.restart();
-                return;
+                return false;
             }
-            this.step();
+            const slot = this.anchor + (this.ran + 1) * framePeriod;
+            this.step(this.ran < onClock ? Date.now() + (slot - now) : Date.now());
             ++this.ran;
-            ++this.quiet;
         }
+        return true;
     }
 
-    // The frames due by the clock and not run yet, as while paused or hidden.
+    // The frames due by the clock and not run yet, as while paused, hidden or asleep.
     behind() {
         return Math.max(0, Math.floor((performance.now() - this.anchor + frameSlack) / framePeriod) - this.ran);
     }
 
-    draw() {
-        if (this.view.draw())
-            this.quiet = 0;
-    }
+    draw() { this.view.draw(); }
 
-    // Runs what is due, draws it, and sleeps until the next frame: the loop's start, and its
-    // return once the page shows again (the frames missed while hidden run at once).
+    running() { return this.visible && !this.paused(); }
+
+    // Runs what is due, draws it, and sleeps until the next frame with work: the loop's start, and
+    // its return once the page shows again (the frames missed while hidden run at once).
     run() {
         this.runDue();
         this.draw();
         this.schedule();
     }
-
-    running() { return this.visible && !this.paused(); }
 
     // The page shows again, or is no longer paused.
     resume() {
@@ -90,52 +96,98 @@ export class FramePacer {
     }
 
     tick = () => {
-        this.scheduled = false;
+        this.animationFrame = null;
         if (this.running())
             this.run();
     };
 
-    // The wait for the animation frame that runs the next frame, made once.
-    toAnimationFrame = () => requestAnimationFrame(this.tick);
-
-    idleTick = () => {
-        this.scheduled = false;
-        this.idleTimer = null;
+    // A timer's wake: the frames due run, and an animation frame draws them if they changed
+    // the picture.
+    timerTick = () => {
+        this.timer = null;
         if (!this.running())
             return;
         this.runDue();
-        if (this.view.changed()) {
-            this.quiet = 0;
-            this.scheduled = true;
-            requestAnimationFrame(this.tick);
-            return;
-        }
-        this.schedule();
+        if (this.view.changed())
+            this.toAnimationFrame();
+        else
+            this.schedule();
     };
 
-    schedule() {
-        if (this.scheduled)
-            return;
-        this.scheduled = true;
-        const wait = Math.max(0, this.anchor + (this.ran + 1) * framePeriod - frameSlack - performance.now());
-        // Timers round their delay down; a tick a millisecond late still runs its frame.
-        if (this.quiet >= quietFrames)
-            this.idleTimer = setTimeout(this.idleTick, Math.ceil(wait) + 1);
-        else if (wait > 1)
-            setTimeout(this.toAnimationFrame, wait);
-        else
-            requestAnimationFrame(this.tick);
+    toAnimationFrame = () => {
+        this.timer = null;
+        this.animationFrame ??= requestAnimationFrame(this.tick);
+    };
+
+    cancel() {
+        if (this.timer !== null)
+            clearTimeout(this.timer);
+        if (this.animationFrame !== null)
+            cancelAnimationFrame(this.animationFrame);
+        this.timer = null;
+        this.animationFrame = null;
     }
 
-    // A press, or pictures that came in: answered in an animation frame, since the frame that
-    // takes it changes the picture.
-    wake() {
-        this.quiet = 0;
-        if (this.idleTimer !== null) {
-            clearTimeout(this.idleTimer);
-            this.idleTimer = null;
-            this.scheduled = false;
-            this.schedule();
+    // Sleeps until the next frame with work, or a service's change: none, with no timer at all,
+    // while nothing will change until input comes. A modal message holds the frames until it
+    // closes, which restarts them.
+    schedule() {
+        this.cancel();
+        if (!this.running() || this.held())
+            return;
+        const now = performance.now();
+        if (this.view.changed() || this.runTo > this.ran) {
+            this.toAnimationFrame();
+            return;
+        }
+        const { frames, ms } = this.wake();
+        const frameAt = this.anchor + (this.ran + frames) * framePeriod - frameSlack;
+        // A service's status is read by the first frame whose time is at or after its change.
+        const serviceAt = ms === Infinity ? Infinity
+            : this.anchor + Math.max(this.ran + 1, Math.ceil((now + ms - this.anchor) / framePeriod)) * framePeriod - frameSlack;
+        const at = Math.min(frameAt, serviceAt);
+        if (at === Infinity)
+            return;
+        const wait = at - now;
+        // Timers round their delay down; a timer a millisecond late still runs its frame. A frame
+        // with work next (an animation) waits in an animation frame.
+        if (frames === 1 && at === frameAt && wait <= 1)
+            this.toAnimationFrame();
+        else if (frames === 1 && at === frameAt)
+            this.timer = setTimeout(this.toAnimationFrame, wait);
+        else
+            this.timer = setTimeout(this.timerTick, Math.ceil(Math.max(0, wait)) + 1);
+    }
+
+    // Input is coming: the frames due before it run first, so that it reaches the frame it came
+    // in; then that frame and the next run in the next animation frame, ahead of their slots.
+    input() {
+        if (!this.running())
+            return;
+        this.runDue();
+        this.runTo = Math.max(this.runTo, this.ran + inputFrames);
+        this.cancel();
+        this.toAnimationFrame();
+    }
+
+    // Input from outside the app's own (Back): as input().
+    wake() { this.input(); }
+
+    // The frames due run now, for one who asks how far the app is; it sleeps on as it would.
+    catchUp() {
+        if (!this.running())
+            return;
+        this.runDue();
+        this.schedule();
+    }
+
+    // Something to draw came in (pictures loaded, a new layout): drawn in an animation frame.
+    redraw() {
+        if (this.running() && this.timer !== null) {
+            this.cancel();
+            this.toAnimationFrame();
+        } else if (this.running() && this.animationFrame === null) {
+            this.toAnimationFrame();
         }
     }
 }
