@@ -123,13 +123,16 @@ echo reminders=off >"$HOME/.config/korvane/settings.conf"
 out_of_tree env SDL_AUDIODRIVER=dummy LD_DEBUG=files LD_DEBUG_OUTPUT="$work/opened" "$binary" --data-dir "$work/window-data" --quit-after-frames 30 --ad-delay 100 >/dev/null 2>"$work/err" \
     || fail "the window did not start: $(cat "$work/err")"
 [[ ! -s $work/err ]] || fail "the window complained: $(cat "$work/err")"
-# Every library the program itself opened at run time (the loader's record of both runs) is depended on:
-# dpkg-shlibdeps sees only the ones it links. Those SDL opens are SDL's package's to name.
+# Every library the program opened at run time (the loader's record of both runs), by itself or by the
+# window's module, is depended on: dpkg-shlibdeps sees only the ones they link. Those SDL opens are
+# SDL's package's to name; the module itself is the package's own.
 depends=$(dpkg-deb -f "$deb" Depends)
-opened=$(cat "$work"/opened.* | sed -n "s|.*file=\([^ ]*\) .*dynamically loaded by $binary .*|\1|p" | sort -u)
+[[ -n $(find "$root/usr/lib" -name korvane-window.so -print -quit) ]] || fail "the package has no window module"
+opened=$(cat "$work"/opened.* | sed -n "s#.*file=\([^ ]*\) .*dynamically loaded by \($binary\|$root/[^ ]*/korvane-window\.so\) .*#\1#p" \
+    | grep -vF "$root/" | sort -u || true)
 [[ -n $opened ]] || fail "the loader recorded no library opened by the program (LD_DEBUG)"
 for soname in $opened; do
-    owner=$(dpkg -S "*/$soname" 2>/dev/null | head -1 | cut -d: -f1)
+    owner=$( (dpkg -S "*/$soname" 2>/dev/null || true) | head -1 | cut -d: -f1)
     [[ -n $owner ]] || fail "$soname, opened at run time, belongs to no installed package"
     grep -qE "(^|, )$owner( |,|$)" <<<"$depends" || fail "$soname is opened at run time, but $owner is not in Depends: $depends"
     echo "  opened at run time: $soname, from $owner, in Depends"
