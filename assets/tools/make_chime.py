@@ -8,8 +8,8 @@ the file is the same on every run.
 """
 import math
 import os
-import struct
-import wave
+
+import mono_wav
 
 RATE = 44100
 LENGTH_S = 0.42
@@ -41,12 +41,7 @@ def samples():
 
 
 def main():
-    data = b"".join(struct.pack("<h", int(round(v * 32767))) for v in samples())
-    with wave.open(OUT, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(data)
+    mono_wav.write(OUT, samples(), RATE)
     print(OUT)
 
 

@@ -10,8 +10,8 @@ every run.
 import math
 import os
 import random
-import struct
-import wave
+
+import mono_wav
 
 RATE = 44100
 LENGTH_S = 0.045
@@ -40,12 +40,7 @@ def samples():
 
 
 def main():
-    data = b"".join(struct.pack("<h", int(round(v * 32767))) for v in samples())
-    with wave.open(OUT, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(data)
+    mono_wav.write(OUT, samples(), RATE)
     print(OUT)
 
 
