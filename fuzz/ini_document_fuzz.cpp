@@ -2,7 +2,8 @@
 // file's options: the same sections, keys and values in the same order, and
 // the same text as its Save() (but for the one more pair of quotes around a
 // value in quotes of its own), before and after values are set under names
-// that differ only in case, in sections and keys both already read and new.
+// that differ only in case, in sections and keys both already read and new,
+// and with values set before the sections' lines were read.
 #include "state/ini_document.h"
 #include "state/ini_text.h"
 #include "support/ini_reference.h"
@@ -117,5 +118,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     pair.set("save1", "Day", "4");
     pair.set("Fuzz", "Key", values[turn % 5]);
     pair.check("values set under new names");
+
+    // The same values set before anything reads the sections' lines, which then wait to be read.
+    Pair fresh;
+    korvane::testing::load_as_the_save_file(fresh.ini, input);
+    fresh.ours.load(input);
+    turn = 0;
+    for (auto const& [section, key] : names) {
+        fresh.set(turn % 2 ? section : flipped_case(section), flipped_case(key), values[turn % 5]);
+        ++turn;
+    }
+    fresh.check("values set before the lines were read");
     return 0;
 }

@@ -193,6 +193,18 @@ public:
         while (entry(at)) { }
     }
 
+    // The section's lines from `from` to `to`, left unread at load. Nothing
+    // in them starts a section, so a NUL at `to` for the while ends them.
+    void read_body(std::uint32_t in, std::uint32_t from, std::uint32_t to)
+    {
+        m_section = in;
+        char* at = m_begin + from;
+        char const kept_byte = m_begin[to];
+        m_begin[to] = '\0';
+        while (entry(at)) { }
+        m_begin[to] = kept_byte;
+    }
+
 private:
     enum class Blanks { End, Kept };
 
@@ -285,7 +297,7 @@ private:
                 while (*at && !is_newline(*at))
                     ++at;
                 section(comment);
-                position = at;
+                position = leave_body(at);
                 return true;
             }
             char* const key = at;
@@ -358,8 +370,32 @@ private:
             m_section = m_document.add_section(name, hash);
             if (comment)
                 m_document.m_sections[m_section].comment = kept(*comment);
+        } else if (m_document.m_bodies_unread[m_section]) {
+            // Its earlier lines come before the ones read now.
+            m_document.read_bodies(m_section);
+            m_last_section = none;
         }
         return m_section;
+    }
+
+    // Where reading goes on after the section line that ends at `at`: at the next
+    // section's '[', when the lines between can be read when the section is first used.
+    char* leave_body(char* at)
+    {
+        if (!*at)
+            return at;
+        auto const left = static_cast<std::size_t>(m_end - at);
+        auto* const next = static_cast<char*>(std::memchr(at, '[', left));
+        char* const to = next ? next : at + left;
+        if (next && next[-1] != '\n')
+            return at;
+        auto const size = static_cast<std::size_t>(to - at);
+        if (std::memchr(at, ';', size) || std::memchr(at, '#', size))
+            return at;
+        m_document.m_bodies.push_back({ m_section, static_cast<std::uint32_t>(at - m_begin), static_cast<std::uint32_t>(to - m_begin) });
+        ++m_document.m_bodies_unread[m_section];
+        ++m_document.m_unread;
+        return to;
     }
 
     // Whether the key comes after the last one its section holds; then it is new.
@@ -446,6 +482,9 @@ void IniDocument::clear()
     m_keys_waiting = 0;
     m_runs.clear();
     m_runs_waiting = 0;
+    m_bodies.clear();
+    m_bodies_unread.clear();
+    m_unread = 0;
 }
 
 void IniDocument::load(std::string text)
@@ -454,9 +493,6 @@ void IniDocument::load(std::string text)
     m_text = std::move(text);
     m_text.resize(std::strlen(m_text.c_str()));
     assert(m_text.size() < in_store);
-    // About one key a line.
-    auto const lines = line_feeds(m_text);
-    m_keys.reserve(lines);
     Reader(*this).read();
 }
 
@@ -492,8 +528,42 @@ std::uint32_t IniDocument::find_section(std::string_view name, std::uint32_t has
     return entry_of(m_slots[at]);
 }
 
+void IniDocument::read_bodies(std::uint32_t section) const
+{
+    if (m_unread == 0 || !m_bodies_unread[section])
+        return;
+    // Taken first: the keys read may look up their section's keys, which would read its bodies.
+    std::vector<Body> bodies;
+    for (auto& body : m_bodies) {
+        if (body.section == section) {
+            bodies.push_back(body);
+            body.section = none;
+        }
+    }
+    m_unread -= bodies.size();
+    m_bodies_unread[section] = 0;
+    // About one key a line.
+    std::size_t lines = 0;
+    for (auto const& body : bodies)
+        lines += line_feeds(std::string_view(m_text).substr(body.from, body.to - body.from));
+    m_keys.reserve(m_keys.size() + lines);
+    // The rest of load's reading: a document is only ever loaded through a reference that may change it.
+    auto& document = const_cast<IniDocument&>(*this);
+    for (auto const& body : bodies)
+        Reader(document).read_body(section, body.from, body.to);
+}
+
+void IniDocument::read_all_bodies() const
+{
+    for (std::size_t b = 0; b < m_bodies.size() && m_unread > 0; ++b) {
+        if (m_bodies[b].section != none)
+            read_bodies(m_bodies[b].section);
+    }
+}
+
 std::size_t IniDocument::key_slot(std::uint32_t section, std::string_view name, std::uint32_t hash) const
 {
+    read_bodies(section);
     index_keys(section);
     return probe(m_slots, hash, [&](std::uint32_t slot) {
         // A section's slot names no key: its tag is checked before a key is looked at.
@@ -579,6 +649,7 @@ void IniDocument::make_waiting_keys(std::uint32_t section) const
 
 void IniDocument::index_all() const
 {
+    read_all_bodies();
     for (std::uint32_t section = 0; section < m_sections.size() && m_keys_waiting > 0; ++section)
         index_keys(section);
 }
@@ -619,6 +690,7 @@ std::uint32_t IniDocument::add_section(Span name, std::uint32_t hash)
     auto const index = static_cast<std::uint32_t>(m_sections.size());
     m_sections.push_back({ name, none, none, none });
     m_key_index.push_back(KeyIndex::Waits);
+    m_bodies_unread.push_back(0);
     ++m_keys_waiting;
     put_in_index(index, true, hash, first_empty(m_slots, hash));
     return index;

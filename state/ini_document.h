@@ -26,6 +26,11 @@ namespace korvane {
 // writes its days, cannot repeat, so they go into the table only when a key
 // of that section is first looked up: a start that reads none of its days
 // and writes the file back never hashes them.
+//
+// A section's lines that hold no comment and no '[' other than the next
+// section's own, at the start of a line, are not even read until the section
+// is first used: they can neither start a section nor carry a comment over to
+// one, so read then they give what they would have given read in turn.
 class IniDocument {
 public:
     // A piece of the text, or of the store of names and values set since.
@@ -88,10 +93,23 @@ public:
         return index == none ? std::nullopt : std::optional(text(m_comments[index]));
     }
     std::optional<std::string_view> key_comment(std::uint32_t key) const;
-    const std::vector<Section>& sections() const { return m_sections; }
+    // These three read every section's lines first.
+    const std::vector<Section>& sections() const
+    {
+        read_all_bodies();
+        return m_sections;
+    }
     // Without the lines that wait in their runs.
-    const std::vector<Key>& keys() const { return m_keys; }
-    const std::vector<Run>& runs() const { return m_runs; }
+    const std::vector<Key>& keys() const
+    {
+        read_all_bodies();
+        return m_keys;
+    }
+    const std::vector<Run>& runs() const
+    {
+        read_all_bodies();
+        return m_runs;
+    }
     // The run whose first key this is, if any.
     const Run* run_from(std::uint32_t key) const;
     std::uint32_t section_index(std::string_view name) const;
@@ -105,6 +123,7 @@ public:
         auto const found = section_index(section);
         if (found == none)
             return;
+        read_bodies(found);
         make_waiting_keys(found);
         for (auto key = m_sections[found].first_key; key != none; key = m_keys[key].next)
             visit(name(m_keys[key]), value(m_keys[key]));
@@ -140,6 +159,9 @@ private:
     void leave_run(std::uint32_t key);
     // Makes keys of the section's lines that wait in runs.
     void make_waiting_keys(std::uint32_t section) const;
+    // Reads the section's lines left unread at load, in the order of the text.
+    void read_bodies(std::uint32_t section) const;
+    void read_all_bodies() const;
 
     std::string m_text; // the file's text, cut into names and values where it was read
     // Names and values set since: a name ended by a NUL byte; a value after
@@ -164,6 +186,16 @@ private:
     enum class KeyIndex : std::uint8_t { Built, Waits };
     mutable std::vector<KeyIndex> m_key_index; // by section
     mutable std::size_t m_keys_waiting { 0 }; // sections whose keys wait for the index
+    // A section's lines left unread at load: the text from the end of its
+    // line to the next section's '['. In the order of the text.
+    struct Body {
+        std::uint32_t section { 0 };
+        std::uint32_t from { 0 };
+        std::uint32_t to { 0 };
+    };
+    mutable std::vector<Body> m_bodies;
+    mutable std::vector<std::uint32_t> m_bodies_unread; // by section
+    mutable std::size_t m_unread { 0 }; // bodies not yet read
 };
 
 }

@@ -219,22 +219,33 @@ void SaveFile::set_aside_pending()
 SaveFile::Content SaveFile::content_of(std::string_view bytes)
 {
     // A 64-bit hash a word at a time: a content that changed by chance to the
-    // same size and hash would have to beat odds of 2^-64.
-    std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ bytes.size();
-    auto const mix = [&](std::uint64_t word) {
+    // same size and hash would have to beat odds of 2^-64. Four words at a
+    // time in lanes of their own, as each word's multiply waits on the one before.
+    std::uint64_t lanes[4] = { 0x9E3779B97F4A7C15ULL ^ bytes.size(), 0xC2B2AE3D27D4EB4FULL, 0x165667B19E3779F9ULL, 0x27D4EB2F165667C5ULL };
+    auto const mix = [](std::uint64_t& hash, std::uint64_t word) {
         hash = (hash ^ word) * 0xFF51AFD7ED558CCDULL;
         hash ^= hash >> 32;
     };
     size_t at = 0;
+    for (; at + 32 <= bytes.size(); at += 32) {
+        for (int lane = 0; lane < 4; ++lane) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + at + 8 * lane, 8);
+            mix(lanes[lane], word);
+        }
+    }
     for (; at + 8 <= bytes.size(); at += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, bytes.data() + at, 8);
-        mix(word);
+        mix(lanes[0], word);
     }
     std::uint64_t tail = 0;
     if (at < bytes.size())
         std::memcpy(&tail, bytes.data() + at, bytes.size() - at);
-    mix(tail);
+    mix(lanes[0], tail);
+    std::uint64_t hash = lanes[0];
+    for (int lane = 1; lane < 4; ++lane)
+        mix(hash, lanes[lane]);
     hash ^= hash >> 33;
     hash *= 0xC4CEB9FE1A85EC53ULL;
     hash ^= hash >> 33;

@@ -170,6 +170,10 @@ TEST(IniText, ReadsAndWritesWhatSimpleIniDoesAroundKeysInOrderAndPlainLines)
              { "[s]\na=1\nb = 2\nc=3\nd=\"q\"\ne=\n f=4\ng=5=6\nh=7 \ni=\"8\n", "s" },
              { "a=1\nb=2\nc=3\n[s]\nd=4\n", "" },
              { "[s]\na=1\n; the key's\nb=2\n\nc=3\n", "s" },
+             // Lines left unread at load, then the same section's again, read at once, and a '[' in a value.
+             { "[Date]\n0=a\n1=b\n[x]\nk=[1]\n[date]\n; the day's\n2=c\n0=A\n", "Date" },
+             // Sections that start after a blank or a lone CR, which a scan for a line's '[' does not see.
+             { "[s]\na=1\nb=2\ne=5\n [t]\nc=3\n[S]\r[t]\rd=4\r", "s" },
          }) {
         SCOPED_TRACE(text);
         // A visit of the section makes keys of the lines that waited.
