@@ -9,10 +9,6 @@ const skip = await whyNoChromium();
 if (skip)
     console.log(`web tests skipped: ${skip}`);
 
-const training = 500;
-const startToday = 750;
-const bottomButton = 850; // done, continue
-
 // Each source started on the page's audio, and each vibration asked for.
 const recordAudio = () => {
     window.startedBuffers = [];
@@ -55,7 +51,7 @@ async function chooseCoach(app, label) {
 
 // The overview after the first-run answer, from the main menu; the voice loaded meanwhile.
 async function toOverview(app) {
-    await app.tapAfterLock(320, training);
+    await app.pressAfterLock('Training');
     const question = app.page.getByRole('dialog', { name: /how fit you are/ });
     if (await question.count() > 0)
         await app.answerFitness('5');
@@ -78,10 +74,10 @@ describe('the coach on a phone', { skip: skip ?? false, timeout: 180_000 }, () =
         const { context, app } = await open();
         try {
             await toOverview(app);
-            await app.tap(320, startToday);
+            await app.press('Start Today');
             assert.deepEqual(await takeStarted(app), { plank_arm_raise: 1, four: 1, times: 1 });
 
-            await app.tapAfterLock(320, bottomButton);
+            await app.pressAfterLock('Done');
             assert.deepEqual(await takeStarted(app), { rest: 1, sixty: 1, seconds: 1 });
             await app.wait(57_000); // 3 shows 57 s after the tap
             assert.deepEqual(await takeStarted(app), { three: 1 });
@@ -92,7 +88,7 @@ describe('the coach on a phone', { skip: skip ?? false, timeout: 180_000 }, () =
             assert.equal(await takeVibrations(app), 1);
 
             // Hidden from 10 s into the rest until after its end: the frames caught up say nothing.
-            await app.tapAfterLock(320, bottomButton);
+            await app.pressAfterLock('Done');
             assert.deepEqual(await takeStarted(app), { rest: 1, sixty: 1, seconds: 1 });
             await app.wait(9_500);
             await app.page.evaluate(() => window.testVisibility('hidden'));
@@ -104,10 +100,10 @@ describe('the coach on a phone', { skip: skip ?? false, timeout: 180_000 }, () =
             assert.equal(await takeVibrations(app), 0);
 
             // A guide and back says nothing; the day's end says well done.
-            await app.tapAfterLock(320, 750);
-            await app.tapAfterLock(320, bottomButton);
+            await app.pressAfterLock('How To');
+            await app.pressAfterLock('Done'); // the guide's
             assert.equal(await app.pleaseComplete(), 3);
-            await app.tapAfterLock(320, bottomButton);
+            await app.pressAfterLock('Done');
             assert.deepEqual(await takeStarted(app), { well_done: 1 });
         } finally {
             await context.close();
@@ -120,9 +116,9 @@ describe('the coach on a phone', { skip: skip ?? false, timeout: 180_000 }, () =
             assert.equal(await app.page.locator('#menu-coach').textContent(), 'Coach: voice and chime');
             await chooseCoach(app, 'Coach: chime only');
             await toOverview(app);
-            await app.tap(320, startToday);
-            await app.tapAfterLock(320, bottomButton);
-            await app.tapAfterLock(320, bottomButton); // continue cuts the rest short
+            await app.press('Start Today');
+            await app.pressAfterLock('Done');
+            await app.pressAfterLock('Continue'); // cuts the rest short
             assert.deepEqual(await takeStarted(app), { snd_chime: 1 });
             assert.equal(await takeVibrations(app), 1);
 
@@ -133,12 +129,12 @@ describe('the coach on a phone', { skip: skip ?? false, timeout: 180_000 }, () =
             assert.equal(await app.page.locator('#menu-coach').textContent(), 'Coach: off');
             assert.equal(await app.page.evaluate(() => localStorage.getItem('korvane/coach')), 'off');
             await toOverview(app);
-            await app.tap(320, startToday);
+            await app.press('Start Today');
             for (let set = 1; set <= 2; ++set) {
-                await app.tapAfterLock(320, bottomButton);
-                await app.tapAfterLock(320, bottomButton);
+                await app.pressAfterLock('Done');
+                await app.pressAfterLock('Continue');
             }
-            await app.tapAfterLock(320, bottomButton);
+            await app.pressAfterLock('Done');
             assert.deepEqual(await takeStarted(app), {});
             assert.equal(await takeVibrations(app), 0);
         } finally {
@@ -165,8 +161,8 @@ describe('the coach on a phone', { skip: skip ?? false, timeout: 180_000 }, () =
             await app.ready();
             await app.pause();
             await toOverview(app);
-            await app.tap(320, startToday);
-            await app.tapAfterLock(320, bottomButton);
+            await app.press('Start Today');
+            await app.pressAfterLock('Done');
             assert.deepEqual(await takeStarted(app), { plank_arm_raise: 1, four: 1, times: 1, rest: 1, sixty: 1, seconds: 1 });
         } finally {
             await context.close();

@@ -49,7 +49,7 @@ async function recordPage(site) {
     // The advert stand-in covers the menu a few seconds after the start.
     await app.page.getByRole('button', { name: 'Close advert' }).waitFor();
     await app.closeAdvert();
-    await app.tapAfterLock(320, 710);
+    await app.pressAfterLock('Record');
     assert.equal(await app.scene(), 'rm_record');
     // The screen's input lock opens after half a second, and the page's idle work follows.
     await app.wait(1500);
@@ -67,7 +67,7 @@ describe('the page sleeps while nothing changes', { skip: skip ?? false, timeout
             const after = await app.page.evaluate(() => ({ ...window.ran }));
             assert.deepEqual({ timers: after.timers - before.timers, frames: after.frames - before.frames }, { timers: 0, frames: 0 });
             // It still wakes for a press.
-            await app.tap(320, 850);
+            await app.press('Continue');
             assert.equal(await app.waitForScene('rm_start'), 'rm_start');
         } finally {
             await context.close();

@@ -11,10 +11,6 @@ const skip = await whyNoChromium();
 if (skip)
     console.log(`web tests skipped: ${skip}`);
 
-const menu = { training: 500, record: 710 };
-const overview = { startToday: 750, mainMenu: 850 };
-const bottomButton = 850;
-const wallPost = 750;
 const leaveCard = /^Leave Korvane\?/;
 const firstSetQuestion = 'Leave Korvane?';
 const setsKeptQuestion = 'Leave Korvane? The sets you have finished are kept. Today\'s workout starts again from the first exercise.';
@@ -199,50 +195,50 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
             await app.wait(100);
         };
 
-        for (const [y, scene, where] of [[500, 'rm_training', 'the overview'], [780, 'rm_setting', 'Settings'], [570, 'rm_prize', 'the lucky draw'], [710, 'rm_record', 'record page 1']]) {
-            await app.tapAfterLock(320, y);
+        for (const [label, scene, where] of [['Training', 'rm_training', 'the overview'], ['Settings', 'rm_setting', 'Settings'], ['Lucky Draw', 'rm_prize', 'the lucky draw'], ['Record', 'rm_record', 'record page 1']]) {
+            await app.pressAfterLock(label);
             assert.equal(await app.waitForScene(scene), scene, where);
             await app.wait(600); // past a record page's lock
             await backTo('rm_start', where);
         }
         // A record page under its lock: Back only clicks, as a tap does then; past it, Continue.
-        await app.tapAfterLock(320, menu.record);
-        await app.tapAfterLock(510, 630); // page 2
+        await app.pressAfterLock('Record');
+        await app.pressAfterLock('Next'); // page 2
         await back(app);
         await app.wait(100);
         assert.equal(await app.scene(), 'rm_record', 'Back under the lock');
         await app.wait(600);
         await backTo('rm_start', 'record page 2');
         // The reset confirmation's answer that keeps the record, which restarts the app.
-        await app.tapAfterLock(320, 780);
-        await app.tap(320, 750);
+        await app.pressAfterLock('Settings');
+        await app.press('Reset Everything');
         await app.wait(600);
         await backTo('rm_start', 'the reset confirmation');
         assert.equal(stored(await app.saveFile(), 'save1', 'Credit'), '1000', 'the record is kept');
 
         // A training day: the first set asks plainly, the guide's done leads back to the set, and
         // once a set is done every screen of the day asks with what is kept; the completion plainly.
-        await app.tapAfterLock(320, menu.training);
-        await app.tap(320, overview.startToday);
+        await app.pressAfterLock('Training');
+        await app.press('Start Today');
         await asks(firstSetQuestion, 'the first set');
-        await app.tapAfterLock(320, wallPost); // the guide
+        await app.pressAfterLock('How To'); // the guide
         await app.wait(600);
         await back(app);
         await app.wait(100);
         assert.equal(await app.pleaseComplete(), 4, 'the guide\'s done: the set again');
-        await app.tapAfterLock(320, bottomButton);
+        await app.pressAfterLock('Done');
         assert.equal(await app.restSeconds(), 60);
         await asks(setsKeptQuestion, 'the rest');
-        await app.tapAfterLock(320, bottomButton); // continue
+        await app.pressAfterLock('Continue');
         await asks(setsKeptQuestion, 'the second set');
-        for (let step = 0; step < 3; ++step)
-            await app.tapAfterLock(320, bottomButton); // done, continue, done
+        for (const label of ['Done', 'Continue', 'Done'])
+            await app.pressAfterLock(label);
         await app.wait(600);
         await asks(setsKeptQuestion, 'the feedback');
-        await app.tap(320, bottomButton); // too easy
+        await app.press('Too Easy');
         await app.wait(600);
         await asks(firstSetQuestion, 'the completion');
-        await app.tapAfterLock(320, bottomButton);
+        await app.pressAfterLock('Continue');
         assert.equal(await app.waitForScene('rm_record'), 'rm_record');
         const offer = page.getByRole('dialog').filter({ hasText: 'Turn on reminders?' });
         if (await offer.count() > 0)
@@ -251,8 +247,8 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
         await backTo('rm_start', 'the record after the day');
 
         // The prize reveal asks, plainly.
-        await app.tapAfterLock(320, 570);
-        await app.tap(320, 700);
+        await app.pressAfterLock('Lucky Draw');
+        await app.press('Start Lucky Draw');
         await asks(firstSetQuestion, 'the prize reveal');
         assert.equal(await app.scene(), 'rm_prize');
         await page.context().close();
@@ -261,7 +257,9 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
     test('with changes not stored, the Leave card says so and offers their download', async () => {
         const app = await openOnRecord();
         const { page } = app;
-        await page.evaluate(() => {
+        // Filled to the last byte; and the save file's key refused as a full quota refuses it from
+        // then on, since a key the page writes shorter meanwhile (its lease) gives room back.
+        await page.evaluate((saveKey) => {
             const chunk = 'x'.repeat(1 << 20);
             for (let size = 1 << 20, n = 0; size >= 1; size = Math.floor(size / 2)) {
                 for (;; ++n) {
@@ -272,10 +270,17 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
                     }
                 }
             }
-        });
-        await app.tapAfterLock(320, menu.training);
-        await app.tap(320, overview.startToday);
-        await app.tapAfterLock(320, bottomButton); // set 1 done, its reps not stored
+            const setItem = Storage.prototype.setItem;
+            Storage.prototype.setItem = function (key, value) {
+                if (key === saveKey)
+                    throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+                return setItem.call(this, key, value);
+            };
+        }, contract.keys.save);
+        // By label: the storage notice that comes with a refused write moves the canvas down.
+        await app.pressAfterLock('Training');
+        await app.press('Start Today');
+        await app.pressAfterLock('Done'); // set 1 done, its reps not stored
         await back(app);
         const card = page.getByRole('dialog', { name: unsavedQuestion, exact: true });
         await card.waitFor();
@@ -377,9 +382,9 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
     test('on its side mid-rest, the notice counts the rest down by the clock, as the screen shows it upright', async () => {
         const app = await openOnRecord();
         const { page } = app;
-        await app.tapAfterLock(320, menu.training);
-        await app.tap(320, overview.startToday);
-        await app.tapAfterLock(320, bottomButton); // done: the 60 s rest starts
+        await app.pressAfterLock('Training');
+        await app.press('Start Today');
+        await app.pressAfterLock('Done'); // the 60 s rest starts
         await app.wait(4_400);
         assert.equal(await app.restSeconds(), 56);
         const notice = page.getByRole('dialog', { name: uprightNotice });
