@@ -258,7 +258,7 @@ describe('the app on a phone', { skip: skip ?? false, timeout: 180_000 }, () => 
         const app = await openOnRecord();
         const { page } = app;
         // Filled to the last byte; and the save file's key refused as a full quota refuses it from
-        // then on, since a key the page writes shorter meanwhile (its lease) gives room back.
+        // then on, since what the page rewrites meanwhile (most likely its lease) can give room back.
         await page.evaluate((saveKey) => {
             const chunk = 'x'.repeat(1 << 20);
             for (let size = 1 << 20, n = 0; size >= 1; size = Math.floor(size / 2)) {
