@@ -12,12 +12,12 @@ namespace {
 
 SDL_AudioSpec device_format()
 {
-    SDL_AudioSpec spec {};
-    spec.freq = 44100;
-    spec.format = AUDIO_S16SYS;
-    spec.channels = 2;
-    spec.samples = 1024;
-    return spec;
+    SDL_AudioSpec wanted {};
+    wanted.freq = 44100;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = 1024;
+    return wanted;
 }
 
 }
