@@ -7,7 +7,6 @@ namespace korvane {
 
 namespace {
 
-constexpr std::uint64_t tick_frames = 30;
 // The count-in: the last seconds of a rest that runs out by itself.
 constexpr Whole count_in_from = 3;
 
@@ -77,7 +76,7 @@ std::optional<std::uint64_t> Coach::frames_to_next_cue(const Runtime& runtime) c
         return std::nullopt;
     // The tick that shows 3, or the next one once the count-in has begun (the last one ends the rest).
     std::uint64_t const ticks = m_rest_seconds > count_in_from ? static_cast<std::uint64_t>(m_rest_seconds - count_in_from) : 1;
-    std::uint64_t const due = m_rest_since + ticks * tick_frames;
+    std::uint64_t const due = m_rest_since + ticks * static_cast<std::uint64_t>(training_control_3::tick_frames);
     std::uint64_t const now = runtime.frame_number();
     return due > now ? due - now : 0;
 }

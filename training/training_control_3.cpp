@@ -10,7 +10,6 @@ namespace korvane {
 
 namespace {
 
-constexpr int tick_frames = 30;
 
 }
 

@@ -16,6 +16,8 @@ public:
 
     // The pause for a code outside the program table: that of the first stage.
     static constexpr int fallback_rest_seconds = 60;
+    // Frames between the countdown's ticks: one second.
+    static constexpr int tick_frames = 30;
     // Ends the pause early.
     static constexpr Button buttons[] = { centred_button("spr_continue", { 800, 900 }) };
 

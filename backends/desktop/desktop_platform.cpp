@@ -152,14 +152,20 @@ void DesktopPlatform::set_reminders(bool on)
 {
     m_reminders_on = on;
     m_scheduled_revision.reset();
-    if (!m_settings_folder.empty()) {
-        if (auto kept = SettingsFile(m_settings_folder).set(reminders_setting, on ? "on" : "off"); kept.is_error()) {
-            m_system.log("reminders: the choice is not kept: " + kept.error().message);
-            m_overlays.show_notice("Korvane could not keep the choice.");
-            return;
-        }
-    }
-    m_overlays.show_notice(on ? "Reminders: on" : "Reminders: off");
+    if (keep_choice(reminders_setting, on ? "on" : "off", "reminders"))
+        m_overlays.show_notice(on ? "Reminders: on" : "Reminders: off");
+}
+
+bool DesktopPlatform::keep_choice(std::string_view key, std::string_view value, std::string_view what)
+{
+    if (m_settings_folder.empty())
+        return true;
+    auto kept = SettingsFile(m_settings_folder).set(key, value);
+    if (!kept.is_error())
+        return true;
+    m_system.log(std::string(what) + ": the choice is not kept: " + kept.error().message);
+    m_overlays.show_notice("Korvane could not keep the choice.");
+    return false;
 }
 
 bool DesktopPlatform::take_open_request()
@@ -228,14 +234,8 @@ void DesktopPlatform::cycle_coach()
 {
     auto const setting = next_after(m_cues.setting());
     m_cues.set_setting(setting);
-    if (!m_settings_folder.empty()) {
-        if (auto kept = SettingsFile(m_settings_folder).set(coach_setting_key, key_of(setting)); kept.is_error()) {
-            m_system.log("coach: the choice is not kept: " + kept.error().message);
-            m_overlays.show_notice("Korvane could not keep the choice.");
-            return;
-        }
-    }
-    m_overlays.show_notice(label_of(setting));
+    if (keep_choice(coach_setting_key, key_of(setting), "coach"))
+        m_overlays.show_notice(label_of(setting));
 }
 
 }

@@ -151,6 +151,9 @@ public:
     ReminderSchedule* schedule() { return m_schedule ? &*m_schedule : nullptr; }
 
 private:
+    // Keeps a choice in the settings file; a failure is logged under `what` and told. False when not kept.
+    bool keep_choice(std::string_view key, std::string_view value, std::string_view what);
+
     // The stand-ins' dialogs are overlays; the banner is drawn from banner_shown().
     class OverlayViews final : public AdvertView, public LoginView {
     public:

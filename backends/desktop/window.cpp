@@ -472,7 +472,8 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
         return 1;
     }
     // The choice is the user's, for every data folder; the units are the data folder's.
-    SettingsFile settings(default_config_dir());
+    std::string const config_folder = default_config_dir();
+    SettingsFile settings(config_folder);
     if (options.reminders) {
         if (auto kept = settings.set(reminders_setting, *options.reminders ? "on" : "off"); kept.is_error())
             std::cerr << "korvane: the reminders setting is not kept: " << kept.error().message << '\n';
@@ -490,8 +491,9 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     // Off takes the units away at once, even while another app has the folder.
     if (!reminders_on && !schedule.places.config_home.empty())
         ReminderSchedule(schedule).remove();
-    if (schedule.places.deliverer.empty() || schedule.places.config_home.empty())
-        std::cerr << "korvane: reminders show only while the app runs: no korvane-reminders beside the program\n";
+    bool const units_possible = !schedule.places.deliverer.empty() && !schedule.places.config_home.empty();
+    if (!units_possible)
+        std::cerr << "korvane: reminders show only while the app runs: no korvane-reminders installed with the program\n";
 
     // One app per data folder: a second one says so and stops, touching no file.
     DbusNotifier notifier;
@@ -501,8 +503,8 @@ int run_window(std::string_view program, int argc, char** argv, std::chrono::ste
     platform_options.claim_wait = std::chrono::milliseconds(1500);
     platform_options.notifier = &notifier;
     platform_options.reminders_on = reminders_on;
-    platform_options.settings_folder = default_config_dir();
-    if (!schedule.places.deliverer.empty() && !schedule.places.config_home.empty())
+    platform_options.settings_folder = config_folder;
+    if (units_possible)
         platform_options.schedule = std::move(schedule);
     platform_options.interstitial_delay = std::chrono::milliseconds(static_cast<long long>(options.ad_delay_seconds * 1000));
     DesktopPlatform platform(platform_options);

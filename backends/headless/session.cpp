@@ -438,12 +438,22 @@ std::string driver_synopsis(std::span<const CommandLineOption> table)
     return "--headless " + option_synopsis(choices);
 }
 
+namespace {
+
+// The driver's own options, then those a build adds.
+std::vector<CommandLineOption> driver_options(DriverSettings& settings, const DriverHooks& hooks)
+{
+    auto table = driver_options(settings);
+    table.insert(table.end(), hooks.options.begin(), hooks.options.end());
+    return table;
+}
+
+}
+
 std::vector<CommandLineOption> driver_options(const DriverHooks& hooks)
 {
     static DriverSettings described;
-    auto table = driver_options(described);
-    table.insert(table.end(), hooks.options.begin(), hooks.options.end());
-    return table;
+    return driver_options(described, hooks);
 }
 
 int run_headless_driver(std::string_view program, int argc, char** argv, std::ostream& out, std::ostream& err, const DriverHooks& hooks)
@@ -452,8 +462,7 @@ int run_headless_driver(std::string_view program, int argc, char** argv, std::os
     settings.platform.start = SystemClock().now();
     settings.platform.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     settings.data_dir = default_data_dir();
-    auto table = driver_options(settings);
-    table.insert(table.end(), hooks.options.begin(), hooks.options.end());
+    auto const table = driver_options(settings, hooks);
     if (auto fault = parse_command_line(table, std::span(argv, static_cast<size_t>(argc)))) {
         err << "korvane: " << *fault << '\n' << "usage: " << program << ' ' << driver_synopsis(table) << '\n';
         return 2;

@@ -6,15 +6,22 @@ namespace korvane {
 
 namespace {
 
-// The app's folder in the base folder the XDG variable names, else in the one under the home
-// folder; empty when neither is set.
-std::string user_folder(const char* xdg_variable, std::string_view under_home)
+// The base folder the XDG variable names, else the one under the home folder; empty when
+// neither is set.
+std::string base_folder(const char* xdg_variable, std::string_view under_home)
 {
     if (char const* xdg = std::getenv(xdg_variable); xdg && *xdg)
-        return std::string(xdg) + "/korvane";
+        return xdg;
     if (char const* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/" + std::string(under_home) + "/korvane";
+        return std::string(home) + "/" + std::string(under_home);
     return {};
+}
+
+// The app's folder in that base folder.
+std::string user_folder(const char* xdg_variable, std::string_view under_home)
+{
+    std::string const base = base_folder(xdg_variable, under_home);
+    return base.empty() ? base : base + "/korvane";
 }
 
 }
@@ -31,8 +38,7 @@ std::string default_config_dir() { return user_folder("XDG_CONFIG_HOME", ".confi
 
 std::string user_config_home()
 {
-    std::string const folder = user_folder("XDG_CONFIG_HOME", ".config");
-    return folder.empty() ? folder : folder.substr(0, folder.size() - std::string_view("/korvane").size());
+    return base_folder("XDG_CONFIG_HOME", ".config");
 }
 
 std::string already_running(std::string_view data_dir)

@@ -85,6 +85,14 @@ Counts counts_of(SaveFile& file)
     return { access.read_count(saved::save1, saved::day, 0), access.read_count(saved::save1, saved::credit, 0) };
 }
 
+// The same of a record given as its text, read as the app reads its file.
+Counts counts_of_text(std::string_view text, System& system)
+{
+    TrialStore store(text);
+    SaveFile file(store, system);
+    return counts_of(file);
+}
+
 // The words for a write the browser refused, for the user.
 Error refusal_of(const Error& error)
 {
@@ -284,9 +292,7 @@ WebSession::RestoreOffer WebSession::offer_restore(std::string bytes)
         offer.refusal = text.error().message;
         return offer;
     }
-    TrialStore store(text.value());
-    SaveFile offered(store, m_platform.platform().system);
-    auto const counts = counts_of(offered);
+    auto const counts = counts_of_text(text.value(), m_platform.platform().system);
     auto const current = counts_of(m_app.save_file());
     offer.days = counts.days;
     offer.credit = counts.credit;
@@ -346,9 +352,7 @@ ErrorOr<void> WebSession::swap_record(std::string_view from, std::string_view ke
 // trained since; a failure to keep it only leaves that unknown.
 void WebSession::note_days_put_back(std::string_view record)
 {
-    TrialStore store(record);
-    SaveFile file(store, m_platform.platform().system);
-    (void)m_platform.files().replace(swap_days_file_name, std::to_string(counts_of(file).days));
+    (void)m_platform.files().replace(swap_days_file_name, std::to_string(counts_of_text(record, m_platform.platform().system).days));
 }
 
 bool WebSession::can_undo_restore() { return m_platform.files().contents(backup_name) != nullptr; }
@@ -361,10 +365,8 @@ WebSession::SwapOffer WebSession::swap_offer(bool redo)
     auto const* kept = files.contents(redo ? undone_name : backup_name);
     if (!kept)
         return offer;
-    TrialStore store(*kept);
-    SaveFile file(store, m_platform.platform().system);
     offer.possible = true;
-    offer.kept_days = counts_of(file).days;
+    offer.kept_days = counts_of_text(*kept, m_platform.platform().system).days;
     offer.current_days = counts_of(m_app.save_file()).days;
     auto const* put_back = files.contents(swap_days_file_name);
     auto const days_then = put_back ? read_whole<Whole>(*put_back) : std::nullopt;

@@ -18,6 +18,8 @@ StorageState state_of(ErrorKind kind)
 
 constexpr std::string_view download_way
     = "download the save file: it holds today's changes, and Restore save file in the menu puts it back.";
+constexpr std::string_view free_space_way = "Free some space (clear other sites' data in the browser's settings), then tap Try again.";
+constexpr std::string_view allow_site_data_way = "Allow site data for this site in the browser's settings, then tap Try again.";
 
 }
 
@@ -39,11 +41,10 @@ StorageNotice storage_notice(StorageState state, std::string_view reason)
     case StorageState::Stored: return { state, {}, {} };
     case StorageState::Full:
         return { state, "Korvane cannot save: " + std::string(refusal_words(ErrorKind::DiskFull)) + ".",
-            "Free some space (clear other sites' data in the browser's settings), then tap Try again. Or "
-                + std::string(download_way) };
+            std::string(free_space_way) + " Or " + std::string(download_way) };
     case StorageState::Blocked:
         return { state, "Korvane cannot save: " + std::string(refusal_words(ErrorKind::ReadOnly)) + ".",
-            "Allow site data for this site in the browser's settings, then tap Try again. Or " + std::string(download_way) };
+            std::string(allow_site_data_way) + " Or " + std::string(download_way) };
     case StorageState::Unreadable:
         return { state, "Korvane cannot read its save file. It is kept as it is and not written over.",
             why + "Restore a save file from the menu, or download what the app runs on now." };
@@ -59,8 +60,8 @@ StorageNotice reminders_copy_notice(ErrorKind kind, std::string_view reason)
     std::string const refused = kind == ErrorKind::Other ? "the browser refused to store them" : std::string(refusal_words(kind));
     std::string what_to_do;
     switch (kind) {
-    case ErrorKind::DiskFull: what_to_do = "Free some space (clear other sites' data in the browser's settings), then tap Try again."; break;
-    case ErrorKind::ReadOnly: what_to_do = "Allow site data for this site in the browser's settings, then tap Try again."; break;
+    case ErrorKind::DiskFull: what_to_do = free_space_way; break;
+    case ErrorKind::ReadOnly: what_to_do = allow_site_data_way; break;
     case ErrorKind::Other: what_to_do = (reason.empty() ? std::string() : std::string(reason) + ". ") + "Tap Try again."; break;
     }
     return { StorageState::RemindersCopy, "Korvane cannot keep reminders for when it is closed: " + refused + ".",

@@ -305,7 +305,7 @@ async function main() {
     // download does not queue beside the first frame's files.
     inNextTask(() => {
         setUpMenu({ app, reminders, coach });
-        keepBack({ app, wake: () => pacer.wake() });
+        keepBack({ app });
         setUpRescue({ app, host, reminders });
         offerReminders({ host, reminders });
         reminders.start().catch(() => {});

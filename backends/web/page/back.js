@@ -27,8 +27,8 @@ function leave(steps) {
     history.go(-steps);
 }
 
-// `app` is the running WebApp; `wake()` has the frames answer the press Back made.
-export function keepBack({ app, wake }) {
+// `app` is the running WebApp, whose back() wakes the frames to answer the press it makes.
+export function keepBack({ app }) {
     const menu = document.getElementById('menu');
     const menuButton = document.getElementById('menu-button');
     takeEntry();
@@ -50,9 +50,7 @@ export function keepBack({ app, wake }) {
             return;
         }
         takeEntry();
-        if (kind === contract.backKinds.press)
-            wake();
-        else
+        if (kind !== contract.backKinds.press)
             askToLeave({ question, leave: () => leave(2), save: unsaved ? () => download(contract.files.save, app.rescueText()) : null });
     });
     document.addEventListener('pointerdown', takeEntry, { capture: true });

@@ -170,9 +170,6 @@ export class FramePacer {
         this.toAnimationFrame();
     }
 
-    // Input from outside the app's own (Back): as input().
-    wake() { this.input(); }
-
     // The frames due run now, for one who asks how far the app is; it sleeps on as it would.
     catchUp() {
         if (!this.running())
