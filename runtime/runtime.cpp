@@ -109,12 +109,16 @@ void Runtime::run_frame()
     sweep();
 }
 
-std::uint64_t Runtime::next_wake_frame() const
+std::uint64_t Runtime::next_wake_frame(const AnimationPace& pace) const
 {
     std::uint64_t const next = m_frame + 1;
-    if (!m_events.empty() || m_draw_list.animated())
+    if (!m_events.empty() || (m_draw_list.animated() && !pace))
         return next;
     std::uint64_t wake = no_wake;
+    for (auto const& command : m_draw_list.commands()) {
+        if (command.kind == DrawCommand::Kind::Image && command.frame == animated_frame)
+            wake = std::min(wake, std::max(pace(command.image, m_frame), next));
+    }
     for (auto const& entry : m_controllers) {
         if (!entry.controller->m_alive)
             continue;

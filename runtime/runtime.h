@@ -66,11 +66,15 @@ public:
     void run_frame();
 
     // The next frame that may change what the app shows, stores or asks: the next one while
-    // input waits or the last frame drew an animated image, else the earliest controller's wake
-    // frame (an alarm, mostly); `no_wake` when nothing will until input comes. The frames before
-    // it only step, and a platform may sleep through them and run them at once when it wakes.
+    // input waits, else the earliest of the controllers' wake frames (an alarm, mostly) and the
+    // frames in which an animated image of the last frame's list shows another picture, by
+    // `pace`; `no_wake` when nothing will until input comes. The frames before it only step, and
+    // a platform may sleep through them and run them at once when it wakes.
     static constexpr std::uint64_t no_wake = UINT64_MAX;
-    std::uint64_t next_wake_frame() const;
+    // The first frame after `frame` in which the animated `image` shows another picture, as the
+    // platform draws it (`no_wake` for one that never does); without a pace, every frame may.
+    using AnimationPace = std::function<std::uint64_t(std::string_view image, std::uint64_t frame)>;
+    std::uint64_t next_wake_frame(const AnimationPace& pace = {}) const;
 
     // Creation runs the controller's creation handler at once.
     template<typename T, typename... Args>

@@ -5,6 +5,7 @@
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
+#include <cmath>
 
 #include <fstream>
 #include <sstream>
@@ -164,12 +165,35 @@ ErrorOr<AssetManifest> load_manifest(const std::string& folder)
     return parse_manifest(text.str());
 }
 
+namespace {
+
+std::uint64_t animation_step(std::uint64_t frame_number, double fps)
+{
+    return static_cast<std::uint64_t>(static_cast<double>(frame_number) * fps / 30.0);
+}
+
+}
+
 int animation_frame(std::uint64_t frame_number, double fps, int frame_count)
 {
     if (frame_count <= 1)
         return 0;
-    auto const step = static_cast<std::uint64_t>(static_cast<double>(frame_number) * fps / 30.0);
-    return static_cast<int>(step % static_cast<std::uint64_t>(frame_count));
+    return static_cast<int>(animation_step(frame_number, fps) % static_cast<std::uint64_t>(frame_count));
+}
+
+std::uint64_t next_animation_change(const SpriteSpec* sprite, std::uint64_t frame_number)
+{
+    if (!sprite || sprite->frames.size() <= 1 || !(sprite->fps > 0))
+        return UINT64_MAX;
+    // The pace is at most one picture a frame, so the picture changes with the step; the
+    // estimate is put right by the step's own rounding.
+    auto const shown = animation_step(frame_number, sprite->fps);
+    auto next = std::max(frame_number + 1, static_cast<std::uint64_t>(std::ceil(static_cast<double>(shown + 1) * 30.0 / sprite->fps)));
+    while (next > frame_number + 1 && animation_step(next - 1, sprite->fps) != shown)
+        --next;
+    while (animation_step(next, sprite->fps) == shown)
+        ++next;
+    return next;
 }
 
 }

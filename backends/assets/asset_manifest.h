@@ -48,5 +48,8 @@ ErrorOr<AssetManifest> load_manifest(const std::string& folder);
 
 // The frame an animated image shows in the given frame of the app.
 int animation_frame(std::uint64_t frame_number, double fps, int frame_count);
+// The first frame after `frame_number` in which the animated `sprite` shows another picture;
+// UINT64_MAX for an image of one picture, or none in the manifest (drawn as a placeholder).
+std::uint64_t next_animation_change(const SpriteSpec* sprite, std::uint64_t frame_number);
 
 }

@@ -35,7 +35,7 @@ void DesktopSession::frame()
     m_platform.flush();
 }
 
-std::optional<std::uint64_t> DesktopSession::frames_to_wake()
+std::optional<std::uint64_t> DesktopSession::frames_to_wake(const Runtime::AnimationPace& pace)
 {
     if (m_ripple || m_platform.overlays().notice())
         return 1;
@@ -43,7 +43,7 @@ std::optional<std::uint64_t> DesktopSession::frames_to_wake()
     if (m_platform.overlays().modal_open())
         return std::nullopt;
     auto const& runtime = m_app.runtime();
-    auto const wake = runtime.next_wake_frame();
+    auto const wake = runtime.next_wake_frame(pace);
     if (wake == Runtime::no_wake)
         return std::nullopt;
     return wake - runtime.frame_number();

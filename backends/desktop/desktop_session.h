@@ -23,9 +23,9 @@ public:
     void frame();
     // Frames from the last one to the next that may change what the window shows: the next
     // while a ripple fades or a notice counts down, else the app's next with work (see
-    // Runtime::next_wake_frame); none while nothing will until input comes or a service's status
-    // changes (DesktopPlatform::until_service_change).
-    std::optional<std::uint64_t> frames_to_wake();
+    // Runtime::next_wake_frame, its animations at `pace`); none while nothing will until input
+    // comes or a service's status changes (DesktopPlatform::until_service_change).
+    std::optional<std::uint64_t> frames_to_wake(const Runtime::AnimationPace& pace);
     // A tap on the canvas goes to the topmost overlay while one is shown, then
     // to the storage card where it is, and to the app otherwise; the banner
     // strip keeps its taps. Each one shows a ripple where it landed for the

@@ -332,7 +332,7 @@ void wait_for_event(std::optional<std::chrono::steady_clock::time_point> wake)
 
 // The frame loop. Frames follow the clock: the k-th frame after the first has its slot at the
 // first frame's time + k / 30 s. The window sleeps, blocked on its events, until the next frame
-// that may change what it shows or a service's change (DesktopSession::frames_to_wake,
+// that may change what it shows (an animation's next picture, an alarm) or a service's change (DesktopSession::frames_to_wake,
 // DesktopPlatform::until_service_change); when it wakes, the frames in between run at once, each
 // told its slot's time, and only the last is drawn. Input first runs the frames already due, so
 // that it reaches the frame it came in; then that frame, and the next one, which draws the screen
@@ -354,6 +354,10 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
     long long ran = 0; // frames run since the first
     long long run_to = 0; // the frame input asked to run by, ahead of the clock
     long long frames = 0;
+    // An animation wakes the window only for the frames in which it shows another picture.
+    Runtime::AnimationPace const pace = [&](std::string_view image, std::uint64_t frame) {
+        return next_animation_change(canvas.manifest().sprite(image), frame);
+    };
     auto const run_due = [&] {
         auto const now = clock::now();
         long long const on_clock = (now - anchor) / period;
@@ -437,7 +441,7 @@ void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, 
         if (canvas.load_pending() || options.quit_after_frames > 0 || run_to > ran) {
             wake = slot(ran + 1);
         } else {
-            if (auto const next = session.frames_to_wake())
+            if (auto const next = session.frames_to_wake(pace))
                 wake = slot(ran + static_cast<long long>(*next));
             // A service's change is read by the first frame whose slot is at or after it.
             if (auto const until = platform.until_service_change()) {

@@ -156,7 +156,7 @@ bool WebSession::frame(double epoch_ms, int zone_offset_minutes)
 std::optional<std::uint64_t> WebSession::frames_to_wake()
 {
     auto const& runtime = m_app.runtime();
-    auto const wake = runtime.next_wake_frame();
+    auto const wake = runtime.next_wake_frame([](std::string_view, std::uint64_t) { return Runtime::no_wake; });
     if (wake == Runtime::no_wake)
         return std::nullopt;
     return wake - runtime.frame_number();

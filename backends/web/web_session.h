@@ -45,8 +45,9 @@ public:
 
     bool modal_open() const { return m_platform.modal_open(); }
     // How long the page may sleep after the last frame: the frames until the next one with work
-    // (see Runtime::next_wake_frame), and the milliseconds until a service's status may change
-    // (the advert ready, a reminder due); none when nothing will until input comes.
+    // (see Runtime::next_wake_frame), animated images aside, since the page paces those as it
+    // draws them; and the milliseconds until a service's status may change (the advert ready, a
+    // reminder due). None when nothing will until input comes.
     std::optional<std::uint64_t> frames_to_wake();
     std::optional<double> ms_to_service_change();
     // The last frame's draw list, encoded (see draw_encoding.h), and a count

@@ -61,6 +61,23 @@ INSTANTIATE_TEST_SUITE_P(Screens, StillScreens,
         WakeCase { "rest", "frames 15\ntap 320 500\nframes 16\ntap 320 750\nframes 16\ntap 320 850\nframes 16", Wake::WithinASecond }),
     PrintedName {});
 
+// An animation wakes the app for the frames in which it shows another picture, as the platform's
+// pace says, and not between them; a platform that paces its animations itself is woken by none.
+TEST(AnimatedScreens, WakeForTheirNextPictureByThePlatformsPace)
+{
+    TestApp app;
+    app.run("frames 20");
+    auto const& runtime = app.runtime();
+    std::uint64_t const now = runtime.frame_number();
+    auto const every_fourth = [](std::string_view image, std::uint64_t frame) {
+        return image == "spr_icon" ? frame + 4 - frame % 4 : Runtime::no_wake;
+    };
+    EXPECT_EQ(runtime.next_wake_frame(every_fourth), now + 4 - now % 4);
+    EXPECT_EQ(runtime.next_wake_frame([](std::string_view, std::uint64_t) { return Runtime::no_wake; }), Runtime::no_wake);
+    app.app().post(TapEvent { { 320, 300 } });
+    EXPECT_EQ(runtime.next_wake_frame(every_fourth), now + 1) << "input waits";
+}
+
 // A platform that runs frames only when woken, all those due at once, sees the rest end, and the
 // next set begin, in the frame an app stepped frame by frame does.
 TEST(WokenFrames, RestsAndAlarmsFallOnTheirFrames)

@@ -54,5 +54,23 @@ TEST(Manifest, AnimatedFramesKeepTheirPace)
     EXPECT_EQ(animation_frame(99, 8, 1), 0);
 }
 
+// The frame an animation next shows another picture in is the first one whose picture differs,
+// found by stepping frame by frame, at every pace a manifest may give.
+TEST(Manifest, AnAnimationsNextPictureIsTheFirstFrameThatShowsIt)
+{
+    for (double const fps : { 0.5, 1.0, 7.0, 8.0, 12.5, 29.9, 30.0 }) {
+        SpriteSpec sprite { .frames = std::vector<std::string>(12, "a.svg"), .fps = fps };
+        for (std::uint64_t frame = 0; frame < 400; ++frame) {
+            std::uint64_t stepped = frame + 1;
+            while (animation_frame(stepped, fps, 12) == animation_frame(frame, fps, 12))
+                ++stepped;
+            ASSERT_EQ(next_animation_change(&sprite, frame), stepped) << "fps " << fps << ", frame " << frame;
+        }
+    }
+    SpriteSpec still { .frames = { "a.svg" } };
+    EXPECT_EQ(next_animation_change(&still, 5), UINT64_MAX);
+    EXPECT_EQ(next_animation_change(nullptr, 5), UINT64_MAX);
+}
+
 }
 }

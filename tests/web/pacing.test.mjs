@@ -1,6 +1,6 @@
 // The page's frames cost nothing while nothing changes, and a press is answered at once: a still
-// screen runs no timer and asks for no animation frame, and a press's new screen is drawn in the
-// animation frame after it.
+// screen runs no timer and asks for no animation frame, an animation wakes the page only for its
+// pictures, and a press's new screen is drawn in the animation frame after it.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { App, phone, prepareContext, siteAndBrowser, whyNoChromium } from './support.mjs';
@@ -69,6 +69,29 @@ describe('the page sleeps while nothing changes', { skip: skip ?? false, timeout
             // It still wakes for a press.
             await app.press('Continue');
             assert.equal(await app.waitForScene('rm_start'), 'rm_start');
+        } finally {
+            await context.close();
+        }
+    });
+
+    test('an animation wakes the page only for its next picture', async () => {
+        const context = await site.browser.newContext({ ...phone, serviceWorkers: 'block' });
+        await prepareContext(context);
+        await context.addInitScript(pacingProbe);
+        const app = await App.open(context, site.server.url);
+        try {
+            await app.page.getByRole('button', { name: 'Close advert' }).waitFor();
+            await app.closeAdvert();
+            await app.wait(1500);
+            assert.equal(await app.scene(), 'rm_start');
+            const before = await app.page.evaluate(() => ({ ...window.ran }));
+            await app.wait(1000);
+            const after = await app.page.evaluate(() => ({ ...window.ran }));
+            // The menu's icon shows 8 pictures a second, where the frames run 30.
+            const pictures = 10;
+            assert.ok(after.frames - before.frames <= pictures, `${after.frames - before.frames} animation frames in a second`);
+            assert.ok(after.frames - before.frames >= 4, 'the icon stopped moving');
+            assert.ok(after.timers - before.timers <= pictures, `${after.timers - before.timers} timer tasks in a second`);
         } finally {
             await context.close();
         }

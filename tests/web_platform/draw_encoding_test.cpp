@@ -1,3 +1,4 @@
+#include "backends/assets/asset_manifest.h"
 #include "backends/web/draw_encoding.h"
 #include "backends/web/page_facts.h"
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace korvane::testing {
@@ -76,6 +78,36 @@ TEST(DrawEncoding, ThePagesDecoderReadsBackEveryKindAsEncoded)
         "\"topInside\":true},\"held\":false,\"x\":320,\"y\":700,\"caption\":\"Tap !\"}\n"
         "{\"kind\":\"target\",\"band\":{\"top\":645,\"bottom\":675,\"left\":\"-Infinity\",\"right\":370,\"topInside\":false},"
         "\"held\":true,\"x\":320,\"y\":850,\"image\":\"spr_continue\"}\n");
+}
+
+// The page wakes for its animations by its own reckoning of their pace (renderer.js): the picture
+// it shows in each frame, and the frame it next changes in, are the app's.
+TEST(AnimationPace, ThePageReckonsEachAnimationsPicturesAsTheAppDoes)
+{
+    if (std::system("command -v node >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no node to run the page's reckoning in";
+    TempFolder folder;
+    std::filesystem::copy_file(KORVANE_PAGE_DIR "/renderer.js", folder.file("renderer.js"));
+    write_file(folder.file("constants.js"), constants_module());
+    write_file(folder.file("package.json"), "{ \"type\": \"module\" }\n");
+    write_file(folder.file("pace.js"),
+        "import { animationFrame, nextAnimationChange } from './renderer.js';\n"
+        "for (const [fps, count] of [[0.5, 12], [7, 12], [8, 12], [12.5, 3], [30, 17], [8, 1]])\n"
+        "    for (let frame = 0; frame < 300; ++frame)\n"
+        "        console.log(fps, count, frame, animationFrame(frame, fps, count), nextAnimationChange(frame, fps, count));\n");
+    Output const page = run("node '" + folder.file("pace.js") + "' 2>&1");
+    ASSERT_EQ(page.status, 0) << page.out;
+
+    std::ostringstream expected;
+    for (auto const& [fps, count] : { std::pair { 0.5, 12 }, { 7.0, 12 }, { 8.0, 12 }, { 12.5, 3 }, { 30.0, 17 }, { 8.0, 1 } }) {
+        SpriteSpec const sprite { .frames = std::vector<std::string>(static_cast<std::size_t>(count), "a.svg"), .fps = fps };
+        for (std::uint64_t frame = 0; frame < 300; ++frame) {
+            auto const next = next_animation_change(&sprite, frame);
+            expected << fps << ' ' << count << ' ' << frame << ' ' << animation_frame(frame, fps, count) << ' '
+                     << (next == UINT64_MAX ? std::string("Infinity") : std::to_string(next)) << '\n';
+        }
+    }
+    EXPECT_EQ(page.out, expected.str());
 }
 
 // A frame that offers its targets differently is a different frame to the page.

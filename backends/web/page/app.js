@@ -210,9 +210,10 @@ async function main() {
     // The zone is asked once a wake, not once a frame.
     let frameZone = zone();
     const step = (time) => view.stepped(app.frame(time, frameZone));
+    // The module's wake leaves the animations to the view, which knows their pace.
     const wake = () => {
         frameZone = zone();
-        return { frames: app.framesToWake(), ms: app.msToServiceChange() };
+        return { frames: Math.min(app.framesToWake(), view.framesToAnimationChange()), ms: app.msToServiceChange() };
     };
     const pacer = new FramePacer({ step, held: () => host.held(), view, wake, paused: () => sideways });
     // Whatever reaches the app from outside wakes it: the frames due run first, then the frames

@@ -18,6 +18,22 @@ export function animationFrame(frameNumber, fps, count) {
     return count <= 1 ? 0 : Math.floor(frameNumber * fps / 30) % count;
 }
 
+// The first frame after `frameNumber` in which such an image shows another picture; Infinity for
+// one of a single picture. The pace is at most one picture a frame, so the picture changes with
+// the step; the estimate is put right by the step's own rounding.
+export function nextAnimationChange(frameNumber, fps, count) {
+    if (count <= 1 || !(fps > 0))
+        return Infinity;
+    const step = (frame) => Math.floor(frame * fps / 30);
+    const shown = step(frameNumber);
+    let next = Math.max(frameNumber + 1, Math.ceil((shown + 1) * 30 / fps));
+    while (next > frameNumber + 1 && step(next - 1) !== shown)
+        --next;
+    while (step(next) === shown)
+        ++next;
+    return next;
+}
+
 // The encoded draw list's layout comes from the app's own declaration (draw_format.h): each
 // kind's fields, of their types at their offsets from the kind's byte, then its words.
 const { version: drawFormatVersion, aligns, commands: layouts } = drawFormat;
@@ -332,6 +348,19 @@ export class Renderer {
             }
         }
         return key;
+    }
+
+    // The first frame after `frameNumber` in which one of the list's animated images shows another
+    // picture: Infinity when none will.
+    nextAnimationChange(commands, frameNumber) {
+        let next = Infinity;
+        for (const command of commands) {
+            if (command.kind === 'image' && command.frame === -1) {
+                const sprite = this.manifest.images[command.name];
+                next = Math.min(next, nextAnimationChange(frameNumber, sprite?.fps ?? 8, sprite?.frames.length ?? 1));
+            }
+        }
+        return next;
     }
 
     frameIndex(command, sprite, frameNumber) {

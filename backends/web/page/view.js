@@ -105,6 +105,11 @@ export class View {
     // Which frame each animation shows, to tell whether a frame moved one on.
     shown() { return this.animated.length === 0 ? '' : this.renderer.shownFrames(this.animated, this.frameNumber); }
 
+    // The frames until one of the animations shows another picture: Infinity when none will.
+    framesToAnimationChange() {
+        return this.animated.length === 0 ? Infinity : this.renderer.nextAnimationChange(this.animated, this.frameNumber) - this.frameNumber;
+    }
+
     // Asked every frame of a still screen: it decodes nothing and makes nothing.
     changed() {
         return this.needsDraw || this.listStale || this.commandsVersion !== this.drawnVersion || this.shown() !== this.drawnFrames;
