@@ -1,6 +1,6 @@
 // The web app's speed and size figures, measured in headless Chromium on this machine, with the
 // site served by Caddy as make serve serves it (compressed), on port PORT or a free one.
-// Usage: PORT=8080 node tools/web/bench.mjs [start record static tap access progress] (all when none
+// Usage: PORT=8080 node tools/web/bench.mjs [start record static rest tap access progress] (all when none
 // is named; make bench-web builds the site first and runs them all).
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -261,30 +261,6 @@ async function staticScreen(browser, server) {
     const share = await busyShare(context, page);
     await context.close();
 
-    // The rest's countdown, which changes once a second.
-    const resting = await withDays(browser, server, 10_000);
-    await resting.app.wait(3_500);
-    await resting.app.closeAdvert();
-    await resting.app.tapAfterLock(320, 500); // training
-    await resting.app.tapAfterLock(320, 750); // start today
-    await resting.app.tapAfterLock(320, 850); // done: the rest, of 60 s
-    // The new screens' idle work (their art baked ahead) done first, as on the record page.
-    await resting.app.wait(4000);
-    if (await resting.app.scene() !== 'rm_training' || !(await resting.app.texts()).includes('Now Rest For'))
-        throw new Error('the rest did not start');
-    share.rest = (await busyShare(resting.context, resting.page)).all;
-    await resting.context.close();
-
-    const ticking = await browser.newContext(phone);
-    const second = await ticking.newPage();
-    await second.setContent('<p>a timer each second</p>');
-    await second.evaluate(() => {
-        const tick = () => setTimeout(tick, 1000);
-        tick();
-    });
-    share.oneSecond = (await busyShare(ticking, second)).all;
-    await ticking.close();
-
     const empty = await browser.newContext(phone);
     const blank = await empty.newPage();
     await blank.setContent('<p>frames only</p>');
@@ -300,6 +276,71 @@ async function staticScreen(browser, server) {
     await idle.setContent('<p>idle</p>');
     share.idle = (await busyShare(still, idle)).all;
     await still.close();
+    return share;
+}
+
+// The rest screen, whose countdown changes once a second: its main-thread share over 10 s, once
+// the new screens' idle work (their art baked ahead) is done, as on the record page. Beside it, a
+// page with a one-second timer and nothing to show, and a page that shows a changing number once a
+// second as the app must: drawn on a canvas of the app's size in an animation frame, its pixels
+// forced, with nothing else on the page.
+async function restScreen(browser, server) {
+    const resting = await withDays(browser, server, 10_000);
+    await resting.app.wait(3_500);
+    await resting.app.closeAdvert();
+    await resting.app.tapAfterLock(320, 500); // training
+    await resting.app.tapAfterLock(320, 750); // start today
+    await resting.app.tapAfterLock(320, 850); // done: the rest, of 60 s
+    await resting.app.wait(4000);
+    if (await resting.app.scene() !== 'rm_training' || !(await resting.app.texts()).includes('Now Rest For'))
+        throw new Error('the rest did not start');
+    const size = await resting.page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    const share = { rest: (await busyShare(resting.context, resting.page)).all };
+    await resting.context.close();
+
+    const ticking = await browser.newContext(phone);
+    const second = await ticking.newPage();
+    await second.setContent('<p>a timer each second</p>');
+    await second.evaluate(() => {
+        const tick = () => setTimeout(tick, 1000);
+        tick();
+    });
+    share.oneSecond = (await busyShare(ticking, second)).all;
+    await ticking.close();
+
+    const counting = await browser.newContext(phone);
+    const number = await counting.newPage();
+    await number.setContent('<canvas id="canvas" style="width: 100%"></canvas>');
+    await number.evaluate(([width, height]) => {
+        const canvas = document.getElementById('canvas');
+        canvas.width = width;
+        canvas.height = height;
+        const ctx = canvas.getContext('2d', { alpha: false });
+        ctx.fillStyle = '#fff';
+        ctx.fillRect(0, 0, width, height);
+        let left = 60;
+        const tick = () => {
+            setTimeout(tick, 1000);
+            requestAnimationFrame(() => {
+                ctx.save();
+                ctx.beginPath();
+                ctx.rect(width * 0.3, height * 0.5, width * 0.4, height * 0.12);
+                ctx.clip();
+                ctx.fillStyle = '#fff';
+                ctx.fillRect(0, 0, width, height);
+                ctx.fillStyle = '#000';
+                ctx.font = `bold ${Math.round(height * 0.08)}px sans-serif`;
+                ctx.textAlign = 'center';
+                ctx.fillText(String(left--), width / 2, height * 0.6);
+                ctx.restore();
+                ctx.getImageData(0, 0, 1, 1);
+            });
+        };
+        tick();
+    }, size);
+    await number.waitForTimeout(1500);
+    share.drawnNumber = (await busyShare(counting, number)).all;
+    await counting.close();
     return share;
 }
 
@@ -439,8 +480,14 @@ try {
                 ['  of which JavaScript and WebAssembly', percent(staticShare.script), ''],
                 [`  against an idle page, ${percent(staticShare.idle)}`, times(staticShare.all, Math.max(staticShare.idle, 1e-6)), 'at most 3x'],
                 ['  a blank page that only asks for animation frames, for comparison', percent(staticShare.framesOnly), ''],
-                ['The rest screen (its countdown changes once a second): main-thread share over 10 s', percent(staticShare.rest), ''],
-                [`  against a page with a one-second timer, ${percent(staticShare.oneSecond)}`, times(staticShare.rest, Math.max(staticShare.oneSecond, 1e-6)), 'at most 3x'],
+            ];
+        },
+        rest: async () => {
+            const share = await restScreen(browser, server);
+            return [
+                ['The rest screen (its countdown changes once a second): main-thread share over 10 s', percent(share.rest), ''],
+                [`  against a page with a one-second timer, ${percent(share.oneSecond)}`, times(share.rest, Math.max(share.oneSecond, 1e-6)), 'at most 3x'],
+                [`  against a page that draws a changing number on the same canvas each second, ${percent(share.drawnNumber)}`, times(share.rest, Math.max(share.drawnNumber, 1e-6)), ''],
             ];
         },
         tap: async () => {
