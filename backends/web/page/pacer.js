@@ -1,8 +1,8 @@
 // Frames follow the clock: the n-th frame since the anchor runs at anchor + n / 30 s, and is told
 // that time. The page sleeps until the next frame with work (`wake()`: an alarm due, an animated
-// image, a service whose status may change), or until input; when it wakes it runs the frames in
-// between at once, each with its own time, as after the page was hidden. Frames with something to
-// draw run in animation frames. Input runs the frames that take it at once, in the next animation
+// image's next picture, a service whose status may change), or until input; when it wakes it runs
+// the frames in between at once, each with its own time, as after the page was hidden. Frames with
+// something to draw run in animation frames. Input runs the frames that take it at once, in the next animation
 // frame, and their slots are skipped, so that the frames keep their phase on the clock.
 
 export const framesPerSecond = 30;
