@@ -17,7 +17,10 @@ app=""
 cleanup() {
     [[ -n "$app" ]] && kill "$app" 2>/dev/null || true
     [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
+    # The reminders' waiters the app started for each data folder outlive it, as they should for a
+    # user, and would claim their folders again while they are removed.
+    pkill -f -- "$work/" 2>/dev/null || true
+    for _ in 1 2 3; do rm -rf "$work" 2>/dev/null && break; sleep 0.2; done
 }
 trap cleanup EXIT
 

@@ -261,21 +261,23 @@ async function staticScreen(browser, server) {
     const share = await busyShare(context, page);
     await context.close();
 
-    const empty = await browser.newContext(phone);
-    const blank = await empty.newPage();
-    await blank.setContent('<p>frames only</p>');
-    await blank.evaluate(() => {
+    share.framesOnly = await floorShare(browser, '<p>frames only</p>', () => {
         const frame = () => requestAnimationFrame(frame);
         frame();
     });
-    share.framesOnly = (await busyShare(empty, blank)).all;
-    await empty.close();
+    share.idle = await floorShare(browser, '<p>idle</p>', () => {});
+    return share;
+}
 
-    const still = await browser.newContext(phone);
-    const idle = await still.newPage();
-    await idle.setContent('<p>idle</p>');
-    share.idle = (await busyShare(still, idle)).all;
-    await still.close();
+// The main-thread share of a floor page: `html`, with `script(arg)` run in it, after `settle` ms.
+async function floorShare(browser, html, script, arg, settle = 0) {
+    const context = await browser.newContext(phone);
+    const page = await context.newPage();
+    await page.setContent(html);
+    await page.evaluate(script, arg);
+    await page.waitForTimeout(settle);
+    const share = (await busyShare(context, page)).all;
+    await context.close();
     return share;
 }
 
@@ -298,20 +300,11 @@ async function restScreen(browser, server) {
     const share = { rest: (await busyShare(resting.context, resting.page)).all };
     await resting.context.close();
 
-    const ticking = await browser.newContext(phone);
-    const second = await ticking.newPage();
-    await second.setContent('<p>a timer each second</p>');
-    await second.evaluate(() => {
+    share.oneSecond = await floorShare(browser, '<p>a timer each second</p>', () => {
         const tick = () => setTimeout(tick, 1000);
         tick();
     });
-    share.oneSecond = (await busyShare(ticking, second)).all;
-    await ticking.close();
-
-    const counting = await browser.newContext(phone);
-    const number = await counting.newPage();
-    await number.setContent('<canvas id="canvas" style="width: 100%"></canvas>');
-    await number.evaluate(([width, height]) => {
+    share.drawnNumber = await floorShare(browser, '<canvas id="canvas" style="width: 100%"></canvas>', ([width, height]) => {
         const canvas = document.getElementById('canvas');
         canvas.width = width;
         canvas.height = height;
@@ -337,10 +330,7 @@ async function restScreen(browser, server) {
             });
         };
         tick();
-    }, size);
-    await number.waitForTimeout(1500);
-    share.drawnNumber = (await busyShare(counting, number)).all;
-    await counting.close();
+    }, size, 1500);
     return share;
 }
 
