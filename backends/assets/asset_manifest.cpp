@@ -5,8 +5,8 @@
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
-#include <cmath>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 

@@ -332,11 +332,12 @@ void wait_for_event(std::optional<std::chrono::steady_clock::time_point> wake)
 
 // The frame loop. Frames follow the clock: the k-th frame after the first has its slot at the
 // first frame's time + k / 30 s. The window sleeps, blocked on its events, until the next frame
-// that may change what it shows (an animation's next picture, an alarm) or a service's change (DesktopSession::frames_to_wake,
-// DesktopPlatform::until_service_change); when it wakes, the frames in between run at once, each
-// told its slot's time, and only the last is drawn. Input first runs the frames already due, so
-// that it reaches the frame it came in; then that frame, and the next one, which draws the screen
-// it led to, run at once, and their slots are skipped, so that the frames keep their phase.
+// that may change what it shows (an alarm, an animation's next picture) or a service's change
+// (DesktopSession::frames_to_wake, DesktopPlatform::until_service_change); when it wakes, the
+// frames in between run at once, each told its slot's time, and only the last is drawn. Input
+// first runs the frames already due, so that it reaches the frame it came in; then that frame,
+// and the next one, which draws the screen it led to, run at once, and their slots are skipped,
+// so that the frames keep their phase.
 // The app's first frame has run already: the loop draws it first, over a picture kept of it if one is shown.
 void run_loop(Video& video, DesktopPlatform& platform, DesktopSession& session, CanvasRenderer& canvas, SoundPlayer& sound,
     const WindowOptions& options, std::chrono::steady_clock::time_point started, FirstShown first_shown,

@@ -2,8 +2,9 @@
 // that time. The page sleeps until the next frame with work (`wake()`: an alarm due, an animated
 // image's next picture, a service whose status may change), or until input; when it wakes it runs
 // the frames in between at once, each with its own time, as after the page was hidden. Frames with
-// something to draw run in animation frames. Input runs the frames that take it at once, in the next animation
-// frame, and their slots are skipped, so that the frames keep their phase on the clock.
+// something to draw run in animation frames. Input runs the frames that take it at once, in the
+// next animation frame, and their slots are skipped, so that the frames keep their phase on the
+// clock.
 
 export const framesPerSecond = 30;
 const framePeriod = 1000 / framesPerSecond;

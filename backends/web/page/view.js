@@ -107,7 +107,9 @@ export class View {
 
     // The frames until one of the animations shows another picture: Infinity when none will.
     framesToAnimationChange() {
-        return this.animated.length === 0 ? Infinity : this.renderer.nextAnimationChange(this.animated, this.frameNumber) - this.frameNumber;
+        if (this.animated.length === 0)
+            return Infinity;
+        return this.renderer.nextAnimationChange(this.animated, this.frameNumber) - this.frameNumber;
     }
 
     // Asked every frame of a still screen: it decodes nothing and makes nothing.
