@@ -213,7 +213,9 @@ async function main() {
     // The module's wake leaves the animations to the view, which knows their pace.
     const wake = () => {
         frameZone = zone();
-        return { frames: Math.min(app.framesToWake(), view.framesToAnimationChange()), ms: app.msToServiceChange() };
+        const toWork = app.framesToWake();
+        const toPicture = view.framesToAnimationChange();
+        return { frames: Math.min(toWork, toPicture), ms: app.msToServiceChange(), draws: toPicture <= toWork };
     };
     const pacer = new FramePacer({ step, held: () => host.held(), view, wake, paused: () => sideways });
     // Whatever reaches the app from outside wakes it: the frames due run first, then the frames

@@ -22,9 +22,10 @@ export class FramePacer {
     // `step(time)` runs one frame at `time` (ms since 1970); while `held()` (a modal message is
     // open) no frame runs and the clock starts again from its end. `view` draws (`draw()`, true
     // when it drew) and tells whether there is anything new to draw (`changed()`). `wake()` says
-    // how long the app may sleep after the last frame: { frames, ms }, Infinity for none. While
-    // `paused()`, no frame runs, as while the page is hidden, and the missed ones run at
-    // `resume()`, as they do when the page shows again.
+    // how long the app may sleep after the last frame: { frames, ms }, Infinity for none, and
+    // `draws` when that frame shows an animation's next picture. While `paused()`, no frame runs,
+    // as while the page is hidden, and the missed ones run at `resume()`, as they do when the
+    // page shows again.
     constructor({ step, held, view, wake, paused = () => false }) {
         this.step = step;
         this.held = held;
@@ -141,7 +142,7 @@ export class FramePacer {
             this.toAnimationFrame();
             return;
         }
-        const { frames, ms } = this.wake();
+        const { frames, ms, draws = false } = this.wake();
         const frameAt = this.anchor + (this.ran + frames) * framePeriod - frameSlack;
         // A service's status is read by the first frame whose time is at or after its change.
         const serviceAt = ms === Infinity ? Infinity
@@ -150,11 +151,13 @@ export class FramePacer {
         if (at === Infinity)
             return;
         const wait = at - now;
-        // Timers round their delay down; a timer a millisecond late still runs its frame. A frame
-        // with work next (an animation) waits in an animation frame.
-        if (frames === 1 && at === frameAt && wait <= 1)
+        // Timers round their delay down; a timer a millisecond late still runs its frame. The next
+        // frame, or one that shows an animation's next picture, runs in an animation frame, which
+        // draws it as it runs: the frames never move on past a picture they have not drawn.
+        const inAnimationFrame = at === frameAt && (frames === 1 || draws);
+        if (inAnimationFrame && wait <= 1)
             this.toAnimationFrame();
-        else if (frames === 1 && at === frameAt)
+        else if (inAnimationFrame)
             this.timer = setTimeout(this.toAnimationFrame, wait);
         else
             this.timer = setTimeout(this.timerTick, Math.ceil(Math.max(0, wait)) + 1);
