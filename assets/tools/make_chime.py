@@ -33,11 +33,8 @@ def samples():
     out = []
     for i in range(n):
         t = i / RATE
-        tail_start = LENGTH_S - 0.03
-        release = 1.0 if t < tail_start else 0.5 + 0.5 * math.cos(math.pi * (t - tail_start) / 0.03)
-        out.append(sum(bell(f, t - start) for f, start in NOTES) * release)
-    peak = max(abs(v) for v in out)
-    return [v / peak * PEAK for v in out]
+        out.append(sum(bell(f, t - start) for f, start in NOTES) * mono_wav.fade_out(t, LENGTH_S, 0.03))
+    return mono_wav.normalised(out, PEAK)
 
 
 def main():

@@ -32,11 +32,8 @@ def samples():
         noise_lp += 0.35 * (rng.uniform(-1, 1) - noise_lp)  # a gentle low-pass takes the hiss off
         contact = 0.5 * noise_lp * math.exp(-t / 0.0012)
         attack = 0.5 - 0.5 * math.cos(math.pi * min(1.0, t / 0.0005))
-        tail_start = LENGTH_S - 0.01
-        release = 1.0 if t < tail_start else 0.5 + 0.5 * math.cos(math.pi * (t - tail_start) / 0.01)
-        out.append((body + top + contact) * attack * release)
-    peak = max(abs(v) for v in out)
-    return [v / peak * PEAK for v in out]
+        out.append((body + top + contact) * attack * mono_wav.fade_out(t, LENGTH_S, 0.01))
+    return mono_wav.normalised(out, PEAK)
 
 
 def main():

@@ -6,6 +6,7 @@
 #include "backends/desktop/desktop_session.h"
 #include "platform/calendar.h"
 #include "platform/clock.h"
+#include "support/fixed_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 LocalTime at(int day, int hour = 9) { return { 2026, 3, day, hour, 30, 0 }; }
-
-class FixedClock final : public Clock {
-public:
-    LocalTime now() const override { return at(7); }
-};
 
 // The debug log of the desktop platform, which goes to the standard error.
 class CapturedLog {

@@ -3,6 +3,7 @@
 #include "platform/calendar.h"
 #include "backends/desktop/desktop_session.h"
 #include "backends/headless/headless_platform.h"
+#include "support/fixed_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -62,12 +63,6 @@ TEST_F(NotificationStoreTest, ADamagedLineIsSkippedAndTheRestKept)
     EXPECT_EQ(store.schedule(at(9), "t", "b", "p"), 9);
     EXPECT_NE(m_log, "");
 }
-
-class FixedClock final : public Clock {
-public:
-    LocalTime now() const override { return m_now; }
-    LocalTime m_now { at(7) };
-};
 
 TEST(DesktopNotifications, OneThatComesDueWhileTheAppRunsIsDelivered)
 {

@@ -4,6 +4,7 @@
 #include "backends/desktop/desktop_session.h"
 #include "backends/desktop/letterbox.h"
 #include "backends/headless/text_format.h"
+#include "support/fixed_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,6 @@
 
 namespace korvane::testing {
 namespace {
-
-class FixedClock final : public Clock {
-public:
-    LocalTime now() const override { return m_now; }
-    LocalTime m_now { 2026, 3, 7, 9, 30, 0 };
-};
 
 // A measure that needs no font: every character 16 units wide, lines 30 high.
 class PlainMeasure final : public TextMeasure {

@@ -4,16 +4,12 @@
 
 #include "backends/desktop/desktop_session.h"
 #include "backends/desktop/presented_frame.h"
+#include "support/fixed_clock.h"
 
 #include <gtest/gtest.h>
 
 namespace korvane::testing {
 namespace {
-
-class FixedClock final : public Clock {
-public:
-    LocalTime now() const override { return { 2026, 3, 7, 9, 30, 0 }; }
-};
 
 class Presenting : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "state/scenes.h"
 
 #include "backends/desktop/desktop_session.h"
+#include "support/fixed_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,6 @@
 
 namespace korvane::testing {
 namespace {
-
-class FixedClock final : public Clock {
-public:
-    LocalTime now() const override { return { 2026, 3, 7, 9, 30, 0 }; }
-};
 
 // A measure that needs no font: every character 10 units wide, lines 30 high.
 class PlainMeasure final : public TextMeasure {

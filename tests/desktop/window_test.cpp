@@ -3,6 +3,7 @@
 #include "desktop_support.h"
 #include "support/case_name.h"
 #include "support/end_signal_defaults.h"
+#include "support/processes.h"
 
 #include "backends/desktop/first_frame_cache.h"
 #include "backends/desktop/letterbox.h"
@@ -53,14 +54,8 @@ public:
         std::vector<std::string> env = std::move(extra_env);
         for (char** e = environ; *e; ++e)
             env.emplace_back(*e);
-        std::vector<char*> args;
-        for (auto& a : argv)
-            args.push_back(a.data());
-        args.push_back(nullptr);
-        std::vector<char*> envp;
-        for (auto& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
+        SpawnWords const args(std::move(argv));
+        SpawnWords const envp(std::move(env));
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
@@ -68,7 +63,7 @@ public:
         if (keep_fd >= 0)
             posix_spawn_file_actions_adddup2(&actions, keep_fd, 3);
         EndSignalDefaults const attributes;
-        if (posix_spawnp(&m_pid, args[0], &actions, attributes.get(), args.data(), envp.data()) != 0)
+        if (posix_spawnp(&m_pid, args.get()[0], &actions, attributes.get(), args.get(), envp.get()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -114,18 +109,6 @@ private:
     pid_t m_pid { -1 };
     std::string m_ended;
 };
-
-std::string capture(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
 
 // The virtual screen as Xvfb keeps it in its frame buffer file (XWD format).
 struct Screen {
@@ -250,6 +233,19 @@ public:
 
     // Starts the app with these options, `extra_env` before the test's own
     // environment, and finds its window: whether it shows, as `size`.
+    enum class Advert { HeldBack, AtItsDelay };
+    // The app on the folder's data folder, in a window of `size` that closes after `frames`, its
+    // full-screen advert held back unless asked for.
+    bool open_window(const std::string& size, int frames, Advert advert = Advert::HeldBack, std::vector<std::string> more = {},
+        std::vector<std::string> extra_env = {})
+    {
+        std::vector<std::string> argv { "--data-dir", m_folder.file("data"), "--window-size", size, "--quit-after-frames", std::to_string(frames) };
+        if (advert == Advert::HeldBack)
+            argv.insert(argv.end(), { "--ad-delay", "3600" });
+        argv.insert(argv.end(), more.begin(), more.end());
+        return open_app(std::move(argv), std::move(extra_env), size);
+    }
+
     bool open_app(std::vector<std::string> argv, std::vector<std::string> extra_env, std::string_view size)
     {
         m_app = start_app(std::move(argv), std::move(extra_env), m_folder.file("korvane.log"));
@@ -258,7 +254,7 @@ public:
         // A loaded machine (the sanitizers, the whole suite at once) can take seconds to open it.
         for (auto until = std::chrono::steady_clock::now() + 30s; m_window.empty() && std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(50ms);
-            m_window = capture(xdotool() + "search --name '^Korvane$' 2>/dev/null | head -n 1");
+            m_window = run_command(xdotool() + "search --name '^Korvane$' 2>/dev/null | head -n 1").out;
             while (!m_window.empty() && m_window.back() == '\n')
                 m_window.pop_back();
             if (m_window.empty() && !m_app->running())
@@ -269,7 +265,7 @@ public:
                 + (m_xvfb->running() ? "" : "; the X server " + m_xvfb->ended()) + "\n" + read_file(m_folder.file("xvfb.log"));
             return false;
         }
-        m_geometry = capture(xdotool() + "getwindowgeometry --shell " + m_window);
+        m_geometry = run_command(xdotool() + "getwindowgeometry --shell " + m_window).out;
         left = value("X");
         top = value("Y");
         return std::to_string(value("WIDTH")) + "x" + std::to_string(value("HEIGHT")) == size;
@@ -363,9 +359,7 @@ TEST_F(WindowEndToEnd, ClicksIntoTrainingAndBackShowingWhatTheHeadlessRendererDr
 
     VirtualDisplay display(folder);
     ASSERT_FALSE(display.name().empty()) << read_file(folder.file("xvfb.log"));
-    ASSERT_TRUE(display.open_app({ "--data-dir", folder.file("data"), "--window-size", "640x1000", "--quit-after-frames", "900",
-                                     "--ad-delay", "3600" },
-        {}, "640x1000"))
+    ASSERT_TRUE(display.open_window("640x1000", 900))
         << display.geometry() << read_file(folder.file("korvane.log"));
 
     std::string const menu_script = "frames 16";
@@ -391,9 +385,7 @@ TEST_F(WindowEndToEnd, EscapeGoesBackFromTheOverviewAndDoesNothingMidRest)
 
     VirtualDisplay display(folder);
     ASSERT_FALSE(display.name().empty()) << read_file(folder.file("xvfb.log"));
-    ASSERT_TRUE(display.open_app({ "--data-dir", folder.file("data"), "--window-size", "640x1000", "--quit-after-frames", "2000",
-                                     "--ad-delay", "3600" },
-        {}, "640x1000"))
+    ASSERT_TRUE(display.open_window("640x1000", 2000))
         << display.geometry() << read_file(folder.file("korvane.log"));
     auto escape = [&] { std::system((display.xdotool() + "key --window " + display.window() + " Escape").c_str()); };
     // Past the screen's input lock, with room for a loaded machine.
@@ -489,9 +481,7 @@ TEST_F(WindowEndToEnd, TheNextStartShowsThePictureKeptOfItsFirstFrameUntilItsOwn
     std::string bytes = read_file(display.cache_folder() + "/first-frame");
     std::fill(bytes.begin() + 32, bytes.end(), '\x40');
     write_file(display.cache_folder() + "/first-frame", bytes);
-    ASSERT_TRUE(display.open_app({ "--data-dir", folder.file("data"), "--window-size", "480x750", "--quit-after-frames", "900",
-                                     "--ad-delay", "3600", "--report-timing" },
-        {}, "480x750"))
+    ASSERT_TRUE(display.open_window("480x750", 900, VirtualDisplay::Advert::HeldBack, { "--report-timing" }))
         << display.geometry() << read_file(folder.file("korvane.log"));
     double last = 1;
     for (auto until = std::chrono::steady_clock::now() + 4s; std::chrono::steady_clock::now() < until && last > 0.002;) {
@@ -552,8 +542,7 @@ TEST_F(WindowEndToEnd, ATrainingDayAndALuckyDrawByKeyboardAlone)
     VirtualDisplay display(folder);
     ASSERT_FALSE(display.name().empty()) << read_file(folder.file("xvfb.log"));
     // The prize opens a link: with no opener on the path, the app says so in passing.
-    ASSERT_TRUE(display.open_app({ "--data-dir", folder.file("data"), "--window-size", "640x1000", "--quit-after-frames", "9000" },
-        { "PATH=" + folder.file("no_opener") }, "640x1000"))
+    ASSERT_TRUE(display.open_window("640x1000", 9000, VirtualDisplay::Advert::AtItsDelay, {}, { "PATH=" + folder.file("no_opener") }))
         << display.geometry() << read_file(folder.file("korvane.log"));
     int const left = display.left;
     int const top = display.top;
@@ -670,9 +659,7 @@ TEST_P(WindowEndSignal, OnAReadOnlyFolderTheCardShowsAndTheChangesAreRescuedAtTh
 
     VirtualDisplay display(folder);
     ASSERT_FALSE(display.name().empty()) << read_file(folder.file("xvfb.log"));
-    ASSERT_TRUE(display.open_app({ "--data-dir", folder.file("data"), "--window-size", "640x1000", "--quit-after-frames", "9000",
-                                     "--ad-delay", "3600" },
-        { "XDG_STATE_HOME=" + folder.file("state") }, "640x1000"))
+    ASSERT_TRUE(display.open_window("640x1000", 9000, VirtualDisplay::Advert::HeldBack, {}, { "XDG_STATE_HOME=" + folder.file("state") }))
         << display.geometry() << read_file(folder.file("korvane.log"));
     int const left = display.left;
     int const top = display.top;

@@ -3,6 +3,7 @@
 // that was under way, and the folder nothing but the file, the lock and at
 // most one temporary file, of the access the kill fell in.
 #include "save_workload.h"
+#include "support/processes.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -36,14 +37,11 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::string const seed_text = std::to_string(seed);
-        std::string const accesses_text = std::to_string(accesses);
-        std::vector<char*> argv { const_cast<char*>(KORVANE_SAVE_WORKER), const_cast<char*>(folder.c_str()),
-            const_cast<char*>(seed_text.c_str()) };
+        std::vector<std::string> words { KORVANE_SAVE_WORKER, folder, std::to_string(seed) };
         if (accesses >= 0)
-            argv.push_back(const_cast<char*>(accesses_text.c_str()));
-        argv.push_back(nullptr);
-        int const spawned = posix_spawn(&m_pid, KORVANE_SAVE_WORKER, &actions, nullptr, argv.data(), environ);
+            words.push_back(std::to_string(accesses));
+        SpawnWords const argv(std::move(words));
+        int const spawned = posix_spawn(&m_pid, KORVANE_SAVE_WORKER, &actions, nullptr, argv.get(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
         m_out = fds[0];

@@ -1,5 +1,6 @@
 // Two app processes on one data folder: the second stops at once, touching
 // no file, and the folder is free again the moment the first ends, even by a kill.
+#include "support/processes.h"
 #include "support/temp_folder.h"
 #include "support/test_session.h"
 
@@ -33,12 +34,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, in[1]);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> args { KORVANE_BINARY, "--headless", "--data-dir", folder, "--start", "2026-03-07 09:30:00" };
-        std::vector<char*> argv;
-        for (auto& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        int const spawned = posix_spawn(&m_pid, KORVANE_BINARY, &actions, nullptr, argv.data(), environ);
+        SpawnWords const argv({ KORVANE_BINARY, "--headless", "--data-dir", folder, "--start", "2026-03-07 09:30:00" });
+        int const spawned = posix_spawn(&m_pid, KORVANE_BINARY, &actions, nullptr, argv.get(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(in[0]);
         ::close(out[1]);

@@ -6,6 +6,7 @@
 #include "save_workload.h"
 #include "support/case_name.h"
 #include "support/end_signal_defaults.h"
+#include "support/processes.h"
 #include "support/temp_folder.h"
 #include "support/test_session.h"
 
@@ -101,22 +102,15 @@ public:
         for (auto const* word : { KORVANE_BINARY, "--headless", "--start", "2026-03-07 09:30:00", "--seed", "1", "--data-dir" })
             args.push_back(word);
         args.push_back(folder.data());
-        std::vector<char*> argv;
-        for (auto& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env { "PATH=/usr/bin:/bin", "HOME=/nonexistent", "XDG_STATE_HOME=" + folder.state() };
-        std::vector<char*> envp;
-        for (auto& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
+        SpawnWords const argv(std::move(args));
+        SpawnWords const envp({ "PATH=/usr/bin:/bin", "HOME=/nonexistent", "XDG_STATE_HOME=" + folder.state() });
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, input[0], 0);
         posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         EndSignalDefaults const attributes;
-        if (posix_spawnp(&m_pid, argv[0], &actions, attributes.get(), argv.data(), envp.data()) != 0)
+        if (posix_spawnp(&m_pid, argv.get()[0], &actions, attributes.get(), argv.get(), envp.get()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(input[0]);

@@ -1,55 +1,31 @@
 #include "backends/program_options.h"
+#include "support/processes.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace korvane {
 namespace {
 
-struct Ran {
-    int status;
-    std::string out;
-};
-
-Ran run(const std::string& command)
-{
-    Ran ran { -1, {} };
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return ran;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        ran.out.append(buffer, n);
-    ran.status = ::pclose(pipe);
-    return ran;
-}
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing::read_file;
+using testing::run_command;
 
 bool have_groff() { return std::system("command -v groff >/dev/null 2>&1") == 0; }
 
 // groff's warnings, every kind of them, on what it was given; empty when there are none.
 std::string groff_warnings(const std::string& manual_file)
 {
-    return run("groff -ww -man -Tutf8 -z '" + manual_file + "' 2>&1").out;
+    return run_command("groff -ww -man -Tutf8 -z '" + manual_file + "' 2>&1").out;
 }
 
 // An option added to a table without its line would reach neither --help nor the manual.
 TEST(OptionTables, EveryOptionHasOneLineThatHelpAndTheManualShow)
 {
-    auto const help = run(std::string(KORVANE_BINARY) + " --help");
+    auto const help = run_command(std::string(KORVANE_BINARY) + " --help");
     ASSERT_EQ(help.status, 0);
     auto const manual = read_file(KORVANE_MANUAL);
     for (auto const& group : program_options()) {

@@ -1,18 +1,13 @@
 #pragma once
 
 #include "backends/desktop/desktop_session.h"
+#include "support/fixed_clock.h"
 #include "support/temp_folder.h"
 
 #include <memory>
 #include <string>
 
 namespace korvane::testing {
-
-class FixedClock final : public Clock {
-public:
-    LocalTime now() const override { return m_now; }
-    LocalTime m_now {};
-};
 
 // The desktop app as a user starts it on a data folder, on a clock of the test's
 // choosing, for a few frames; it holds the folder while it lives.

@@ -2,11 +2,11 @@
 #include "backends/web/draw_encoding.h"
 #include "backends/web/page_facts.h"
 
+#include "support/processes.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -15,26 +15,9 @@
 namespace korvane::testing {
 namespace {
 
-struct Output {
-    int status;
-    std::string out;
-};
-
-Output run(const std::string& command)
-{
-    Output result { -1, {} };
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            result.out.append(buffer, n);
-        result.status = ::pclose(pipe);
-    }
-    return result;
-}
-
 // The page's own decoder (renderer.js) beside the constants the web build writes, in Node: each
 // command it reads back as a line of JSON, infinities as strings, as JSON has none.
-Output decode_in_page(const std::vector<std::uint8_t>& bytes, const TempFolder& folder)
+CommandOutput decode_in_page(const std::vector<std::uint8_t>& bytes, const TempFolder& folder)
 {
     std::filesystem::copy_file(KORVANE_PAGE_DIR "/renderer.js", folder.file("renderer.js"));
     write_file(folder.file("constants.js"), constants_module());
@@ -46,7 +29,7 @@ Output decode_in_page(const std::vector<std::uint8_t>& bytes, const TempFolder& 
         "const finite = (key, value) => (typeof value === 'number' && !Number.isFinite(value) ? String(value) : value);\n"
         "for (const command of decodeDrawList(new Uint8Array(fs.readFileSync(process.argv[2]))))\n"
         "    console.log(JSON.stringify(command, finite));\n");
-    return run("node '" + folder.file("decode.js") + "' '" + folder.file("list.bin") + "' 2>&1");
+    return run_command("node '" + folder.file("decode.js") + "' '" + folder.file("list.bin") + "' 2>&1");
 }
 
 // The encoder and the page's decoder go by one declaration of the layout: a list of every
@@ -67,7 +50,7 @@ TEST(DrawEncoding, ThePagesDecoderReadsBackEveryKindAsEncoded)
     encode_draw_list(list, bytes);
 
     TempFolder folder;
-    Output const decoded = decode_in_page(bytes, folder);
+    CommandOutput const decoded = decode_in_page(bytes, folder);
     ASSERT_EQ(decoded.status, 0) << decoded.out;
     EXPECT_EQ(decoded.out,
         "{\"kind\":\"text\",\"font\":4,\"x\":12.5,\"y\":-3.25,\"align\":\"left\",\"colour\":[1,2,3],\"text\":\"F\xC3\xBCnf \xC3\x97\\n2\"}\n"
@@ -95,7 +78,7 @@ TEST(AnimationPace, ThePageReckonsEachAnimationsPicturesAsTheAppDoes)
         "for (const [fps, count] of [[0.5, 12], [7, 12], [8, 12], [12.5, 3], [30, 17], [8, 1]])\n"
         "    for (let frame = 0; frame < 300; ++frame)\n"
         "        console.log(fps, count, frame, animationFrame(frame, fps, count), nextAnimationChange(frame, fps, count));\n");
-    Output const page = run("node '" + folder.file("pace.js") + "' 2>&1");
+    CommandOutput const page = run_command("node '" + folder.file("pace.js") + "' 2>&1");
     ASSERT_EQ(page.status, 0) << page.out;
 
     std::ostringstream expected;

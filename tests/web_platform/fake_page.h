@@ -107,6 +107,13 @@ public:
         m_session->answer(m_page.questions.back(), true, value);
         frames(1);
     }
+    // From the main menu into the training, the first-run question answered: the workout overview.
+    void answer_first_question()
+    {
+        frames(20);
+        tap(320, 500);
+        answer(25);
+    }
     // Closes the app's message boxes, as the user's OK does.
     void dismiss()
     {

@@ -37,9 +37,7 @@ TEST(WebSession, EveryChangeIsStoredWhenItsFrameReturnsAndTheNextVisitKeepsIt)
 {
     FakePage page;
     WebRun web(page, start);
-    web.frames(20);
-    web.tap(320, 500);
-    web.answer(25);
+    web.answer_first_question();
     std::string const stored = page.storage.at(save_key);
     EXPECT_NE(stored.find("Firsttime"), std::string::npos);
     EXPECT_EQ(web.save_text(), stored);
@@ -133,9 +131,7 @@ TEST(WebSession, TheRecordAfterAFinishedDayIsToldApartFromAVisitFromTheMenu)
 {
     FakePage page;
     WebRun web(page, start);
-    web.frames(20);
-    web.tap(320, 500); // the training
-    web.answer(25);
+    web.answer_first_question();
     web.tap(320, 750); // start today
     for (int set = 0; set < 3; ++set) {
         web.frames(20);
@@ -172,9 +168,7 @@ TEST(WebSession, RestoresOnlyASaveFileTheAppWrote)
 {
     FakePage page;
     WebRun web(page, start);
-    web.frames(20);
-    web.tap(320, 500);
-    web.answer(25);
+    web.answer_first_question();
     std::string const own = page.storage.at(save_key);
 
     RecordingSystem system;
@@ -204,9 +198,7 @@ TEST(WebSession, TheRestsCountdownEndsInTheFrameItSaysAndBackPressesTheWayBack)
 {
     FakePage page;
     WebRun web(page, start);
-    web.frames(20);
-    web.tap(320, 500); // the training
-    web.answer(25);
+    web.answer_first_question();
     EXPECT_EQ(web.session().countdown_frames(), std::nullopt) << "the overview counts nothing down";
     web.tap(320, 750); // start today
     web.frames(20);
@@ -215,9 +207,7 @@ TEST(WebSession, TheRestsCountdownEndsInTheFrameItSaysAndBackPressesTheWayBack)
         SCOPED_TRACE(into);
         FakePage again;
         WebRun rest(again, start);
-        rest.frames(20);
-        rest.tap(320, 500);
-        rest.answer(25);
+        rest.answer_first_question();
         rest.tap(320, 750);
         rest.frames(20);
         rest.tap(320, 850);

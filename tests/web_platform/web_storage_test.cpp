@@ -10,13 +10,6 @@ constexpr char save_key[] = "korvane/savedata.ini";
 double const start = WebRun::epoch_ms(2026, 3, 7, 9, 30);
 
 // The first-run answer: a change to the save file in the frame of the answer.
-void answer_first_question(WebRun& web)
-{
-    web.frames(20);
-    web.tap(320, 500);
-    web.answer(25);
-}
-
 TEST(WebStorage, ARefusedWriteIsToldByKindOnceKeptWholeForTheRescueAndStoredByTheRetry)
 {
     struct Case {
@@ -32,7 +25,7 @@ TEST(WebStorage, ARefusedWriteIsToldByKindOnceKeptWholeForTheRescueAndStoredByTh
         WebRun web(page, start);
         page.refuse_storage = true;
         page.refusal = kind;
-        answer_first_question(web);
+        web.answer_first_question();
         web.frames(200); // the app's own retries fail alike
         ASSERT_EQ(page.storage_shown.size(), 1u) << name_of(state);
         EXPECT_EQ(page.storage_shown[0].state, state);
@@ -144,7 +137,7 @@ TEST(WebStorage, ARestoreIsCountedReadAsTheAppReadsAndUndone)
 {
     FakePage page;
     WebRun web(page, start);
-    answer_first_question(web);
+    web.answer_first_question();
     std::string const own = page.storage.at(save_key);
 
     std::string const offered_text = "[save1]\r\nPush=1\r\nDay=40\r\nCredit=3000\r\n";

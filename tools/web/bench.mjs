@@ -202,6 +202,14 @@ async function withDays(browser, server, days, ...hooks) {
     return { context, page, app };
 }
 
+// The same, once the advert stand-in that covers the menu a few seconds after the start is closed.
+async function onTheMenu(browser, server, days, ...hooks) {
+    const opened = await withDays(browser, server, days, ...hooks);
+    await opened.app.wait(3_500);
+    await opened.app.closeAdvert();
+    return opened;
+}
+
 // The frame that takes a tap: the app's frame, its writes, and the new screen drawn.
 async function tapFrame(app, x, y) {
     const before = await app.page.evaluate(() => window.frameTimes.length);
@@ -252,9 +260,7 @@ async function busyShare(context, page) {
 }
 
 async function staticScreen(browser, server) {
-    const { context, page, app } = await withDays(browser, server, 10_000);
-    await app.wait(3_500);
-    await app.closeAdvert();
+    const { context, page, app } = await onTheMenu(browser, server, 10_000);
     await app.tapAfterLock(320, 710);
     // The page's idle warm-up (the fonts, the art baked ahead) done first.
     await app.wait(5000);
@@ -287,9 +293,7 @@ async function floorShare(browser, html, script, arg, settle = 0) {
 // second as the app must: drawn on a canvas of the app's size in an animation frame, its pixels
 // forced, with nothing else on the page.
 async function restScreen(browser, server) {
-    const resting = await withDays(browser, server, 10_000);
-    await resting.app.wait(3_500);
-    await resting.app.closeAdvert();
+    const resting = await onTheMenu(browser, server, 10_000);
     await resting.app.tapAfterLock(320, 500); // training
     await resting.app.tapAfterLock(320, 750); // start today
     await resting.app.tapAfterLock(320, 850); // done: the rest, of 60 s
@@ -338,9 +342,7 @@ async function restScreen(browser, server) {
 // then Continue back to the menu: the median of 15 presses each way, each after a pause. Beside
 // it, a page with a canvas of the same size that fills it in the animation frame after a press.
 async function tapToScreen(browser, server) {
-    const { context, page, app } = await withDays(browser, server, 35, frameTimer);
-    await app.wait(3_500);
-    await app.closeAdvert();
+    const { context, page, app } = await onTheMenu(browser, server, 35, frameTimer);
     for (let i = 0; i < 15; ++i) {
         await app.tapAfterLock(320, 710); // record
         await app.tapAfterLock(320, 850); // continue

@@ -307,7 +307,7 @@ export class Renderer {
         const width = toPixels(sprite?.width ?? placeholder.width, this.scale);
         const height = toPixels(sprite?.height ?? placeholder.height, this.scale);
         const files = sprite?.frames.length ? sprite.frames : [null];
-        return { files, frames: files.map(() => null), width, height, fps: sprite?.fps ?? 8 };
+        return { files, frames: files.map(() => null), width, height, fps: this.pace(name).fps };
     }
 
     frame(name, sprite, index) {
@@ -337,14 +337,21 @@ export class Renderer {
         this.label(ctx, name, 3, mix(this.accent, [0, 0, 0], 0.45), width, height, x, y);
     }
 
+    // An image's pace as the manifest gives it: its pictures a second, and how many it has (one
+    // for an image the manifest lacks, drawn as a placeholder).
+    pace(name) {
+        const sprite = this.manifest.images[name];
+        return { fps: sprite?.fps ?? 8, count: sprite?.frames.length ?? 1 };
+    }
+
     // Which frame each image of the list shows, for telling whether an animation moved on. Asked
     // of the manifest: an image is baked only when it is drawn, once its pictures are in.
     shownFrames(commands, frameNumber) {
         let key = '';
         for (const command of commands) {
             if (command.kind === 'image' && command.frame === -1) {
-                const sprite = this.manifest.images[command.name];
-                key += `${animationFrame(frameNumber, sprite?.fps ?? 8, sprite?.frames.length ?? 1)},`;
+                const { fps, count } = this.pace(command.name);
+                key += `${animationFrame(frameNumber, fps, count)},`;
             }
         }
         return key;
@@ -356,8 +363,8 @@ export class Renderer {
         let next = Infinity;
         for (const command of commands) {
             if (command.kind === 'image' && command.frame === -1) {
-                const sprite = this.manifest.images[command.name];
-                next = Math.min(next, nextAnimationChange(frameNumber, sprite?.fps ?? 8, sprite?.frames.length ?? 1));
+                const { fps, count } = this.pace(command.name);
+                next = Math.min(next, nextAnimationChange(frameNumber, fps, count));
             }
         }
         return next;
